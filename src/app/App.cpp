@@ -1,0 +1,132 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include <cxxopts.hpp>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "app/SceneReport.h"
+
+namespace rl {
+namespace {
+
+struct SimEntry {
+    std::string summary;
+    SimTool tool;
+};
+
+std::map<std::string, SimEntry>& simTools() {
+    static std::map<std::string, SimEntry> tools;
+    return tools;
+}
+
+int RunSim(int argc, char** argv) {
+    auto& tools = simTools();
+    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+        std::cout << "usage: revline sim <tool> [options]\n\ntools:\n";
+        for (const auto& [name, entry] : tools) std::cout << "  " << name << "  " << entry.summary << "\n";
+        if (tools.empty()) std::cout << "  (none yet)\n";
+        return argc < 2 ? 2 : 0;
+    }
+    auto it = tools.find(argv[1]);
+    if (it == tools.end()) {
+        std::cerr << "revline sim: unknown tool '" << argv[1] << "' (see 'revline sim --help')\n";
+        return 2;
+    }
+    return it->second.tool(argc - 1, argv + 1);
+}
+
+}  // namespace
+
+bool RegisterSimTool(const std::string& name, std::string summary, SimTool tool) {
+    simTools()[name] = {std::move(summary), std::move(tool)};
+    return true;
+}
+
+int RunApp(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "sim") return RunSim(argc - 1, argv + 1);
+
+    cxxopts::Options options("revline", "RevLine - motorbike drag racing");
+    options.add_options()
+        ("headless", "run the scene with no window, no GL and a silent audio device")
+        ("frames", "stop after this many frames (0 = run until closed)", cxxopts::value<int>()->default_value("0"))
+        ("frame-time", "fixed frame length in seconds (headless runs default to 1/60)", cxxopts::value<double>())
+        ("fixed-step", "physics step length in seconds", cxxopts::value<double>()->default_value("0.02"))
+        ("seed", "seed of the random source", cxxopts::value<unsigned>())
+        ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
+         cxxopts::value<std::string>())
+        ("content-dir", "folder of the game's content", cxxopts::value<std::string>())
+        ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
+        ("h,help", "show this help");
+
+    cxxopts::ParseResult args;
+    try {
+        args = options.parse(argc, argv);
+    } catch (const cxxopts::exceptions::exception& e) {
+        std::cerr << "revline: " << e.what() << " (see 'revline --help')\n";
+        return 2;
+    }
+    if (!args.unmatched().empty()) {
+        std::cerr << "revline: unexpected argument '" << args.unmatched().front() << "' (see 'revline --help')\n";
+        return 2;
+    }
+    if (args.count("help")) {
+        std::cout << options.help() << "\nTools: revline sim --help\n";
+        return 0;
+    }
+
+    const int frames = args["frames"].as<int>();
+    const double fixedStep = args["fixed-step"].as<double>();
+    if (frames < 0) {
+        std::cerr << "revline: --frames must be 0 or more\n";
+        return 2;
+    }
+    if (!(fixedStep > 0.0 && fixedStep <= 1.0)) {
+        std::cerr << "revline: --fixed-step must be above 0 and at most 1 second\n";
+        return 2;
+    }
+    double frameTime = 1.0 / 60.0;
+    if (args.count("frame-time")) {
+        frameTime = args["frame-time"].as<double>();
+        if (!(frameTime > 0.0 && frameTime <= 1.0)) {
+            std::cerr << "revline: --frame-time must be above 0 and at most 1 second\n";
+            return 2;
+        }
+    }
+    if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
+    if (args.count("content-dir")) SetContentFolder(args["content-dir"].as<std::string>());
+    if (args.count("seed")) Random::InitState(args["seed"].as<unsigned>());
+
+    Log::SetFile((DataFolder() / "revline.log").string());
+
+    if (!args.count("headless")) {
+        std::cerr << "revline: this build has no window yet; run it with --headless\n";
+        return 2;
+    }
+
+    Scene scene;
+    scene.setFixedDeltaTime(float(fixedStep));
+    const std::string sceneName = args["scene"].as<std::string>();
+    if (!Templates::LoadScene(scene, sceneName)) {
+        std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
+        return 1;
+    }
+    Log::Info("headless run of scene '" + sceneName + "'");
+    const int toRun = frames > 0 ? frames : 600;
+    SceneReport report(scene);
+    for (int i = 0; i < toRun; ++i) {
+        scene.Tick(float(frameTime));
+        report.Sample();
+    }
+    report.Print(std::cout);
+    return 0;
+}
+
+}  // namespace rl

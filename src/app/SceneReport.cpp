@@ -1,0 +1,66 @@
+#include "app/SceneReport.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/NumberText.h"
+
+namespace rl {
+namespace {
+
+void ForEachObject(Scene& scene, const std::function<void(GameObject&)>& visit) {
+    std::function<void(Transform&)> walk = [&](Transform& t) {
+        visit(t.gameObject());
+        for (Transform* c : t.children()) walk(*c);
+    };
+    for (GameObject* root : scene.roots()) walk(root->transform());
+}
+
+std::string VecText(Vec3 v) {
+    return "(" + FormatF2(v.x) + ", " + FormatF2(v.y) + ", " + FormatF2(v.z) + ")";
+}
+
+}  // namespace
+
+SceneReport::SceneReport(Scene& scene) : scene_(scene) {
+    ForEachObject(scene_, [&](GameObject& o) { firstIdAtStart_ = std::max(firstIdAtStart_, o.id()); });
+    Sample();
+    frames_ = 0;
+}
+
+void SceneReport::Sample() {
+    ++frames_;
+    ForEachObject(scene_, [&](GameObject& o) {
+        Track& t = tracks_[o.id()];
+        const Vec3 p = o.transform().position();
+        if (!t.seen) {
+            t.seen = true;
+            t.path = o.transform().PathFrom(nullptr);
+            t.first = p;
+            t.lowest = t.highest = p.y;
+            if (o.id() > firstIdAtStart_) ++createdDuringRun_;
+        }
+        t.last = p;
+        t.lowest = std::min(t.lowest, p.y);
+        t.highest = std::max(t.highest, p.y);
+    });
+}
+
+void SceneReport::Print(std::ostream& out) const {
+    const FrameTime& time = scene_.time();
+    out << "frames: " << time.frameCount << "\n";
+    out << "game time: " << FormatF2(float(time.time)) << " s\n";
+    out << "physics steps: " << int(time.fixedTime / time.fixedDeltaTime + 0.5) << " of "
+        << FormatFloat(time.fixedDeltaTime) << " s\n";
+    out << "objects now: " << scene_.objectCount() << " (" << createdDuringRun_ << " created during the run)\n";
+    std::map<std::uint64_t, bool> alive;
+    ForEachObject(scene_, [&](GameObject& o) { alive[o.id()] = true; });
+    for (const auto& [id, t] : tracks_) {
+        out << "  " << t.path << ": " << VecText(t.first) << " -> " << VecText(t.last);
+        if (t.highest - t.lowest > 0.005f) out << ", height " << FormatF2(t.lowest) << ".." << FormatF2(t.highest);
+        if (!alive.count(id)) out << " (destroyed)";
+        out << "\n";
+    }
+}
+
+}  // namespace rl

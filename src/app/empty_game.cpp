@@ -1,0 +1,1 @@
+// The game library is empty until the first game sources land.

@@ -1,0 +1,49 @@
+#pragma once
+// Diagnostic log at two levels. Lines go to stderr and, once a data folder is known,
+// to "revline.log" in it. Nothing in the game reads the log; tests may capture it.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rl {
+
+enum class LogLevel { Info, Error };
+
+class Log {
+public:
+    static void Info(std::string_view line);
+    static void Error(std::string_view line);
+    static void Write(LogLevel level, std::string_view line);
+
+    // Opens (appending) the log file; an empty path closes it.
+    static void SetFile(const std::string& path);
+    // Silences stderr (the file and captures still receive lines).
+    static void SetQuiet(bool quiet);
+};
+
+// Collects every line written while it lives; used by tests to check what was reported.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& lines() const { return lines_; }
+    int errorCount() const;
+    // True when some captured line contains the fragment.
+    bool contains(std::string_view fragment) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<Line> lines_;
+    LogCapture* previous_ = nullptr;
+};
+
+}  // namespace rl

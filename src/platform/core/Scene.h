@@ -1,0 +1,147 @@
+#pragma once
+// The one scene: owns every object, runs the frame loop and the engine systems.
+//
+// One frame:  systems' BeginFrame (input) → zero or more fixed steps (components' FixedUpdate,
+// then systems' FixedStep: the physics world steps and reports contacts) → Update → timed
+// routines → LateUpdate → systems' EndFrame (render) → objects destroyed this frame go away.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+
+namespace rl {
+
+struct FrameTime {
+    double time = 0.0;           // seconds of game time at the start of this frame
+    float deltaTime = 0.f;       // this frame's length; the fixed step inside FixedUpdate
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.f / 3.f;  // longer frames are cut to this, so physics never spirals
+    float timeScale = 1.f;
+    double fixedTime = 0.0;      // game time of the last fixed step
+    double unscaledTime = 0.0;
+    float unscaledDeltaTime = 0.f;
+    long long frameCount = 0;
+    bool inFixedTimeStep = false;
+};
+
+// An engine service that lives with the scene (physics world, input, renderer, audio).
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void EndFrame() {}
+    // Told before an object's components are destroyed.
+    virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Marks the object and its children; they are destroyed at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Destroys everything marked now (the frame loop does this at the end of each frame).
+    void FlushDestroyed();
+    // Destroys every object now.
+    void Clear();
+
+    // By name ("Canvas") or path of names from a root ("Canvas/Race/Timer").
+    GameObject* Find(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> roots() const;
+    int objectCount() const { return int(objects_.size()); }
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && c->gameObject().activeInHierarchy()) return t;
+        return nullptr;
+    }
+
+    // The frame loop.
+    void Tick(float frameSeconds);
+    void RunFrames(int frames, float frameSeconds);
+    const FrameTime& time() const { return time_; }
+    void setFixedDeltaTime(float seconds);
+    void setTimeScale(float scale) { time_.timeScale = scale < 0.f ? 0.f : scale; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Systems: created on first use and kept until the scene goes.
+    template <class T>
+    T& System() {
+        if (T* s = FindSystem<T>()) return *s;
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    // While a hierarchy is being built from a template, Awake waits until all of its objects,
+    // components and field values are in place.
+    class DeferAwake {
+    public:
+        explicit DeferAwake(Scene& scene);
+        ~DeferAwake();
+        DeferAwake(const DeferAwake&) = delete;
+        DeferAwake& operator=(const DeferAwake&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void RegisterComponent(Component& c);
+    void RefreshComponent(Component& c);
+    void RefreshObject(GameObject& o);
+    void OnObjectActiveChanged(GameObject& o);
+    void RunPendingStarts();
+    void MarkForDestroy(GameObject& o);
+    void DestroyNow(GameObject& o);
+    void DestroyComponentNow(Component& c);
+    void CompactComponents();
+
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<SceneSystem> system;
+    };
+
+    FrameTime time_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; the update order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Component*> deferredAwake_;
+    std::vector<SystemEntry> systems_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    int deferAwake_ = 0;
+    bool componentsDirty_ = false;
+    bool clearing_ = false;
+    std::uint64_t nextObjectId_ = 1;
+};
+
+// Shorthands in the engine's usual style.
+void Destroy(GameObject& object);
+void Destroy(Component& component);
+
+}  // namespace rl
