@@ -207,7 +207,7 @@ Routine DelayedCall(float seconds, std::function<void()> action) {
 }
 
 Routine RepeatingCall(float firstDelay, float interval, std::function<void()> action) {
-    co_await WaitForSeconds{firstDelay};
+    if (firstDelay > 0.f) co_await WaitForSeconds{firstDelay};
     for (;;) {
         action();
         if (interval > 0.f) {
