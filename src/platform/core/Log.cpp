@@ -27,7 +27,8 @@ void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = state();
     const char* prefix = level == LogLevel::Error ? "error: " : "";
     if (s.capture) s.capture->lines_.push_back({level, std::string(line)});
-    if (!s.quiet) {
+    // While a test captures the log, the captured lines stay off the terminal.
+    if (!s.quiet && !s.capture) {
         std::cerr << prefix << line << '\n';
     }
     if (s.file.is_open()) {

@@ -1,5 +1,7 @@
 #include "platform/json/FieldIO.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -73,8 +75,16 @@ bool ReadFloat(const Json& j, double& out) {
 Json WriteFloat(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    // Floats go out with their shortest round-trip text, not the widened double's digits.
     return Json(v);
+}
+
+Json WriteFloat(float v) {
+    if (!std::isfinite(v)) return WriteFloat(double(v));
+    // A float goes out as its own shortest text (0.1f as 0.1), not the widened double's digits.
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    if (ec != std::errc()) return Json(double(v));
+    return Json(std::strtod(std::string(buffer, end).c_str(), nullptr));
 }
 
 std::string ReferencePath(const Transform* target, const Transform* root) {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ScriptableObject.h"
@@ -126,6 +127,7 @@ concept ObjectPointer = std::is_pointer_v<T> &&
 const char* KindName(const Json& j);
 bool ReadFloat(const Json& j, double& out);
 Json WriteFloat(double v);
+Json WriteFloat(float v);
 std::string ReferencePath(const Transform* target, const Transform* root);
 
 template <class V>
@@ -269,7 +271,7 @@ Json WriteJsonValue(const T& value, const JsonWriteContext& ctx) {
     } else if constexpr (std::is_integral_v<T>) {
         return value;
     } else if constexpr (std::is_floating_point_v<T>) {
-        return WriteFloat(double(value));
+        return WriteFloat(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) {
