@@ -240,14 +240,21 @@ void ReadJsonValue(const Json& j, T& out, JsonReadContext& ctx, const std::strin
             }
         });
     } else if constexpr (IsSharedPtr<T>::value) {
-        using Target = typename IsSharedPtr<T>::element;
-        static_assert(std::is_base_of_v<ScriptableObject, Target>, "shared fields must be settings assets");
+        using Target = std::remove_const_t<typename IsSharedPtr<T>::element>;
         if (j.is_null()) {
             out = nullptr;
-        } else if (j.is_string()) {
-            out = Resources::Load<Target>(j.get<std::string>());
+        } else if constexpr (std::is_base_of_v<ScriptableObject, Target>) {
+            // A settings asset is named by its resource path and shared with every other user.
+            if (j.is_string()) {
+                out = Resources::Load<Target>(j.get<std::string>());
+            } else {
+                ctx.Error(path, std::string("expected a resource path, found ") + KindName(j));
+            }
         } else {
-            ctx.Error(path, std::string("expected a resource path, found ") + KindName(j));
+            // A shared value (a curve, a gear table) is written out in full and read into a new one.
+            auto fresh = out ? std::make_shared<Target>(*out) : std::make_shared<Target>();
+            ReadJsonValue(j, *fresh, ctx, path);
+            out = std::move(fresh);
         }
     } else if constexpr (HasFields<T>) {
         if (!j.is_object()) {
@@ -294,8 +301,13 @@ Json WriteJsonValue(const T& value, const JsonWriteContext& ctx) {
             return ReferencePath(&value->transform(), ctx.referenceRoot);
         }
     } else if constexpr (IsSharedPtr<T>::value) {
+        using Target = std::remove_const_t<typename IsSharedPtr<T>::element>;
         if (!value) return nullptr;
-        return value->resourcePath();
+        if constexpr (std::is_base_of_v<ScriptableObject, Target>) {
+            return value->resourcePath();
+        } else {
+            return WriteJsonValue(*value, ctx);
+        }
     } else if constexpr (HasFields<T>) {
         Json o = Json::object();
         FieldWriter writer(o, ctx);
