@@ -139,3 +139,30 @@ TEST(JsonRecord, CurvesCarryInfiniteTangentsAsText) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+struct Shared {
+    std::shared_ptr<const Curve> curve;
+    template <class V>
+    void Fields(V& v) {
+        v("curve", curve);
+    }
+};
+
+TEST(JsonRecord, SharedValuesAreWrittenInFullAndReadIntoNewObjects) {
+    Shared a;
+    a.curve = std::make_shared<Curve>(Curve::Linear(0.f, 0.f, 1.f, 2.f));
+    Shared b;
+    b.curve = a.curve;  // shared, as a shallow copy shares it
+    ASSERT_TRUE(FromJson(ToJson(a), b));
+    EXPECT_NE(b.curve, a.curve);  // reading never writes through into a shared value
+    EXPECT_EQ(b.curve->Evaluate(0.5f), 1.f);
+    Shared none;
+    ASSERT_TRUE(FromJson(R"({"curve":null})", none));
+    EXPECT_EQ(none.curve, nullptr);
+}
+
+}  // namespace
+}  // namespace rl
