@@ -1,0 +1,162 @@
+#include "race/InputManager.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "race/InGameButton.h"
+
+namespace rl {
+namespace {
+
+// Slider units per second the smoothed wheelie value follows the finger at.
+constexpr float kWheelieFollowRate = 6.f;
+// Seconds between samples of the slider's downward movement.
+constexpr float kWheelieSampleInterval = 0.1f;
+// Per second, the recorded drop fades back to 0.
+constexpr float kWheelieDeltaDecay = 0.6f;
+// Where a new rider's wheelie slider starts.
+constexpr float kSliderRest = 0.5f;
+
+template <class T>
+T* On(GameObject* object) {
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+bool Held(const InGameButton* button) { return button && button->IsPress; }
+
+void Release(InGameButton* button) {
+    if (button) button->IsPress = false;
+}
+
+void ReplaceClick(Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(std::move(action));
+}
+
+void SetVisible(GameObject* object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+template <class T>
+void CheckWired(GameObject* object, const char* field) {
+    if (!object) {
+        Log::Error(std::string("InputManager: ") + field + " is not set");
+    } else if (!object->GetComponent<T>()) {
+        Log::Error(std::string("InputManager: ") + field + " \"" + object->name() + "\" has no " + T::kTypeName);
+    }
+}
+
+}  // namespace
+
+Slider* InputManager::slider() const { return On<Slider>(wheelieSlider); }
+InGameButton* InputManager::sliderPress() const { return On<InGameButton>(wheelieSlider); }
+InGameButton* InputManager::clutchPress() const { return On<InGameButton>(conButton); }
+InGameButton* InputManager::brakePress() const { return On<InGameButton>(brakeButton); }
+Button* InputManager::nextGear() const { return On<Button>(nextGearButton); }
+Button* InputManager::preGear() const { return On<Button>(preGearButton); }
+
+void InputManager::Start() {
+    // A control missing from the scene is reported once here and then ignored.
+    if (!touchInput) Log::Error("InputManager: touchInput is not set");
+    CheckWired<InGameButton>(conButton, "conButton");
+    CheckWired<Button>(nextGearButton, "nextGearButton");
+    CheckWired<Button>(preGearButton, "preGearButton");
+    CheckWired<InGameButton>(brakeButton, "brakeButton");
+    CheckWired<Slider>(wheelieSlider, "wheelieSlider");
+    if (wheelieSlider) CheckWired<InGameButton>(wheelieSlider, "wheelieSlider");
+}
+
+void InputManager::Update() {
+    const float dt = time().deltaTime;
+    const Input& input = scene().System<Input>();
+
+    if (const Slider* s = slider()) wheelieSliderValue = StepToward(wheelieSliderValue, s->value(), kWheelieFollowRate * dt);
+
+    isTangGa = input.GetKey(KeyCode::UpArrow) || Held(sliderPress());
+    isConPress = input.GetKey(KeyCode::Space) || Held(clutchPress());
+    isBrake = input.GetKey(KeyCode::DownArrow) || Held(brakePress());
+
+    // Desktop shifting acts on release, through the same actions the gear buttons run.
+    if (input.GetKeyUp(KeyCode::LeftShift))
+        if (const Button* b = nextGear()) b->onClick.Invoke();
+    if (input.GetKeyUp(KeyCode::LeftControl))
+        if (const Button* b = preGear()) b->onClick.Invoke();
+
+    DeltaWheelieValueCaculate();
+    TouchInputCaculate();
+}
+
+void InputManager::DeltaWheelieValueCaculate() {
+    const float dt = time().deltaTime;
+    if (updateDeltaWheelieValueTime <= 0.f) {
+        // Without a slider nothing moves, so the sample records no drop.
+        const Slider* s = slider();
+        const float current = s ? s->value() : oldWheelieValue;
+        deltaLogged = oldWheelieValue - current;
+        oldWheelieValue = current;
+        updateDeltaWheelieValueTime = kWheelieSampleInterval;
+        if (deltaWheelieValue < deltaLogged) deltaWheelieValue = deltaLogged;
+    } else {
+        updateDeltaWheelieValueTime -= dt;
+    }
+    deltaWheelieValue = StepToward(deltaWheelieValue, 0.f, kWheelieDeltaDecay * dt);
+}
+
+void InputManager::TouchInputCaculate() {
+    isKeepRotating = Held(touchInput);
+    if (isOnMobile) return;
+
+    const Input& input = scene().System<Input>();
+    const float step = smoothValue * time().deltaTime;
+    if (isKeepRotating) {
+        TurnPosition = Vec2(input.mouseX(), input.mouseY());
+    } else {
+        TurnPosition.x = StepToward(TurnPosition.x, 0.f, step);
+        TurnPosition.y = StepToward(TurnPosition.y, 0.f, step);
+    }
+    const float scroll = input.mouseScroll();
+    ZoomValue = scroll != 0.f ? scroll : StepToward(ZoomValue, 0.f, step);
+}
+
+void InputManager::AddGearFunctionListener(std::function<void()> nextGearAction,
+                                           std::function<void()> preGearAction) {
+    // A press carried over from the previous rider must not count; it needs a new touch.
+    Release(sliderPress());
+    Release(clutchPress());
+    Release(brakePress());
+    isTangGa = false;
+    isConPress = false;
+    isBrake = false;
+
+    if (Slider* s = slider()) s->setValue(kSliderRest);
+
+    deltaWheelieValue = 0.f;
+    deltaLogged = 0.f;
+    oldWheelieValue = 0.f;
+    updateDeltaWheelieValueTime = kWheelieSampleInterval;
+
+    ReplaceClick(nextGear(), std::move(nextGearAction));
+    ReplaceClick(preGear(), std::move(preGearAction));
+}
+
+void InputManager::SetGearLayoutVisible(bool visible) {
+    SetVisible(conButton, visible);
+    SetVisible(nextGearButton, visible);
+    SetVisible(preGearButton, visible);
+}
+
+void InputManager::SetToManualController() { SetGearLayoutVisible(true); }
+
+void InputManager::SetToAutomaticController() { SetGearLayoutVisible(false); }
+
+RL_REGISTER_COMPONENT(InputManager)
+
+}  // namespace rl
