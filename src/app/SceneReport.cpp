@@ -55,12 +55,20 @@ void SceneReport::Print(std::ostream& out) const {
     out << "objects now: " << scene_.objectCount() << " (" << createdDuringRun_ << " created during the run)\n";
     std::map<std::uint64_t, bool> alive;
     ForEachObject(scene_, [&](GameObject& o) { alive[o.id()] = true; });
+    int still = 0;
     for (const auto& [id, t] : tracks_) {
+        const bool moved = glm::length(t.last - t.first) > 0.01f || t.highest - t.lowest > 0.01f;
+        const bool gone = !alive.count(id);
+        if (!moved && !gone && id <= firstIdAtStart_) {
+            ++still;
+            continue;
+        }
         out << "  " << t.path << ": " << VecText(t.first) << " -> " << VecText(t.last);
         if (t.highest - t.lowest > 0.005f) out << ", height " << FormatF2(t.lowest) << ".." << FormatF2(t.highest);
-        if (!alive.count(id)) out << " (destroyed)";
+        if (gone) out << " (destroyed)";
         out << "\n";
     }
+    if (still > 0) out << "  (" << still << " other objects stayed where they were)\n";
 }
 
 }  // namespace rl

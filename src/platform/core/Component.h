@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FrameTime.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Types.h"
 
@@ -21,7 +22,6 @@ class FieldWriter;
 class GameObject;
 class Scene;
 class Transform;
-struct FrameTime;
 
 // What a collision callback is told about the other body.
 struct Collision {

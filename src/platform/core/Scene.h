@@ -11,23 +11,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/FrameTime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 
 namespace rl {
-
-struct FrameTime {
-    double time = 0.0;           // seconds of game time at the start of this frame
-    float deltaTime = 0.f;       // this frame's length; the fixed step inside FixedUpdate
-    float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.f / 3.f;  // longer frames are cut to this, so physics never spirals
-    float timeScale = 1.f;
-    double fixedTime = 0.0;      // game time of the last fixed step
-    double unscaledTime = 0.0;
-    float unscaledDeltaTime = 0.f;
-    long long frameCount = 0;
-    bool inFixedTimeStep = false;
-};
 
 // An engine service that lives with the scene (physics world, input, renderer, audio).
 class SceneSystem {
