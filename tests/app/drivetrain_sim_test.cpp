@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/DrivetrainSim.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace rl {
@@ -110,19 +111,8 @@ TEST(DrivetrainTuning, MissingEngineIsAnErrorNotACrash) {
     EXPECT_NE(r.error.find("no engine record"), std::string::npos);
 }
 
-// The real executable, as a person runs it.
-std::pair<int, std::string> RunRevline(const std::string& args) {
-    const std::string command = std::string(REVLINE_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WEXITSTATUS(status), out};
-}
-
 TEST(DrivetrainTool, PrintsOneCsvRowPerPhysicsStep) {
-    auto [code, out] = RunRevline("sim drivetrain --engine 'Xe Library/Standard Engines/Sport 600' "
+    auto [code, out] = test::RunRevline("sim drivetrain --engine 'Xe Library/Standard Engines/Sport 600' "
                                   "--script builtin:launch --seconds 2 --csv");
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out.rfind("t,gear,loadRPM,unloadRPM,outputRPM,speed,maxSpeedAtGear,overflow,friction,dashTime,"
@@ -136,12 +126,12 @@ TEST(DrivetrainTool, PrintsOneCsvRowPerPhysicsStep) {
 TEST(DrivetrainTool, BadScriptExitsWithTwoAndTheLine) {
     test::TempFolder folder;
     const auto script = folder.Write("bad.txt", "0.0 clutch 1\n0.5 wheelie yes\n");
-    auto [code, out] = RunRevline("sim drivetrain --script '" + script.string() + "' --csv");
+    auto [code, out] = test::RunRevline("sim drivetrain --script '" + script.string() + "' --csv");
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("bad.txt:2: unknown input 'wheelie'"), std::string::npos) << out;
-    EXPECT_EQ(RunRevline("sim drivetrain --script builtin:nope").first, 2);
-    EXPECT_EQ(RunRevline("sim drivetrain --seconds -3").first, 2);
-    EXPECT_EQ(RunRevline("sim drivetrain --engine 'No/Such Engine'").first, 2);
+    EXPECT_EQ(test::RunRevline("sim drivetrain --script builtin:nope").first, 2);
+    EXPECT_EQ(test::RunRevline("sim drivetrain --seconds -3").first, 2);
+    EXPECT_EQ(test::RunRevline("sim drivetrain --engine 'No/Such Engine'").first, 2);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <random>
 
 #include "physics/XeController.h"
+#include "platform/ui/Button.h"
+#include "race/InGameButton.h"
+#include "race/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -233,6 +236,25 @@ TEST_F(Drivetrain, StandUpWheelieHasHysteresis) {
         xe->VaribleCaculate();
         EXPECT_EQ(xe->isUpStandWheelie, c.upStand) << c.angle;
     }
+}
+
+TEST_F(Drivetrain, PlayerSetUpPicksTheTouchLayoutByTransmission) {
+    GameObject& clutch = scene.CreateGameObject("clutch");
+    clutch.AddComponent<InGameButton>();
+    GameObject& up = scene.CreateGameObject("up");
+    up.AddComponent<Button>();
+    GameObject& down = scene.CreateGameObject("down");
+    down.AddComponent<Button>();
+    LogCapture quiet;  // the rest of the race screen is not here
+    auto& input = scene.CreateGameObject("input").AddComponent<InputManager>();
+    input.conButton = &clutch;
+    input.nextGearButton = &up;
+    input.preGearButton = &down;
+    xe->KhoiTao(TestEngine(TranmissionType::Automatic));
+    EXPECT_FALSE(clutch.activeSelf() || up.activeSelf() || down.activeSelf());
+    EXPECT_EQ(xe->unOverflowTimes, 0.f);
+    xe->KhoiTao(TestEngine(TranmissionType::Manual));
+    EXPECT_TRUE(clutch.activeSelf() && up.activeSelf() && down.activeSelf());
 }
 
 TEST_F(Drivetrain, UninitialisedBikeRefusesToDriveWithoutCrashing) {
