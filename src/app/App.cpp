@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <random>
 
 #include <cxxopts.hpp>
 
@@ -102,7 +103,8 @@ int RunApp(int argc, char** argv) {
     }
     if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
     if (args.count("content-dir")) SetContentFolder(args["content-dir"].as<std::string>());
-    if (args.count("seed")) Random::InitState(args["seed"].as<unsigned>());
+    // A given seed makes a run reproducible; otherwise every run plays differently.
+    Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 
     Log::SetFile((DataFolder() / "revline.log").string());
 

@@ -170,6 +170,15 @@ TEST(ProfileIdentity, EmptyIdentityGetsFourDottedNumbers) {
     const std::string identity = p.AuthValues;
     p.CheckValidClass();  // the next start
     EXPECT_EQ(p.AuthValues, identity);
+
+    // Two installations started with the same game seed still get different identities.
+    Random::InitState(11);
+    PlayerData a;
+    a.CheckValidClass();
+    Random::InitState(11);
+    PlayerData b;
+    b.CheckValidClass();
+    EXPECT_NE(a.AuthValues, b.AuthValues);
 }
 
 TEST(ProfileIdentity, BlankNameGetsGeneratedName) {
