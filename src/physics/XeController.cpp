@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "economy/ChosenBikeInformation.h"
+#include "economy/SaveLoadSystem.h"
+#include "economy/XeInformationSO.h"
+#include "economy/XeLibrarySO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -42,6 +46,29 @@ void XeController::KhoiTao(const EngineOption& tunedEngine) {
             input->SetToAutomaticController();
         }
     }
+}
+
+void XeController::KhoiTao() {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    std::optional<EngineOption> engine = saves ? saves->getCurrentAdjustEngineOption() : std::nullopt;
+    if (!engine) {
+        Log::Error("XeController on '" + name() + "': no chosen bike to set up (is the save system in the scene?)");
+        return;
+    }
+    KhoiTao(*engine);
+}
+
+void XeController::KhoiTaoForAI(int aiXeIndex) {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    ChosenBikeInformation* chosen = saves ? saves->getCurrentChosenBikeInf() : nullptr;
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    auto bike = catalogue ? catalogue->getXeInformationSO(aiXeIndex) : nullptr;
+    if (!chosen || !bike) {
+        Log::Error("XeController on '" + name() + "': the rival's bike " + std::to_string(aiXeIndex) +
+                   " cannot be set up (no catalogue or no chosen bike)");
+        return;
+    }
+    SetUp(bike->getAdjustEngineOption(*chosen->getAbilityVarible()));
 }
 
 void XeController::KhoiTaoEngine(const EngineOption& tunedEngine) { SetUp(tunedEngine); }

@@ -48,8 +48,15 @@ class XeController : public Component {
 
     void Awake() override;
 
-    // Sets up the local player's bike with its tuned engine (and the touch layout it needs).
+    // Sets up the local player's bike: the engine of the chosen bike tuned by its ability levels,
+    // from the persistence component, and the touch layout that engine needs.
+    void KhoiTao();
+    // The same with an engine given by the caller.
     void KhoiTao(const EngineOption& tunedEngine);
+    // Sets up a computer rider's bike: catalogue bike `aiXeIndex` tuned with the ability levels of
+    // the player's chosen bike, so the rival grows with the player's upgrades. The touch layout
+    // is not touched.
+    void KhoiTaoForAI(int aiXeIndex);
     // Sets up a bike with its engine and nothing else (computer and network riders, tools).
     void KhoiTaoEngine(const EngineOption& tunedEngine);
     bool isInitialised() const { return initialised_; }

@@ -3,7 +3,12 @@
 
 #include <random>
 
+#include "economy/SaveLoadSystem.h"
+#include "economy/XeInformationSO.h"
+#include "economy/XeLibrarySO.h"
 #include "physics/XeController.h"
+#include "platform/core/DataFolder.h"
+#include "support/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "race/InGameButton.h"
 #include "race/InputManager.h"
@@ -255,6 +260,29 @@ TEST_F(Drivetrain, PlayerSetUpPicksTheTouchLayoutByTransmission) {
     EXPECT_EQ(xe->unOverflowTimes, 0.f);
     xe->KhoiTao(TestEngine(TranmissionType::Manual));
     EXPECT_TRUE(clutch.activeSelf() && up.activeSelf() && down.activeSelf());
+}
+
+TEST_F(Drivetrain, SetUpFromTheSavesUsesTheChosenBikeAndItsLevels) {
+    test::TempFolder data;
+    SetDataFolderOverride(data.path());
+    auto& saves = scene.CreateGameObject("saves").AddComponent<SaveLoadSystem>();
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    ASSERT_TRUE(catalogue);
+    saves.playerData().XeDangChon = 4;
+    saves.AddAbilityLevel(4, AbilityType::MaxSpeed);  // no points to spend: a caller error, but visible
+    const auto levels = *saves.getCurrentChosenBikeInf()->getAbilityVarible();
+
+    xe->KhoiTao();
+    auto chosen = catalogue->getXeInformationSO(4);
+    EXPECT_EQ(xe->engineOption.MaxSpeed(), chosen->getAdjustEngineOption(levels).MaxSpeed());
+    EXPECT_EQ(&xe->engineOption.gearOption(), &chosen->StandardEngineOption().gearOption());
+
+    xe->KhoiTaoForAI(0);  // the rival rides bike 0 with the player's levels
+    auto rival = catalogue->getXeInformationSO(0);
+    EXPECT_EQ(xe->engineOption.MaxSpeed(), rival->getAdjustEngineOption(levels).MaxSpeed());
+    EXPECT_EQ(xe->CurrentGear, 1);
+    EXPECT_EQ(xe->loadRPM, 1000.f);
+    SetDataFolderOverride({});
 }
 
 TEST_F(Drivetrain, UninitialisedBikeRefusesToDriveWithoutCrashing) {
