@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "economy/GameMathf.h"
+#include "economy/NetworkPackageData.h"
 
 namespace rl {
 namespace {
@@ -98,6 +99,15 @@ bool IsBlank(std::string_view text) {
 PlayerData::PlayerData() : coinArray(kCoinDigits, 0), medalArray(kMedalDigits, 0) {
     addMoney(10000);
     AddMedal(50);
+}
+
+PlayerData::PlayerData(const NetworkPackageData& networkPackageData)
+    : NationIndex(networkPackageData.nationIndex),
+      coinArray(kCoinDigits, 0),
+      medalArray(kMedalDigits, 0),
+      XeDangChon(networkPackageData.xeIndex) {
+    SetAuthValues(networkPackageData.AuthValues);
+    SetPlayerName(networkPackageData.playerName);
 }
 
 void PlayerData::SetAuthValues(std::string authValues) {

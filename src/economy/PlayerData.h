@@ -13,14 +13,18 @@
 
 namespace rl {
 
+class NetworkPackageData;
+
 class PlayerData {
 public:
     static constexpr int kCoinDigits = 12;  // 0 .. 999,999,999,999 coins
     static constexpr int kMedalDigits = 5;  // 0 .. 99,999 medals
 
     // A new profile: no identity, no name, nation 0, bike 0, 10,000 coins and 50 medals.
-    // (The profile made from an opponent's snapshot comes with online play.)
     PlayerData();
+    // The profile an opponent's snapshot shows: its identity, name, nation and chosen bike,
+    // and no coins or medals at all.
+    explicit PlayerData(const NetworkPackageData& networkPackageData);
 
     std::string AuthValues;
     std::string PlayerName;

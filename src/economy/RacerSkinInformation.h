@@ -1,11 +1,19 @@
 #pragma once
 // What the rider wears: one zero-based index per clothing part into the rider model's
-// alternatives. (The copy made from an opponent's snapshot comes with online play.)
+// alternatives.
 #include <cstdint>
 
 namespace rl {
 
+class NetworkPackageData;
+
 struct RacerSkinInformation {
+    RacerSkinInformation() = default;
+    RacerSkinInformation(int32_t helmet, int32_t hand, int32_t shirt, int32_t pant, int32_t shoes)
+        : HelmetIndex(helmet), HandIndex(hand), ShirtIndex(shirt), PantIndex(pant), ShoesIndex(shoes) {}
+    // A copy of the five indices of a received snapshot (defined with the snapshot).
+    explicit RacerSkinInformation(const NetworkPackageData& networkPackageData);
+
     int32_t HelmetIndex = 0;
     int32_t HandIndex = 0;  // gloves
     int32_t ShirtIndex = 0;

@@ -206,6 +206,24 @@ std::optional<EngineOption> SaveLoadSystem::getCurrentAdjustEngineOption() {
     return bike->getAdjustEngineOption(*chosen->getAbilityVarible());
 }
 
+NetworkPackageData SaveLoadSystem::getNetworkPackageData() {
+    NetworkPackageData snapshot;
+    snapshot.AuthValues = _playerData.AuthValues;
+    snapshot.playerName = _playerData.PlayerName;
+    snapshot.nationIndex = _playerData.NationIndex;
+    snapshot.xeIndex = _playerData.XeDangChon;
+    if (ChosenBikeInformation* chosen = getCurrentChosenBikeInf()) {
+        snapshot.skinIndex = chosen->skinIndex();
+        snapshot.xeEquipmentItems = XeEquipmentItems(*chosen->getXeEquipmentItem());
+        snapshot.abilityVarible = chosen->getAbilityVarible();
+    } else {
+        Log::Error("SaveLoadSystem: no record of bike " + std::to_string(_playerData.XeDangChon) +
+                   " for the snapshot");
+    }
+    snapshot.racerSkinInformation = _racerSkinInformation;
+    return snapshot;
+}
+
 void SaveLoadSystem::SetEquipmentItem(int xeIndex, int ItemSlot, int32_t pointerIndex) {
     ChangeBike(xeIndex, "SetEquipmentItem",
                [&](ChosenBikeInformation& b) { b.SetItemEquipment(ItemSlot, pointerIndex); });

@@ -3,8 +3,6 @@
 // bike and the rider record, loads them when it is created (making and saving defaults for
 // whatever is missing) and offers every change to them as an operation that writes the file
 // concerned before it returns. There is no separate saving step.
-//
-// (The player snapshot, getNetworkPackageData, comes with online play.)
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "economy/AbilityType.h"
 #include "economy/ChosenBikeInformation.h"
+#include "economy/NetworkPackageData.h"
 #include "economy/PlayerData.h"
 #include "economy/RacerSkinInformation.h"
 #include "economy/SaveFiles.h"
@@ -46,6 +45,10 @@ public:
     // The chosen bike's engine tuned by its ability levels; none without a catalogue or a
     // record for the chosen bike.
     std::optional<EngineOption> getCurrentAdjustEngineOption();
+    // A new snapshot of the player for an online room: the profile's identity, name, nation
+    // and chosen bike, that bike's skin, a copy of its slots and its very ability record, and
+    // the rider record itself. Without a record of the chosen bike the bike part stays empty.
+    NetworkPackageData getNetworkPackageData();
 
     void SetNameAndNation(const std::string& name, int32_t nationIndex);
     void SetXeDangChon(int32_t xeIndex);

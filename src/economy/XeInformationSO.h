@@ -13,6 +13,7 @@
 #include "economy/SkinItem.h"
 #include "physics/EngineOption.h"
 #include "physics/StandardEngineSO.h"
+#include "race/MissionListSO.h"
 #include "platform/core/Curve.h"
 #include "platform/core/ScriptableObject.h"
 
@@ -38,6 +39,8 @@ public:
     float xePrice = 0.f;                   // price constant of the bike
     float PriceOnPerAP_constant = 0.f;     // base price constant of one ability point
     Curve AP_PriceScale_OnApLevel;         // over the bike's total ability points after the purchase
+    std::shared_ptr<MissionListSO> BattleRaceMissionListSO;  // missions offered with this bike
+    std::shared_ptr<MissionListSO> WheelieMissionListSO;
     std::vector<SkinItem> skinItemLists;   // index 0 is what a new bike wears
     std::shared_ptr<StandardEngineSO> standardEngineOption;  // the untuned engine, an asset of its own
     ExhoustSoundOnAbility exhoustSoundOnAbility;
@@ -79,6 +82,8 @@ public:
         v("xePrice", xePrice);
         v("PriceOnPerAP_constant", PriceOnPerAP_constant);
         v("AP_PriceScale_OnApLevel", AP_PriceScale_OnApLevel);
+        v("BattleRaceMissionListSO", BattleRaceMissionListSO);
+        v("WheelieMissionListSO", WheelieMissionListSO);
         v("skinItemLists", skinItemLists);
         v("standardEngineOption", standardEngineOption);
         v("_varibleOnAbility", _varibleOnAbility);
