@@ -5,6 +5,7 @@
 #include "economy/AbilityVarible.h"
 #include "economy/ChosenBikeInformation.h"
 #include "economy/ItemInformationSO.h"
+#include "economy/SaveLoadSystem.h"
 #include "economy/ShopLibrarySO.h"
 #include "economy/UnifiedConstantSO.h"
 #include "economy/XeEquipmentItems.h"
@@ -52,6 +53,15 @@ std::optional<int32_t> XeInformationSO::getXePrice() const {
 
 int32_t XeInformationSO::getXePrice(const UnifiedConstantSO& constants) const {
     return constants.getRealXePrice(xePrice);
+}
+
+std::optional<int32_t> XeInformationSO::getNextAbilityPointPrice(int xeIndex) const {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (!saves || xeIndex < 0 || xeIndex >= int(saves->chosenBikeInformations().size())) {
+        Log::Error("no saved record of bike " + std::to_string(xeIndex) + " to price its next ability point");
+        return std::nullopt;
+    }
+    return getNextAbilityPointPrice(saves->chosenBikeInformations()[size_t(xeIndex)]);
 }
 
 std::optional<int32_t> XeInformationSO::getNextAbilityPointPrice(const ChosenBikeInformation& bike) const {

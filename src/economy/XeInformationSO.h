@@ -63,6 +63,8 @@ public:
     std::optional<int32_t> getXePrice() const;
     int32_t getXePrice(const UnifiedConstantSO& constants) const;
     // Price of the next ability point of the player's record of this bike.
+    // The price for the player's own record of the bike at xeIndex, from the save system.
+    std::optional<int32_t> getNextAbilityPointPrice(int xeIndex) const;
     std::optional<int32_t> getNextAbilityPointPrice(const ChosenBikeInformation& bike) const;
     int32_t getNextAbilityPointPrice(const ChosenBikeInformation& bike, const UnifiedConstantSO& constants) const;
 

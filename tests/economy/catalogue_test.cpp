@@ -415,3 +415,31 @@ TEST_F(CatalogueContent, CheapestFirstAndTheFirstBikeFitsTheStartingCoins) {
 
 }  // namespace
 }  // namespace rl
+
+#include "economy/SaveLoadSystem.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Scene.h"
+#include "support/TempFolder.h"
+
+namespace rl {
+namespace {
+
+TEST(CatalogueSavedBikes, NextPointPriceFollowsThePlayersOwnRecord) {
+    test::TempFolder data;
+    SetDataFolderOverride(data.path());
+    {
+        Scene scene;
+        auto& saves = scene.CreateGameObject("saves").AddComponent<SaveLoadSystem>();
+        auto bike = XeLibrarySO::GetLocalFile()->getXeInformationSO(1);
+        const auto first = bike->getNextAbilityPointPrice(1);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first, bike->getNextAbilityPointPrice(saves.chosenBikeInformations()[1]));
+        saves.Add_NotUsedAP(1);
+        EXPECT_GE(*bike->getNextAbilityPointPrice(1), *first);  // one point more in total
+        EXPECT_FALSE(bike->getNextAbilityPointPrice(99));        // no such record: none, logged
+    }
+    SetDataFolderOverride({});
+}
+
+}  // namespace
+}  // namespace rl
