@@ -13,6 +13,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/window/WindowedRun.h"
 #include "app/SceneReport.h"
 
 namespace rl {
@@ -65,6 +66,13 @@ int RunApp(int argc, char** argv) {
          cxxopts::value<std::string>())
         ("content-dir", "folder of the game's content", cxxopts::value<std::string>())
         ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
+        ("screenshot", "write the last frame to this PNG file and exit (with --frames N: after N frames)",
+         cxxopts::value<std::string>())
+        ("width", "window width", cxxopts::value<int>()->default_value("1280"))
+        ("height", "window height", cxxopts::value<int>()->default_value("720"))
+        ("no-shadows", "draw no shadows")
+        ("no-msaa", "draw without anti-aliasing")
+        ("profile", "print the median and 99th-percentile frame times at exit")
         ("h,help", "show this help");
 
     cxxopts::ParseResult args;
@@ -108,8 +116,13 @@ int RunApp(int argc, char** argv) {
 
     Log::SetFile((DataFolder() / "revline.log").string());
 
-    if (!args.count("headless")) {
-        std::cerr << "revline: this build has no window yet; run it with --headless\n";
+    const bool headless = args.count("headless") > 0;
+    if (headless && args.count("screenshot")) {
+        std::cerr << "revline: --screenshot needs a window; drop --headless\n";
+        return 2;
+    }
+    if (args["width"].as<int>() <= 0 || args["height"].as<int>() <= 0) {
+        std::cerr << "revline: --width and --height must be above 0\n";
         return 2;
     }
 
@@ -119,6 +132,19 @@ int RunApp(int argc, char** argv) {
     if (!Templates::LoadScene(scene, sceneName)) {
         std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
         return 1;
+    }
+    if (!headless) {
+        WindowedRunOptions window;
+        window.width = args["width"].as<int>();
+        window.height = args["height"].as<int>();
+        window.frames = frames;
+        if (args.count("screenshot")) window.screenshot = args["screenshot"].as<std::string>();
+        window.shadows = !args.count("no-shadows");
+        window.msaa = !args.count("no-msaa");
+        window.profile = args.count("profile") > 0;
+        // Screenshots are reproducible: fixed frames unless a length is given.
+        if (args.count("frame-time") || !window.screenshot.empty()) window.frameTime = frameTime;
+        return RunWindowed(scene, window);
     }
     Log::Info("headless run of scene '" + sceneName + "'");
     const int toRun = frames > 0 ? frames : 600;

@@ -1,6 +1,8 @@
 #include "app/SceneReport.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <functional>
 
 #include "platform/core/NumberText.h"
@@ -55,7 +57,8 @@ void SceneReport::Print(std::ostream& out) const {
     out << "objects now: " << scene_.objectCount() << " (" << createdDuringRun_ << " created during the run)\n";
     std::map<std::uint64_t, bool> alive;
     ForEachObject(scene_, [&](GameObject& o) { alive[o.id()] = true; });
-    int still = 0;
+    int still = 0, carried = 0;
+    std::vector<std::string> shown;  // moved objects; their children went with them
     for (const auto& [id, t] : tracks_) {
         const bool moved = glm::length(t.last - t.first) > 0.01f || t.highest - t.lowest > 0.01f;
         const bool gone = !alive.count(id);
@@ -63,11 +66,20 @@ void SceneReport::Print(std::ostream& out) const {
             ++still;
             continue;
         }
+        const bool underShown = std::any_of(shown.begin(), shown.end(), [&](const std::string& parent) {
+            return t.path.size() > parent.size() && t.path.compare(0, parent.size() + 1, parent + "/") == 0;
+        });
+        if (underShown && !gone) {
+            ++carried;
+            continue;
+        }
+        shown.push_back(t.path);
         out << "  " << t.path << ": " << VecText(t.first) << " -> " << VecText(t.last);
         if (t.highest - t.lowest > 0.005f) out << ", height " << FormatF2(t.lowest) << ".." << FormatF2(t.highest);
         if (gone) out << " (destroyed)";
         out << "\n";
     }
+    if (carried > 0) out << "  (" << carried << " parts moved with their objects)\n";
     if (still > 0) out << "  (" << still << " other objects stayed where they were)\n";
 }
 

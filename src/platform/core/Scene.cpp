@@ -114,7 +114,8 @@ void Scene::Tick(float frameSeconds) {
     time_.time += dt;
     time_.deltaTime = dt;
 
-    for (auto& s : systems_) s.system->BeginFrame();
+    // Index loops: a system created during these calls must not invalidate the walk.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame();
     RunPendingStarts();
 
     const float step = time_.fixedDeltaTime;
@@ -142,7 +143,7 @@ void Scene::Tick(float frameSeconds) {
         Component* c = components_[i];
         if (c->live_ && c->started_ && !c->destroyed_) c->LateUpdate();
     }
-    for (auto& s : systems_) s.system->EndFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
     FlushDestroyed();
 }
 
@@ -217,7 +218,7 @@ void Scene::DestroyNow(GameObject& root) {
 
     for (GameObject* o : subtree) o->destroyPending_ = true;
     for (GameObject* o : subtree)
-        for (auto& s : systems_) s.system->OnObjectDestroyed(*o);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnObjectDestroyed(*o);
     for (GameObject* o : subtree)
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();

@@ -1,0 +1,82 @@
+#pragma once
+// The forward renderer. Each frame (in EndFrame, after every LateUpdate) it draws every
+// enabled camera in order of depth: the sun's shadow map, the sky or clear colour, opaque
+// meshes, see-through meshes and particles back to front, into a multisampled target when
+// anti-aliasing is on; then the post-processing pass (bloom, exposure, tone mapping, colour
+// grade, vignette) into the picture that the window shows and screenshots read.
+//
+// It exists only with a window: headless runs never make one, and nothing in the game needs
+// it. What the game changes (ambient light, quality switches, the main camera) lives in the
+// RenderWorld, which headless runs have too.
+#include <memory>
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderWorld.h"
+
+namespace rl {
+
+class Camera;
+class Window;
+
+struct RenderStats {
+    int cameras = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;  // outside a camera's view or on a layer it hides
+    int shadowCasters = 0;
+    int particles = 0;
+    int msaaSamples = 0;  // what the driver gave for the frame, 0 when off
+    bool shadowsDrawn = false;
+    bool bloomDrawn = false;
+};
+
+class Renderer : public SceneSystem {
+public:
+    explicit Renderer(Scene& scene);  // made by scene.System<Renderer>(); draws once attached
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes the GL resources on the window's context. False (with error lines) when the
+    // shaders cannot be built. Detach before the window closes.
+    bool Attach(Window& window);
+    void Detach();
+    bool attached() const { return gpu_ != nullptr; }
+
+    void EndFrame() override { Render(); }
+    // Draws the frame and copies it to the window (which the caller then swaps).
+    void Render();
+
+    // Run-time switches; they write the world's quality settings.
+    void SetShadows(bool on) { world_.quality().shadows = on; }
+    bool shadows() const { return world_.quality().shadows; }
+    void SetMsaa(bool on) { world_.quality().antiAliasing = on ? 2 : 0; }
+    bool msaa() const { return world_.quality().antiAliasing >= 2; }
+
+    RenderWorld& world() { return world_; }
+    RenderSettings& settings() { return world_.settings(); }
+    Camera* mainCamera() const { return world_.mainCamera(); }
+    const RenderStats& stats() const { return stats_; }
+    glm::ivec2 frameSize() const;
+
+    // The last frame drawn, rows from the top; empty before the first frame.
+    Image ReadPixels() const;
+    bool SaveScreenshot(const std::string& path) const;
+
+private:
+    struct Gpu;
+    void RenderCamera(Camera& camera, bool firstCamera);
+    void DrawShadowMap(Camera& camera, float aspect);
+    void DrawSky(Camera& camera, const Mat4& viewProjection);
+    void DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky);
+    void DrawParticles(Camera& camera, const Mat4& viewProjection);
+    void PostProcess();
+
+    RenderWorld& world_;
+    Window* window_ = nullptr;
+    std::unique_ptr<Gpu> gpu_;
+    RenderStats stats_;
+};
+
+}  // namespace rl

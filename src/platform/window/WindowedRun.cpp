@@ -1,0 +1,87 @@
+#include "platform/window/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/window/FrameProfiler.h"
+#include "platform/window/Window.h"
+
+namespace rl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
+    RenderWorld& world = scene.System<RenderWorld>();
+    world.quality().shadows = options.shadows;
+    world.quality().antiAliasing = options.msaa ? 2 : 0;
+
+    WindowOptions windowOptions;
+    windowOptions.title = options.title;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.hidden = options.hidden;
+    windowOptions.targetFrameRate = world.quality().targetFrameRate;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(windowOptions, &error);
+    if (!window) {
+        std::cerr << "revline: no window: " << error << "\n";
+        return 1;
+    }
+    Renderer& renderer = scene.System<Renderer>();
+    if (!renderer.Attach(*window)) {
+        std::cerr << "revline: the renderer could not be set up (see the log)\n";
+        return 1;
+    }
+    Input& input = scene.System<Input>();
+
+    const bool shooting = !options.screenshot.empty();
+    const int frames = options.frames > 0 ? options.frames : (shooting ? 1 : 0);
+    FrameProfiler work, whole;
+    Clock::time_point previous = Clock::now();
+    float lastFrame = 1.f / 60.f;
+    for (int i = 0; frames == 0 || i < frames; ++i) {
+        const Clock::time_point start = Clock::now();
+        window->PumpEvents(&input);
+        if (window->quitRequested()) break;
+        window->setTargetFrameRate(world.quality().targetFrameRate);
+
+        const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
+        const Clock::time_point tickStart = Clock::now();
+        scene.Tick(dt);
+        work.Add(MillisecondsBetween(tickStart, Clock::now()));
+        window->SwapBuffers();
+        // Screenshot runs go as fast as they can; play is paced.
+        if (!shooting) window->WaitForNextFrame();
+
+        const Clock::time_point end = Clock::now();
+        whole.Add(MillisecondsBetween(start, end));
+        lastFrame = float(std::chrono::duration<double>(end - previous).count());
+        previous = end;
+    }
+
+    int code = 0;
+    if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
+    if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
+    renderer.Detach();
+    if (options.profile) {
+        std::cout << "frame cpu (game logic + render submission): " << work.Summary() << "\n";
+        std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
+                  << "\n";
+    }
+    return code;
+}
+
+}  // namespace rl

@@ -1,0 +1,28 @@
+#pragma once
+// The windowed game loop: opens the window, attaches the renderer to the scene, then each
+// frame pumps events into Input, ticks the scene (which draws in its EndFrame), shows the
+// picture and waits for the target frame rate, until the window is closed or the frame
+// count is reached.
+#include <string>
+
+namespace rl {
+
+class Scene;
+
+struct WindowedRunOptions {
+    std::string title = "RevLine";
+    int width = 1280;
+    int height = 720;
+    int frames = 0;           // 0: until the window is closed (1 when a screenshot is asked for)
+    std::string screenshot;   // PNG of the last frame, written before exit
+    bool shadows = true;
+    bool msaa = true;
+    bool profile = false;     // print frame-time statistics at exit
+    double frameTime = 0.0;   // above 0: every frame advances the game by this much
+    bool hidden = false;
+};
+
+// The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
+int RunWindowed(Scene& scene, const WindowedRunOptions& options);
+
+}  // namespace rl
