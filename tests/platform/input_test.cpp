@@ -54,6 +54,17 @@ TEST(InputState, MouseMotionAndScrollAreForOneFrame) {
     EXPECT_EQ(input.mouseScroll(), 0.f);
 }
 
+TEST(InputState, TypedTextIsForOneFrame) {
+    Scene scene;
+    Input& input = scene.System<Input>();
+    input.ReportText("Ab");
+    input.ReportText("\xC3\xA9");
+    scene.Tick(0.02f);
+    EXPECT_EQ(input.inputString(), "Ab\xC3\xA9");
+    scene.Tick(0.02f);
+    EXPECT_EQ(input.inputString(), "");
+}
+
 TEST(Widgets, ButtonRunsListenersInOrderAndOnlyWhenUsable) {
     Scene scene;
     Button& b = scene.CreateGameObject("b").AddComponent<Button>();

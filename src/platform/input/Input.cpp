@@ -17,6 +17,8 @@ void Input::BeginFrame() {
     mousePosition_ = pendingMousePosition_;
     mouseButtons_ = pendingMouseButtons_;
     touches_ = pendingTouches_;
+    text_ = std::move(pendingText_);
+    pendingText_.clear();
     // A finger that began or ended is reported once; afterwards it is held still until moved.
     for (Touch& t : pendingTouches_) {
         t.deltaPosition = Vec2(0.f);

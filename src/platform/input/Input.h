@@ -5,6 +5,8 @@
 // start of the next frame, so within one frame every reader sees the same state, and
 // "released this frame" is true for exactly one frame.
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -48,6 +50,8 @@ public:
     int touchCount() const { return int(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(size_t(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
+    // Text typed during the last frame (UTF-8), for text fields.
+    const std::string& inputString() const { return text_; }
 
     // Reporting, from the window layer or a test; seen from the next frame on.
     void ReportKey(KeyCode key, bool down) {
@@ -59,6 +63,7 @@ public:
     void ReportMouseButton(int button, bool down);
     void ReportScroll(float amount) { pendingScroll_ += amount; }
     void ReportTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
+    void ReportText(std::string_view utf8) { pendingText_ += utf8; }
 
     void BeginFrame() override;
 
@@ -75,6 +80,7 @@ private:
     std::array<bool, 3> mouseButtons_{}, pendingMouseButtons_{};
     float scroll_ = 0.f, pendingScroll_ = 0.f;
     std::vector<Touch> touches_, pendingTouches_;
+    std::string text_, pendingText_;
 };
 
 }  // namespace rl

@@ -203,6 +203,7 @@ void Window::PumpEvents(Input* input) {
             }
             case SDL_TEXTINPUT:
                 typedText_ += e.text.text;
+                if (input) input->ReportText(e.text.text);
                 break;
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
