@@ -121,6 +121,16 @@ TEST(JsonRecord, MalformedTextGivesOneLineWithPositionAndLeavesRecord) {
     EXPECT_TRUE(log.contains("bad.json: parse error at line 2, column"));
 }
 
+TEST(JsonRecord, TextThatIsNotAnObjectIsRefused) {
+    LogCapture log;
+    Result r;
+    for (const char* text : {"[1,2]", "42", "\"text\"", "null"}) {
+        EXPECT_FALSE(FromJson(text, r)) << text;
+    }
+    EXPECT_EQ(r.racePoint, 7);
+    EXPECT_EQ(log.errorCount(), 4);
+}
+
 TEST(JsonRecord, InvalidUtf8IsReplacedNotThrown) {
     Result r;
     r.rider = std::string("bad \xff byte");

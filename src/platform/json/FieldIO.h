@@ -330,12 +330,19 @@ std::string ToJson(const T& record) {
     return DumpJson(WriteJsonValue(record, JsonWriteContext{}));
 }
 
-// Overwrites `record` with what the text holds; false (record untouched) when the text is not JSON.
+// Overwrites `record` with what the text holds; false (record untouched) when the text is not JSON
+// or, for a record, not a JSON object.
 template <class T>
 bool FromJson(std::string_view text, T& record, std::string_view source = "JSON") {
     std::optional<Json> j = ParseJson(text, source);
     if (!j) return false;
     JsonReadContext ctx{std::string(source)};
+    if constexpr (json_detail::HasFields<T>) {
+        if (!j->is_object()) {  // not this record at all: say so rather than report success
+            ctx.Error("", std::string("expected an object, found ") + json_detail::KindName(*j));
+            return false;
+        }
+    }
     ReadJsonValue(*j, record, ctx, "");
     return true;
 }
