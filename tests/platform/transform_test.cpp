@@ -79,3 +79,27 @@ TEST(Transform, FindWalksPathsOfNames) {
 
 }  // namespace
 }  // namespace rl
+
+#include "platform/render/FollowTarget.h"
+
+namespace rl {
+namespace {
+
+TEST(FollowTarget, EasesBehindTheTargetAndLooksAtIt) {
+    Scene scene;
+    Transform& bike = scene.CreateGameObject("bike").transform();
+    auto& cam = scene.CreateGameObject("cam").AddComponent<FollowTarget>();
+    cam.target = &bike;
+    cam.offset = {0.f, 2.f, -6.f};
+    cam.lookOffset = {0.f, 0.f, 0.f};
+    bike.setPosition({0.f, 0.f, 100.f});
+    scene.Tick(1.f / 60.f);
+    const float firstGap = glm::length(cam.transform().position() - Vec3(0.f, 2.f, 94.f));
+    EXPECT_GT(firstGap, 1.f);  // eased, not snapped
+    scene.RunFrames(300, 1.f / 60.f);
+    ExpectNear(cam.transform().position(), {0.f, 2.f, 94.f}, 1e-2f);
+    ExpectNear(cam.transform().forward(), glm::normalize(Vec3(0.f, -2.f, 6.f)), 1e-3f);
+}
+
+}  // namespace
+}  // namespace rl
