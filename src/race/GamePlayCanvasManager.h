@@ -1,0 +1,92 @@
+#pragma once
+// The race screen: prepares every race (clears the previous one, spawns the chosen track,
+// hands over to the race controller), owns the race buttons and in-race messages, and shows
+// the result panel. Everything a race creates lives under gameplaySpawnTransform.
+#include "platform/core/Component.h"
+#include "platform/core/SceneInstance.h"
+#include "race/WheelieComboView.h"
+
+namespace rl {
+
+class GameObject;
+class LocalPlayEndingUI;
+class Transform;
+class TrackItemSetting;
+
+class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView {
+    RL_COMPONENT(GamePlayCanvasManager)
+public:
+    float TranssisionSlideFXsoundDelayTime = 0.f;
+    float OpenStateDelayTimes = 0.f;
+    GameObject* InOutUI = nullptr;
+    GameObject* trackObject = nullptr;
+    Transform* _gameplaySpawnTransform = nullptr;
+    GameObject* GetReadyButton = nullptr;
+    GameObject* FightButton = nullptr;
+    GameObject* RestartButton = nullptr;
+    GameObject* HomeButton = nullptr;
+    GameObject* ExitButton = nullptr;
+    GameObject* GamePlay_TopMessenger = nullptr;
+    GameObject* GamePlay_BottomMessenger = nullptr;
+    GameObject* GamePlay_Challenge_Messenger = nullptr;
+    GameObject* GamePlay_FightLight = nullptr;
+    GameObject* GamePlay_DebaFailedUI = nullptr;
+    GameObject* WaitForOcDonePannel = nullptr;
+    GameObject* GamePlay_WheeelieComboPannel = nullptr;
+    GameObject* LocalPlayEndingPannel = nullptr;
+    GameObject* NetworkPlayEndingPannel = nullptr;
+    bool isPlaying = false;
+
+    Transform* gameplaySpawnTransform() const { return _gameplaySpawnTransform ? _gameplaySpawnTransform : &transform(); }
+    TrackItemSetting* currentTrack() const;
+
+    void RefreshMainState();
+    void RefreshUI();
+    void DestroyAllGameplayObject();
+    void SpawnTrack();
+
+    void OnReadyToPlayCalled();
+    void OnLocalPlayDoneCalled();
+    void Close_All_GamePlayMessenger();
+    void Open_GamePlay_FightLight();
+    void Open_GamePlay_DebaFailed();
+    void Open_GamePlay_ChallengeMessenger();
+    void Close_GamePlay_BottomMessengerText();
+
+    void OnFightButton();
+    void OnRestartButton();
+    void OnHomeButton();
+
+    // Wheelie combo panel.
+    void Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) override;
+    void Open_GamePlay_WheelieCombo() override;
+    void Close_GamePlay_WheelieCombo() override;
+
+    // Counters of what the screen was asked to show, for tools and tests of the race logic.
+    int debaFailedShown = 0;
+    int fightLightShown = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("TranssisionSlideFXsoundDelayTime", TranssisionSlideFXsoundDelayTime);
+        v("OpenStateDelayTimes", OpenStateDelayTimes);
+        v("InOutUI", InOutUI);
+        v("_gameplaySpawnTransform", _gameplaySpawnTransform);
+        v("GetReadyButton", GetReadyButton);
+        v("FightButton", FightButton);
+        v("RestartButton", RestartButton);
+        v("HomeButton", HomeButton);
+        v("ExitButton", ExitButton);
+        v("GamePlay_TopMessenger", GamePlay_TopMessenger);
+        v("GamePlay_BottomMessenger", GamePlay_BottomMessenger);
+        v("GamePlay_Challenge_Messenger", GamePlay_Challenge_Messenger);
+        v("GamePlay_FightLight", GamePlay_FightLight);
+        v("GamePlay_DebaFailedUI", GamePlay_DebaFailedUI);
+        v("WaitForOcDonePannel", WaitForOcDonePannel);
+        v("GamePlay_WheeelieComboPannel", GamePlay_WheeelieComboPannel);
+        v("LocalPlayEndingPannel", LocalPlayEndingPannel);
+        v("NetworkPlayEndingPannel", NetworkPlayEndingPannel);
+    }
+};
+
+}  // namespace rl
