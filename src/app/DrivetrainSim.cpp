@@ -99,12 +99,13 @@ std::optional<std::vector<DrivetrainInput>> ParseDrivetrainScript(std::string_vi
 }
 
 std::string BuiltinDrivetrainScript(std::string_view name) {
+    // The slider pulls the front up as it goes down: 1 is no pull, 0 the hardest pull.
     if (name == "launch")  // rev into the over-rev zone, drop the clutch, shift at the ceiling
-        return "0.0 slider 0.5\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
+        return "0.0 slider 0.9\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
     if (name == "hold-wheelie")  // a steady, moderate pull from a clean launch
-        return "0.0 slider 0.55\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
-    if (name == "full-wheelie")  // the slider pinned at the top: the rider goes over
-        return "0.0 slider 1\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
+        return "0.0 slider 0.6\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
+    if (name == "full-wheelie")  // the slider pulled all the way down: the rider goes over
+        return "0.0 slider 0\n0.0 clutch 1\n0.0 throttle 1\n0.0 autoshift 1\n1.1 clutch 0\n";
     return {};
 }
 

@@ -214,6 +214,21 @@ TEST_F(PhysicsBody, MovePositionAndRotationArriveInOneStepAndKeepVelocity) {
     ExpectNear(rb.velocity(), {1.f, 0.f, 0.f}, 1e-5f);
 }
 
+TEST_F(PhysicsBody, TheLaterOfAMoveAndATeleportWins) {
+    Rigidbody& rb = Box("Crate", {0.f, 0.f, 0.f});
+    rb.useGravity = false;
+    scene.Tick(kStep);
+    rb.MovePosition({0.f, 0.f, 5.f});
+    rb.transform().setPosition({0.f, 0.f, -2.f});  // put back after the move was asked for
+    scene.Tick(kStep);
+    ExpectNear(rb.transform().position(), {0.f, 0.f, -2.f}, 1e-4f);
+
+    rb.transform().setPosition({0.f, 0.f, 1.f});
+    rb.MovePosition(rb.transform().position() + Vec3{0.f, 0.f, 0.5f});  // asked for after the teleport
+    scene.Tick(kStep);
+    ExpectNear(rb.transform().position(), {0.f, 0.f, 1.5f}, 1e-4f);
+}
+
 TEST_F(PhysicsBody, MovedIntoTheGroundItIsPushedOutNotThrough) {
     Ground();
     Rigidbody& rb = Box("Crate", {0.f, 0.5f, 0.f});

@@ -601,6 +601,10 @@ void PhysicsWorld::PushTransforms() {
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         if (p == s.syncedPosition && q == s.syncedRotation) continue;
+        // A move asked for before this teleport is stale.
+        if ((rb->hasMovePosition_ || rb->hasMoveRotation_) &&
+            (rb->moveAskedAtPosition_ != p || rb->moveAskedAtRotation_ != q))
+            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
         const btTransform target = ToBt(p, q) * s.centerOfMassFrame;
         if (s.built.isKinematic) {
             s.body->setWorldTransform(target);  // the step derives its velocity from the move

@@ -122,11 +122,15 @@ void Rigidbody::AddRelativeTorque(Vec3 localTorque, ForceMode mode) { AddTorque(
 void Rigidbody::MovePosition(Vec3 worldPosition) {
     movePosition_ = worldPosition;
     hasMovePosition_ = true;
+    moveAskedAtPosition_ = transform().position();
+    moveAskedAtRotation_ = transform().rotation();
 }
 
 void Rigidbody::MoveRotation(Quat worldRotation) {
     moveRotation_ = worldRotation;
     hasMoveRotation_ = true;
+    moveAskedAtPosition_ = transform().position();
+    moveAskedAtRotation_ = transform().rotation();
 }
 
 Vec3 Rigidbody::position() const {

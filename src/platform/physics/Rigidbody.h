@@ -87,7 +87,9 @@ public:
     void AddRelativeTorque(Vec3 localTorque, ForceMode mode = ForceMode::Force);
 
     // The body is placed there at the next step and goes on colliding; a kinematic body
-    // moves there with the matching velocity, so it pushes what is in the way.
+    // moves there with the matching velocity, so it pushes what is in the way. Setting the
+    // transform after asking for a move, before the step, puts the body where the transform
+    // says and drops the move: the later instruction wins.
     void MovePosition(Vec3 worldPosition);
     void MoveRotation(Quat worldRotation);
 
@@ -126,6 +128,8 @@ private:
     bool hasMovePosition_ = false, hasMoveRotation_ = false;
     Vec3 movePosition_{0.f};
     Quat moveRotation_ = IdentityQuat();
+    Vec3 moveAskedAtPosition_{0.f};  // the transform's pose when the move was asked for
+    Quat moveAskedAtRotation_ = IdentityQuat();
 };
 
 }  // namespace rl
