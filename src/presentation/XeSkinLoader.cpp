@@ -24,13 +24,18 @@ void XeSkinLoader::LoadSkin(int32_t xeIndex, int32_t skinIndex) {
                    std::to_string(xeIndex));
         return;
     }
+    // A paint whose template cannot be made leaves the slot empty; the template loader has
+    // already said why.
     xeSkin = Templates::Instantiate(scene(), skin->SkinModel, transform().position(), transform().rotation(),
                                     &transform());
 }
 
 SkinSetting* XeSkinLoader::getSkinSetting() const { return xeSkin ? xeSkin->GetComponent<SkinSetting>() : nullptr; }
 
-RacerRiggingPivot* XeSkinLoader::getRacerRiggingPivot() const { return nullptr; }
+RacerRiggingPivot* XeSkinLoader::getRacerRiggingPivot() const {
+    SkinSetting* s = getSkinSetting();
+    return s ? &s->racerRiggingPivot : nullptr;
+}
 
 void XeSkinLoader::DestroyAll() {
     if (SkinSetting* s = getSkinSetting()) s->DestroyRacerObject();
@@ -38,7 +43,7 @@ void XeSkinLoader::DestroyAll() {
 }
 
 void XeSkinLoader::DestroyXeSkinObject() {
-    if (xeSkin) scene().Destroy(*xeSkin);
+    if (xeSkin && !xeSkin->isDestroyed()) scene().Destroy(*xeSkin);
     xeSkin = nullptr;
 }
 
