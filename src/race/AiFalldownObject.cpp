@@ -64,6 +64,8 @@ void AiFalldownObject::OnCollisionExit(const Collision&) {
     if (touching_ == 0) crashPlayTime = 0.f;
 }
 
+void AiFalldownObject::SetFalldownSpeed(float speed) { FalldownSpeed = std::min(speed, FalldownObject::kMaxFalldownSpeed); }
+
 void AiFalldownObject::destroyObject() { scene().Destroy(gameObject()); }
 
 RL_REGISTER_COMPONENT(AiFalldownObject)

@@ -36,7 +36,8 @@ public:
     // The profile's bike in its paint.
     void KhoiTao(const AiProfile& aiProfile);
     void SetRPM(float rpm) { Rpm = rpm; }
-    void SetFalldownSpeed(float speed) { FalldownSpeed = speed; }
+    // Held to at most FalldownObject::kMaxFalldownSpeed, as for the player's.
+    void SetFalldownSpeed(float speed);
     void destroyObject();
 
     // Crash sounds played so far, for tools and tests.

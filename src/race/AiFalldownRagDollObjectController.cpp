@@ -1,5 +1,7 @@
 #include "race/AiFalldownRagDollObjectController.h"
 
+#include <algorithm>
+
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mathf.h"
@@ -10,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/RacerSetting.h"
+#include "race/FalldownObject.h"
 #include "race/FalldownRagdollObjectController.h"
 
 namespace rl {
@@ -22,6 +25,7 @@ void AiFalldownRagDollObjectController::Awake() {
 
 void AiFalldownRagDollObjectController::KhoiTao(const AiProfile& aiProfile) {
     if (racerSetting) racerSetting->setRacerSkin(aiProfile.racerSkinInformation);
+    FalldownRagdollObjectController::MatchTwins(pieceTwins);
 }
 
 void AiFalldownRagDollObjectController::FixedUpdate() {
@@ -41,6 +45,8 @@ void AiFalldownRagDollObjectController::OnTriggerEnter(Collider& other) {
     audioSource->clip = crashSoundClips[size_t(Random::Range(0, int(crashSoundClips.size())))];
     audioSource->Play();
 }
+
+void AiFalldownRagDollObjectController::SetFalldownSpeed(float speed) { FalldownSpeed = std::min(speed, FalldownObject::kMaxFalldownSpeed); }
 
 void AiFalldownRagDollObjectController::destroyObject() { scene().Destroy(gameObject()); }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "race/AiProfile.h"
+#include "race/FalldownRagdollObjectController.h"
 #include "race/FalldownSettingSO.h"
 
 namespace rl {
@@ -29,10 +30,12 @@ public:
     std::vector<std::string> crashSoundClips;
     float CrashAudioPlayTime = 0.5f;
     float crashPlayTime = 0.f;  // never counted down: one crash sound per ragdoll
+    std::vector<RagdollPieceTwin> pieceTwins;
 
     // Dresses it in the profile's outfit.
     void KhoiTao(const AiProfile& aiProfile);
-    void SetFalldownSpeed(float speed) { FalldownSpeed = speed; }
+    // Held to at most FalldownObject::kMaxFalldownSpeed, as for the player's.
+    void SetFalldownSpeed(float speed);
     void destroyObject();
 
     int crashSoundsPlayed() const { return crashSoundsPlayed_; }
@@ -51,6 +54,7 @@ public:
         v("crashSoundClips", crashSoundClips);
         v("CrashAudioPlayTime", CrashAudioPlayTime);
         v("crashPlayTime", crashPlayTime);
+        v("pieceTwins", pieceTwins);
     }
 
 private:

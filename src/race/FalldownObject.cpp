@@ -1,5 +1,8 @@
 #include "race/FalldownObject.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/ChosenBikeInformation.h"
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
@@ -29,6 +32,8 @@ void FalldownObject::Awake() {
     if (!rig) rig = GetComponent<Rigidbody>();
     if (!falldownSettingSO) falldownSettingSO = FalldownSettingSO::GetLocalFile();
 }
+
+void FalldownObject::SetFalldownSpeed(float speed) { FalldownSpeed = std::min(speed, kMaxFalldownSpeed); }
 
 bool FalldownObject::isOwningSide() const { return !IsNetworkRace() || isMine; }
 
@@ -87,11 +92,11 @@ StreamValues FalldownObject::WriteStream() const { return {FalldownSpeed, Rpm}; 
 bool FalldownObject::ReadStream(const StreamValues& values) {
     const float* speed = values.size() > 0 ? std::get_if<float>(&values[0]) : nullptr;
     const float* rpm = values.size() > 1 ? std::get_if<float>(&values[1]) : nullptr;
-    if (!speed || !rpm) {
+    if (!speed || !rpm || !std::isfinite(*speed) || !std::isfinite(*rpm)) {
         Log::Error("FalldownObject on '" + name() + "': state stream needs two floats (fall speed, RPM); packet ignored");
         return false;
     }
-    FalldownSpeed = *speed;
+    FalldownSpeed = std::clamp(*speed, 0.f, kMaxFalldownSpeed);
     Rpm = *rpm;
     return true;
 }

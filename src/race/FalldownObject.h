@@ -25,6 +25,10 @@ public:
     static constexpr const char* kTemplate = "Game Play Object/Falldown Xe Object";
     static constexpr const char* kDestroyCall = "ReceiDestroyXeFalldown";
     static constexpr float kRpmFallOffPerSecond = 20000.f;
+    // Fall speeds above this push like a fall at this speed: the pushes grow with the speed
+    // and last longer the faster the fall, so a fall at 200 would fling the crash objects far
+    // out of the scene before the rider's own (clamped) fall speed brings the respawn.
+    static constexpr float kMaxFalldownSpeed = 70.f;
 
     Rigidbody* rig = nullptr;
     XeSkinLoader* xeSkinLoader = nullptr;
@@ -40,7 +44,7 @@ public:
     std::function<void(std::string_view call)> sendRemoteCall;
 
     void SetRPM(float rpm) { Rpm = rpm; }
-    void SetFalldownSpeed(float speed) { FalldownSpeed = speed; }
+    void SetFalldownSpeed(float speed);
     // Removes the crash bike; in an online race the other players remove their copies too.
     void destroyObject();
     // Remote call from the owner: this copy goes.
@@ -49,8 +53,9 @@ public:
     // True where the values are decayed: a local race, or the own networked object.
     bool isOwningSide() const;
 
-    // State stream: FalldownSpeed, then Rpm (floats). A packet with a missing or mistyped
-    // value logs one line and changes nothing.
+    // State stream: FalldownSpeed, then Rpm (floats). A packet with a missing, mistyped or
+    // non-finite value logs one line and changes nothing; the fall speed read is held to
+    // 0..kMaxFalldownSpeed like one set here.
     StreamValues WriteStream() const;
     bool ReadStream(const StreamValues& values);
 

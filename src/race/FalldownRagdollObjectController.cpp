@@ -1,5 +1,8 @@
 #include "race/FalldownRagdollObjectController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
 #include "platform/core/GameObject.h"
@@ -10,6 +13,7 @@
 #include "platform/json/FieldIO.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/RacerSetting.h"
+#include "race/FalldownObject.h"
 #include "race/GamePlayCanvasManager.h"
 
 namespace rl {
@@ -37,6 +41,10 @@ void FalldownRagdollObjectController::Awake() {
     if (!falldownSettingSO) falldownSettingSO = FalldownSettingSO::GetLocalFile();
 }
 
+void FalldownRagdollObjectController::SetFalldownSpeed(float speed) {
+    FalldownSpeed = std::min(speed, FalldownObject::kMaxFalldownSpeed);
+}
+
 bool FalldownRagdollObjectController::isOwningSide() const { return !IsNetworkRace() || isMine; }
 
 void FalldownRagdollObjectController::Start() {
@@ -54,6 +62,12 @@ void FalldownRagdollObjectController::Start() {
         outfit = InMatchInformationSO::GetLocalFile()->getOcRacerSkinInf();
     }
     if (racerSetting) racerSetting->setRacerSkin(outfit);
+    MatchTwins(pieceTwins);
+}
+
+void FalldownRagdollObjectController::MatchTwins(const std::vector<RagdollPieceTwin>& twins) {
+    for (const RagdollPieceTwin& t : twins)
+        if (t.piece && t.twin) t.twin->SetActive(t.piece->activeSelf());
 }
 
 void FalldownRagdollObjectController::ApplyPushes(Rigidbody& body, float s, const FalldownSettingSO& settings) {
@@ -74,11 +88,11 @@ StreamValues FalldownRagdollObjectController::WriteStream() const { return {Fall
 
 bool FalldownRagdollObjectController::ReadStream(const StreamValues& values) {
     const float* speed = values.empty() ? nullptr : std::get_if<float>(&values[0]);
-    if (!speed) {
+    if (!speed || !std::isfinite(*speed)) {
         Log::Error("FalldownRagdollObjectController on '" + name() + "': state stream needs a float fall speed; packet ignored");
         return false;
     }
-    FalldownSpeed = *speed;
+    FalldownSpeed = std::clamp(*speed, 0.f, FalldownObject::kMaxFalldownSpeed);
     return true;
 }
 
