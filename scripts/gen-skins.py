@@ -636,8 +636,8 @@ def sport_bike(name, spec):
     egg(ch, "Nose", main, (0, 0.5, 0.5), (0.3, 0.22, 0.5), (24, 0, 0))
     egg(ch, "Nose Tip", second, (0, 0.45, 0.66), (0.2, 0.1, 0.2), (30, 0, 0))
     egg(ch, "Belly Pan", second, (0, -0.04, 0.08), (0.28, 0.14, 0.6), (-4, 0, 0))
-    egg(ch, "Tank", main, (0, 0.57, 0.02), (0.3, 0.2, 0.46), (-8, 0, 0))
-    egg(ch, "Tank Stripe", accent, (0, 0.61, 0.02), (0.09, 0.16, 0.465), (-8, 0, 0))
+    egg(ch, "Tank", main, (0, 0.55, 0.02), (0.3, 0.27, 0.46), (-8, 0, 0))
+    egg(ch, "Tank Stripe", accent, (0, 0.6, 0.02), (0.09, 0.2, 0.465), (-8, 0, 0))
     egg(ch, "Tail", main, (0, 0.55, -0.6), (0.18, 0.14, 0.62), (14, 0, 0))
     egg(ch, "Tail Stripe", second, (0, 0.54, -0.62), (0.185, 0.04, 0.56), (14, 0, 0))
     if hyper:
@@ -654,6 +654,220 @@ def sport_bike(name, spec):
 
 CARBON = material((0.08, 0.08, 0.09), metallic=0.4, rough=0.3, coat=1)
 
+
+def engine_fins(ch, pos, count, width, depth, step, mat, tilt=0):
+    for i in range(count):
+        box(ch, "Fin %d" % (i + 1), mat, add(pos, (0, i * step, 0)), (width, 0.012, depth), (tilt, 0, 0))
+
+
+def street_bike(name, spec):
+    """A naked street bike: round headlight, bare frame and engine, upright bars."""
+    skin = Node(name)
+    steering, fe, slider, fork_len = front_end(skin, spec)
+    bars(fe, spec)
+    sa, axle = swingarm(skin, spec)
+    arm_pair(sa, axle, 0.1, SATIN_BLACK, 0.06)
+    main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
+    fe.add(Node("Gauge", (0, 0.12, 0.02), (-50, 0, 0), comps=[mesh(CYL, BLACK, radius=0.05, height=0.03)]))
+    # The headlight hangs ahead of the lower clamp.
+    fe.add(Node("Headlight Shell", (0, -0.06, 0.12), (66, 0, 0), paint=True,
+                comps=[mesh(CYL, main, radius=0.092, height=0.1, segments=28)]))
+    fe.add(Node("Headlight", (0, -0.06, 0.125), (66, 0, 0), comps=[mesh(CYL, LAMP, radius=0.08, height=0.1)]))
+    ch = skin.add(Node("Chassis"))
+    head = steering.pos
+    frame = material((0.1, 0.1, 0.11), metallic=0.5, rough=0.4)
+    for side, x in (("R", 0.1), ("L", -0.1)):
+        rod(ch, "Top Tube " + side, frame, (x * 0.4, head[1] + 0.02, head[2] - 0.02), (x, 0.5, -0.2), 0.018)
+        rod(ch, "Down Tube " + side, frame, (x * 0.4, head[1] - 0.1, head[2]), (x, 0.02, 0.18), 0.018)
+        rod(ch, "Seat Rail " + side, frame, (x, 0.5, -0.2), (x * 0.8, 0.55, -0.72), 0.014)
+        rod(ch, "Seat Stay " + side, frame, (x, 0.14, -0.15), (x * 0.8, 0.5, -0.55), 0.014)
+        rod(ch, "Rear Leg " + side, frame, (x, 0.5, -0.2), (x, 0.14, -0.15), 0.018)
+    box(ch, "Crankcase", ALU, (0, 0.02, 0.0), (0.3, 0.2, 0.36))
+    box(ch, "Cylinder Block", ALU, (0, 0.24, 0.1), (0.26, 0.22, 0.16), (-12, 0, 0))
+    engine_fins(ch, (0, 0.16, 0.11), 5, 0.3, 0.2, 0.04, DARK_METAL, -12)
+    box(ch, "Cylinder Head", DARK_METAL, (0, 0.38, 0.12), (0.28, 0.07, 0.18), (-12, 0, 0))
+    box(ch, "Sump", DARK_METAL, (0, -0.12, 0.02), (0.22, 0.06, 0.24))
+    rod(ch, "Header R", CHROME, (0.06, 0.26, 0.2), (0.06, -0.12, 0.24), 0.02)
+    rod(ch, "Header L", CHROME, (-0.06, 0.26, 0.2), (-0.06, -0.12, 0.24), 0.02)
+    rod(ch, "Collector", CHROME, (0, -0.14, 0.24), (0.13, -0.1, -0.22), 0.028)
+    rod(ch, "Silencer", material((0.12, 0.12, 0.13), metallic=0.8, rough=0.3), (0.13, -0.1, -0.22),
+        (0.16, 0.02, -0.55), 0.055, 24)
+    part(ch, "Silencer Tip", CYL, CHROME, (0.16, 0.02, -0.56), align_y((0.03, 0.12, -0.33)), radius=0.04, height=0.03)
+    box(ch, "Battery Box", SATIN_BLACK, (0, 0.34, -0.22), (0.18, 0.18, 0.16))
+    box(ch, "Rear Shock", material((0.85, 0.15, 0.1), metallic=0.5, rough=0.4), (0, 0.28, -0.24), (0.05, 0.24, 0.05),
+        (-35, 0, 0))
+    egg(ch, "Seat", SEAT, (0, 0.56, -0.4), (0.27, 0.09, 0.56), (3, 0, 0))
+    egg(ch, "Tail Lamp", TAIL_LAMP, (0, 0.58, -0.8), (0.1, 0.05, 0.05), (8, 0, 0))
+    box(ch, "Number Plate", SATIN_BLACK, (0, 0.38, -0.82), (0.16, 0.11, 0.015), (-25, 0, 0))
+    box(ch, "Radiator", material((0.12, 0.12, 0.13), metallic=0.5, rough=0.6), (0, 0.22, 0.3), (0.26, 0.22, 0.04),
+        (-12, 0, 0))
+    # Painted: tank with side shrouds, tail cowl, fenders.
+    egg(ch, "Tank", main, (0, 0.6, 0.0), (0.33, 0.25, 0.48), (-8, 0, 0))
+    egg(ch, "Tank Stripe", accent, (0, 0.64, 0.0), (0.1, 0.2, 0.485), (-8, 0, 0))
+    for side, x, sg in (("R", 0.15, 1), ("L", -0.15, -1)):
+        egg(ch, "Shroud " + side, second, (x, 0.48, 0.18), (0.06, 0.2, 0.3), (-20, 0, sg * 8))
+        egg(ch, "Side Cover " + side, second, (x * 0.7, 0.42, -0.36), (0.05, 0.12, 0.22), (0, 0, 0))
+    egg(ch, "Tail", main, (0, 0.6, -0.66), (0.19, 0.11, 0.34), (12, 0, 0))
+    slab(slider, "Front Fender", main, (0, spec["wheel_r"] + 0.03, -0.16), (0, spec["wheel_r"] + 0.05, 0.14),
+         0.11, 0.02)
+    box(sa, "Hugger", second, add(axle, (0, spec["rear_wheel_r"] + 0.03, 0.12)), (0.13, 0.02, 0.28), (-20, 0, 0))
+    rider_pivots(skin, fe, spec)
+    finish_skin(skin, spec)
+    return skin
+
+
+def stroker_bike(name, spec):
+    """A slim two-stroke race bike: narrow fairing, number plate nose, expansion chamber."""
+    skin = Node(name)
+    steering, fe, slider, fork_len = front_end(skin, spec)
+    bars(fe, spec)
+    sa, axle = swingarm(skin, spec)
+    arm_pair(sa, axle, 0.09, ALU, 0.08)
+    main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
+    ch = skin.add(Node("Chassis"))
+    head = steering.pos
+    for side, x in (("R", 0.1), ("L", -0.1)):
+        slab(ch, "Spar " + side, ALU, (x * 0.6, head[1] - 0.02, head[2] - 0.02), (x, 0.2, -0.14), 0.04, 0.09)
+    box(ch, "Crankcase", ALU, (0, 0.02, -0.02), (0.2, 0.2, 0.26))
+    box(ch, "Cylinder", ALU, (0, 0.2, 0.08), (0.14, 0.2, 0.13), (-28, 0, 0))
+    box(ch, "Head", DARK_METAL, (0, 0.31, 0.14), (0.15, 0.05, 0.14), (-28, 0, 0))
+    # The expansion chamber swells under the engine and tucks up to the tail.
+    pipe = material((0.55, 0.55, 0.58), metallic=1, rough=0.3)
+    rod(ch, "Header", pipe, (0, 0.2, 0.2), (0.0, -0.1, 0.2), 0.022)
+    egg(ch, "Expansion Chamber", pipe, (0.02, -0.14, -0.02), (0.13, 0.12, 0.5), (-8, 0, 0))
+    rod(ch, "Stinger", pipe, (0.04, -0.1, -0.28), (0.11, 0.34, -0.6), 0.02)
+    rod(ch, "Silencer", CARBON, (0.11, 0.34, -0.6), (0.12, 0.42, -0.76), 0.04, 20)
+    egg(ch, "Seat", SEAT, (0, 0.54, -0.36), (0.2, 0.06, 0.28), (6, 0, 0))
+    box(ch, "Radiator", material((0.12, 0.12, 0.13), metallic=0.5, rough=0.6), (0.0, 0.16, 0.27), (0.18, 0.22, 0.04),
+        (-15, 0, 0))
+    box(ch, "Rear Shock", GOLD, (0, 0.24, -0.2), (0.04, 0.22, 0.04), (-35, 0, 0))
+    egg(ch, "Windscreen", GLASS, (0, 0.64, 0.42), (0.2, 0.035, 0.28), (-40, 0, 0))
+    # Painted: narrow fairing, number plate nose, small tank, tall seat hump.
+    for side, x in (("R", 0.1), ("L", -0.1)):
+        egg(ch, "Fairing " + side, main, (x, 0.3, 0.3), (0.07, 0.4, 0.72), (18, 0, 0))
+        egg(ch, "Fairing Band " + side, accent, (x * 1.05, 0.24, 0.26), (0.07, 0.09, 0.64), (18, 0, 0))
+    egg(ch, "Nose", main, (0, 0.5, 0.5), (0.24, 0.2, 0.42), (26, 0, 0))
+    ball(ch, "Number Disc", material((0.97, 0.97, 0.95), rough=0.4, coat=1), (0, 0.47, 0.69), 0.5,
+         (0.17, 0.15, 0.04), (26, 0, 0))
+    egg(ch, "Number", BLACK, (0, 0.475, 0.705), (0.05, 0.09, 0.02), (26, 0, 0))
+    egg(ch, "Tank", main, (0, 0.5, 0.0), (0.26, 0.26, 0.4), (-10, 0, 0))
+    egg(ch, "Tank Band", second, (0, 0.54, 0.0), (0.27, 0.07, 0.385), (-10, 0, 0))
+    egg(ch, "Seat Hump", main, (0, 0.58, -0.6), (0.17, 0.17, 0.42), (16, 0, 0))
+    egg(ch, "Hump Band", second, (0, 0.59, -0.6), (0.175, 0.05, 0.4), (16, 0, 0))
+    egg(ch, "Belly", second, (0, -0.02, 0.14), (0.2, 0.12, 0.44), (-4, 0, 0))
+    slab(slider, "Front Fender", main, (0, spec["wheel_r"] + 0.025, -0.14), (0, spec["wheel_r"] + 0.045, 0.14),
+         0.09, 0.018)
+    rider_pivots(skin, fe, spec)
+    finish_skin(skin, spec)
+    return skin
+
+
+def scooter(name, spec):
+    """A step-through scooter: small wheels, leg shield, floorboard, rear body over a swinging engine."""
+    maxi = spec.get("maxi", False)
+    skin = Node(name)
+    steering, fe, slider, fork_len = front_end(skin, spec)
+    grip_r, grip_l = bars(fe, spec, lever=True)
+    sa, axle = swingarm(skin, spec)
+    main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
+    # The swinging engine unit on the left, the silencer on the right.
+    slab(sa, "Engine Unit", DARK_METAL, (-0.1, 0.0, 0.05), (-0.1, axle[1], axle[2]), 0.1, 0.16)
+    box(sa, "Belt Cover", ALU, add(axle, (-0.14, 0.04, 0.2)), (0.03, 0.16, 0.36))
+    rod(sa, "Silencer", material((0.14, 0.14, 0.15), metallic=0.7, rough=0.35), add(axle, (0.15, 0.03, 0.28)),
+        add(axle, (0.16, 0.1, -0.14)), 0.06 if maxi else 0.05, 22)
+    part(sa, "Silencer Tip", CYL, CHROME, add(axle, (0.16, 0.1, -0.15)), align_y((0, 0.07, -0.42)), radius=0.03,
+         height=0.04)
+    rod(sa, "Rear Axle", ALU, add(axle, (-0.12, 0, 0)), add(axle, (0.1, 0, 0)), 0.014)
+    ch = skin.add(Node("Chassis"))
+    wy = spec["wheel_y"]
+    floor_y = spec.get("floor_y", -0.04)
+    box(ch, "Floorboard", BLACK, (0, floor_y, 0.08), (0.3 if not maxi else 0.4, 0.035, 0.46))
+    box(ch, "Floor Mat", material((0.15, 0.15, 0.16), rough=0.9), (0, floor_y + 0.02, 0.08),
+        (0.26 if not maxi else 0.36, 0.01, 0.4))
+    egg(ch, "Seat", SEAT, (0, spec["seat_y"], -0.4), (0.32 if not maxi else 0.38, 0.12, 0.62), (2, 0, 0))
+    egg(ch, "Tail Lamp", TAIL_LAMP, (0, spec["seat_y"] - 0.14, -0.9), (0.16, 0.06, 0.06), (0, 0, 0))
+    # Painted body: leg shield and apron, floor skirts, rear body, bar cover, front fender.
+    top = steering.pos
+    shield_h = top[1] - floor_y + 0.06
+    egg(ch, "Leg Shield", main, (0, floor_y + shield_h / 2, top[2] + 0.02), (0.44 if not maxi else 0.56, shield_h,
+                                                                            0.16), (-14, 0, 0))
+    egg(ch, "Apron", main, (0, floor_y + shield_h * 0.45, top[2] + 0.1), (0.34 if not maxi else 0.46,
+                                                                        shield_h * 0.85, 0.16), (-18, 0, 0))
+    egg(ch, "Apron Stripe", accent, (0, floor_y + shield_h * 0.3, top[2] + 0.14), (0.2, 0.08, 0.12), (-18, 0, 0))
+    for side, x in (("R", 0.16), ("L", -0.16)):
+        egg(ch, "Skirt " + side, second, (x * (1.2 if maxi else 1.0), floor_y - 0.04, 0.06), (0.05, 0.1, 0.6))
+    rear_len = 0.86 if not maxi else 1.0
+    egg(ch, "Rear Body", main, (0, spec["seat_y"] - 0.2, -0.48), (0.36 if not maxi else 0.5, 0.42 if not maxi else 0.5,
+                                                                rear_len),
+        (-4, 0, 0))
+    egg(ch, "Rear Stripe", accent, (0, spec["seat_y"] - 0.2, -0.5), (0.37 if not maxi else 0.45, 0.06, rear_len - 0.1),
+        (-4, 0, 0))
+    if maxi:
+        # The tunnel between the footboards, a tall screen, twin lamps and a backrest.
+        egg(ch, "Tunnel", second, (0, floor_y + 0.12, 0.06), (0.16, 0.22, 0.62), (6, 0, 0))
+        egg(ch, "Backrest", SEAT, (0, spec["seat_y"] + 0.12, -0.72), (0.26, 0.14, 0.12), (-20, 0, 0))
+        egg(ch, "Headlight R", LAMP, (0.1, top[1] - 0.05, top[2] + 0.16), (0.12, 0.05, 0.06), (10, 20, 0))
+        egg(ch, "Headlight L", LAMP, (-0.1, top[1] - 0.05, top[2] + 0.16), (0.12, 0.05, 0.06), (10, -20, 0))
+        egg(ch, "Front Cowl", second, (0, top[1] + 0.02, top[2] + 0.04), (0.5, 0.16, 0.34), (12, 0, 0))
+        box(ch, "Windscreen", GLASS, (0, top[1] + 0.26, top[2] - 0.04), (0.44, 0.4, 0.012), (-28, 0, 0))
+        box(ch, "Side Panel R", second, (0.2, spec["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
+        box(ch, "Side Panel L", second, (-0.2, spec["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
+    else:
+        egg(ch, "Horn Cover", second, (0, top[1] - 0.06, top[2] + 0.12), (0.14, 0.1, 0.08), (-10, 0, 0))
+        egg(ch, "Rack", CHROME, (0, spec["seat_y"] - 0.02, -0.84), (0.2, 0.02, 0.12))
+    # The bar cover turns with the bars and carries the headlight on small scooters.
+    cover_y = 0.13 if not maxi else 0.1
+    fe.add(Node("Bar Cover", (0, cover_y, 0.0), (-12, 0, 0), (0.46 if not maxi else 0.5, 0.14, 0.26), paint=True,
+                comps=[mesh(SPH, main, radius=0.5, segments=28)]))
+    if not maxi:
+        fe.add(Node("Headlight", (0, cover_y + 0.0, 0.12), (68, 0, 0),
+                    comps=[mesh(CYL, LAMP, radius=0.06, height=0.04)]))
+    fe.add(Node("Speedo", (0, cover_y + 0.07, -0.06), (-40, 0, 0), comps=[mesh(CYL, BLACK, radius=0.045,
+                                                                                  height=0.02)]))
+    for side, g in (("R", grip_r), ("L", grip_l)):
+        stalk_top = add(g, (0.05 if side == "R" else -0.05, 0.12, -0.03))
+        rod(fe, "Mirror Stalk " + side, CHROME, add(g, (-0.04 if side == "R" else 0.04, 0.02, 0)), stalk_top, 0.007)
+        fe.add(Node("Mirror " + side, stalk_top, (80, 0, 0), comps=[mesh(CYL, CHROME, radius=0.04, height=0.015)]))
+    fender_r = spec["wheel_r"] + 0.04
+    slider.add(Node("Front Fender", (0, fender_r * 0.55, 0.02), (-10, 0, 0), (0.16, 0.12, fender_r * 1.7),
+                    paint=True, comps=[mesh(SPH, main, radius=0.5, segments=24)]))
+    rider_pivots(skin, fe, spec)
+    finish_skin(skin, spec)
+    return skin
+
+
+STREET_250 = dict(
+    rake=25, head_y=0.62, wheel_y=-0.01, wheel_r=0.31, front_tube=0.055, fork_width=0.08, fork_radius=0.022,
+    fork_mat=CHROME, leg_mat=ALU, rear_wheel_y=-0.01, rear_wheel_r=0.31, rear_tube=0.068, swing_pivot=(0, 0.12, -0.15),
+    grip=(0.34, 0.68, 0.24), hip=(0, 0.6, -0.32), shoulder=(0, 1.1, -0.16), elbow=(0.4, 0.84, -0.02),
+    peg=(0.17, 0.08, -0.24), knee=(0.24, 0.46, 0.06), exhaust_tip=(0.16, 0.02, -0.57), exhaust_dir=(0.03, 0.3, -0.9),
+    look_height=1.25,
+)
+
+STROKER_250 = dict(
+    rake=23, head_y=0.56, wheel_y=-0.02, wheel_r=0.3, front_tube=0.048, fork_width=0.072, rear_wheel_y=-0.02,
+    rear_wheel_r=0.3, rear_tube=0.058, swing_pivot=(0, 0.11, -0.14), grip=(0.26, 0.5, 0.32), hip=(0, 0.6, -0.34),
+    shoulder=(0, 0.93, 0.02), elbow=(0.32, 0.72, 0.06), peg=(0.15, 0.14, -0.34), knee=(0.22, 0.44, 0.0),
+    exhaust_tip=(0.12, 0.43, -0.78), exhaust_dir=(0.02, 0.3, -0.9), spokes=3, look_height=1.05,
+)
+
+SCOOTER_150 = dict(
+    rake=27, head_y=0.56, wheel_y=-0.1, wheel_r=0.22, front_tube=0.045, fork_width=0.06, fork_radius=0.02,
+    fork_mat=SATIN_BLACK, rear_wheel_y=-0.1, rear_wheel_r=0.22, rear_tube=0.05, swing_pivot=(0, 0.02, -0.3),
+    rear_disc=False, front_disc=0.05, spokes=5, seat_y=0.44, floor_y=-0.05,
+    grip=(0.3, 0.74, 0.24), hip=(0, 0.52, -0.36), shoulder=(0, 1.06, -0.34), elbow=(0.36, 0.84, -0.1),
+    peg=(0.15, 0.06, 0.1), knee=(0.2, 0.38, 0.2), exhaust_tip=(0.16, 0.0, -0.85), exhaust_dir=(0, 0.2, -1),
+    look_height=1.25, wobble=10,
+)
+
+MAXI_400 = dict(
+    SCOOTER_150, maxi=True, rake=28, head_y=0.62, wheel_y=-0.05, wheel_r=0.27, front_tube=0.052, fork_width=0.075,
+    rear_wheel_y=-0.05, rear_wheel_r=0.27, rear_tube=0.064, swing_pivot=(0, 0.06, -0.3), rear_disc=True,
+    front_disc=0.07, seat_y=0.52, floor_y=0.02, grip=(0.33, 0.8, 0.2), hip=(0, 0.6, -0.32), shoulder=(0, 1.12, -0.3),
+    elbow=(0.4, 0.9, -0.08), peg=(0.16, 0.12, 0.12), knee=(0.22, 0.44, 0.22), exhaust_tip=(0.16, 0.05, -0.86),
+    exhaust_dir=(0, 0.2, -1), look_height=1.3,
+)
+
 SPORT_600 = dict(
     rake=24, head_y=0.6, wheel_y=0.0, wheel_r=0.32, front_tube=0.06, fork_width=0.085,
     rear_wheel_y=0.0, rear_wheel_r=0.32, rear_tube=0.08, swing_pivot=(0, 0.12, -0.15),
@@ -669,6 +883,46 @@ HYPER_1000 = dict(SPORT_600, hyper=True, head_y=0.58, rear_tube=0.095, front_tub
 
 
 PAINTS = {
+    "Scooter 150": {
+        "Factory White": dict(main=(0.94, 0.94, 0.95), second=(0.2, 0.2, 0.22), accent=(0.8, 0.1, 0.1),
+                              rim=(0.75, 0.75, 0.77)),
+        "Mint Retro": dict(main=(0.55, 0.85, 0.72), second=(0.95, 0.93, 0.86), accent=(0.95, 0.93, 0.86),
+                           rim=(0.95, 0.93, 0.86)),
+        "Night Black": dict(main=(0.05, 0.05, 0.06), second=(0.3, 0.3, 0.32), accent=(0.95, 0.2, 0.1),
+                            rim=(0.95, 0.2, 0.1)),
+        "Sunny Yellow": dict(main=(0.98, 0.82, 0.08), second=(0.1, 0.1, 0.11), accent=(0.1, 0.1, 0.11),
+                             rim=(0.1, 0.1, 0.11)),
+    },
+    "Street 250": {
+        "Factory Red": dict(main=(0.82, 0.05, 0.05), second=(0.1, 0.1, 0.11), accent=(0.95, 0.95, 0.95),
+                            rim=(0.82, 0.05, 0.05)),
+        "Urban Grey": dict(main=(0.4, 0.41, 0.43), second=(0.15, 0.15, 0.16), accent=(0.95, 0.75, 0.1),
+                           rim=(0.95, 0.75, 0.1)),
+        "Desert Sand": dict(main=(0.78, 0.66, 0.45), second=(0.35, 0.27, 0.18), accent=(0.95, 0.93, 0.88),
+                            rim=(0.2, 0.2, 0.21)),
+    },
+    "Maxi 400": {
+        "Titan Silver": dict(main=(0.72, 0.73, 0.76), second=(0.18, 0.18, 0.2), accent=(0.1, 0.35, 0.8),
+                             rim=(0.72, 0.73, 0.76)),
+        "Midnight Blue": dict(main=(0.05, 0.1, 0.35), second=(0.6, 0.6, 0.63), accent=(0.85, 0.85, 0.88),
+                              rim=(0.6, 0.6, 0.63)),
+        "Pearl White": dict(main=(0.96, 0.95, 0.92), second=(0.55, 0.42, 0.25), accent=(0.55, 0.42, 0.25),
+                            rim=(0.55, 0.42, 0.25)),
+        "Matte Black": dict(main=(0.07, 0.07, 0.075), second=(0.2, 0.2, 0.21), accent=(0.9, 0.4, 0.05),
+                            rim=(0.9, 0.4, 0.05)),
+    },
+    "Stroker 250": {
+        "Factory Racing": dict(main=(0.95, 0.95, 0.96), second=(0.85, 0.05, 0.05), accent=(0.85, 0.05, 0.05),
+                               rim=(0.85, 0.62, 0.2)),
+        "Blue Smoke": dict(main=(0.1, 0.3, 0.8), second=(0.95, 0.85, 0.1), accent=(0.95, 0.85, 0.1),
+                           rim=(0.95, 0.85, 0.1)),
+        "Chrome Flash": dict(main=(0.8, 0.82, 0.86), second=(0.1, 0.1, 0.11), accent=(0.95, 0.1, 0.4),
+                             rim=(0.1, 0.1, 0.11)),
+        "Tricolore": dict(main=(0.1, 0.55, 0.25), second=(0.95, 0.95, 0.95), accent=(0.8, 0.08, 0.1),
+                          rim=(0.95, 0.95, 0.95)),
+        "Gold Edition": dict(main=(0.07, 0.07, 0.08), second=(0.85, 0.65, 0.22), accent=(0.85, 0.65, 0.22),
+                             rim=(0.85, 0.65, 0.22)),
+    },
     "Sport 600": {
         "Factory Blue": dict(main=(0.05, 0.2, 0.75), second=(0.92, 0.92, 0.95), accent=(0.9, 0.1, 0.1),
                              rim=(0.1, 0.3, 0.85)),
@@ -694,6 +948,10 @@ PAINTS = {
 }
 
 BIKES = {
+    "Scooter 150": lambda: scooter("Scooter 150", SCOOTER_150),
+    "Street 250": lambda: street_bike("Street 250", STREET_250),
+    "Maxi 400": lambda: scooter("Maxi 400", MAXI_400),
+    "Stroker 250": lambda: stroker_bike("Stroker 250", STROKER_250),
     "Sport 600": lambda: sport_bike("Sport 600", SPORT_600),
     "Hyper 1000": lambda: sport_bike("Hyper 1000", HYPER_1000),
 }
