@@ -544,6 +544,8 @@ struct Thrown {
 TEST(FalldownTemplates, RagdollIsARealJointedBodyOfAboutSeventyFiveKilograms) {
     Scene scene;
     LogCapture log;
+    GameObject* riderOnBike = Templates::Instantiate(scene, "Game Play Object/Racer Object", Vec3(50.f, 0.f, 0.f), IdentityQuat());
+    ASSERT_NE(riderOnBike, nullptr);
     for (const char* path : {"Game Play Object/Falldown Rag Doll Object", "Game Play Object/AI Falldown Rag Doll Object"}) {
         SCOPED_TRACE(path);
         GameObject* r = Templates::Instantiate(scene, path, Vec3(0.f, 0.94f, 0.f), IdentityQuat());
@@ -560,13 +562,20 @@ TEST(FalldownTemplates, RagdollIsARealJointedBodyOfAboutSeventyFiveKilograms) {
         for (auto* j : r->GetComponentsInChildren<ConeTwistJoint>()) joints.push_back(j);
         for (auto* j : r->GetComponentsInChildren<HingeJoint>()) joints.push_back(j);
         EXPECT_EQ(joints.size(), 9u);
+        // Dressed from the same outfit records as the rider on the bike: as many pieces per slot.
         auto* racer = r->GetComponent<RacerSetting>();
         ASSERT_NE(racer, nullptr);
         EXPECT_NE(racer->head, nullptr);
+        auto* onBike = riderOnBike->GetComponentInChildren<RacerSetting>();
+        ASSERT_NE(onBike, nullptr);
+        EXPECT_EQ(racer->helmetLength(), onBike->helmetLength());
+        EXPECT_EQ(racer->handLength(), onBike->handLength());
+        EXPECT_EQ(racer->shirtLength(), onBike->shirtLength());
+        EXPECT_EQ(racer->pantLength(), onBike->pantLength());
+        EXPECT_EQ(racer->shoeLength(), onBike->shoeLength());
         for (auto* slot : {&racer->helmets, &racer->hands, &racer->shirts, &racer->pants, &racer->shoes}) {
-            ASSERT_EQ(slot->size(), 2u);
-            EXPECT_NE((*slot)[0], nullptr);
-            EXPECT_NE((*slot)[1], nullptr);
+            EXPECT_GE(slot->size(), 2u);
+            for (GameObject* piece : *slot) EXPECT_NE(piece, nullptr);
         }
         scene.Tick(kStep);
         for (Joint* j : joints) EXPECT_TRUE(j->isJoined()) << j->name();
@@ -576,6 +585,37 @@ TEST(FalldownTemplates, RagdollIsARealJointedBodyOfAboutSeventyFiveKilograms) {
     }
     EXPECT_FALSE(log.contains("no object at")) << "every reference in the templates resolves";
     EXPECT_FALSE(log.contains("has no"));
+}
+
+TEST(FalldownTemplates, RagdollWearsTheOutfitOnEveryPartItCovers) {
+    Scene scene;
+    LogCapture log;
+    GameObject* r = Templates::Instantiate(scene, "Game Play Object/AI Falldown Rag Doll Object", Vec3(0.f, 0.94f, 0.f), IdentityQuat());
+    ASSERT_NE(r, nullptr);
+    AiProfile profile;
+    profile.racerSkinInformation = RacerSkinInformation(2, 1, 3, 2, 1);
+    r->GetComponent<AiFalldownRagDollObjectController>()->KhoiTao(profile);
+    Transform& t = r->transform();
+    auto shown = [&](const std::string& path) {
+        Transform* piece = t.Find(path);
+        return piece && piece->gameObject().activeSelf();
+    };
+    for (const char* part : {"Head/Helmet "}) EXPECT_TRUE(shown(std::string(part) + "2"));
+    EXPECT_FALSE(shown("Head/Helmet 0"));
+    for (const char* side : {"L", "R"}) {
+        const std::string s = side;
+        EXPECT_TRUE(shown("Lower Arm " + s + "/Glove 1")) << s;
+        EXPECT_FALSE(shown("Lower Arm " + s + "/Glove 0")) << s;
+        EXPECT_TRUE(shown("Upper Arm " + s + "/Sleeve 3")) << s;
+        EXPECT_FALSE(shown("Upper Arm " + s + "/Sleeve 0")) << s;
+        EXPECT_TRUE(shown("Upper Leg " + s + "/Pants 2")) << s;
+        EXPECT_TRUE(shown("Lower Leg " + s + "/Pants 2")) << s;
+        EXPECT_FALSE(shown("Lower Leg " + s + "/Pants 0")) << s;
+        EXPECT_TRUE(shown("Lower Leg " + s + "/Shoe 1")) << s;
+        EXPECT_FALSE(shown("Lower Leg " + s + "/Shoe 0")) << s;
+    }
+    EXPECT_TRUE(shown("Torso/Shirt 3"));
+    EXPECT_FALSE(shown("Torso/Shirt 0"));
 }
 
 Thrown Throw(Strip& strip, GameObject& ragdoll, Rigidbody& torso, int steps) {
