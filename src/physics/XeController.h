@@ -9,6 +9,7 @@
 #include "physics/EngineOption.h"
 #include "physics/XeControllerSettingSO.h"
 #include "platform/core/Component.h"
+#include "race/AiProfile.h"
 
 namespace rl {
 
@@ -57,6 +58,7 @@ class XeController : public Component {
     // the player's chosen bike, so the rival grows with the player's upgrades. The touch layout
     // is not touched.
     void KhoiTaoForAI(int aiXeIndex);
+    void KhoiTaoForAI(const AiProfile& aiProfile) { KhoiTaoForAI(aiProfile.xeIndex); }
     // Sets up a bike with its engine and nothing else (computer and network riders, tools).
     void KhoiTaoEngine(const EngineOption& tunedEngine);
     bool isInitialised() const { return initialised_; }

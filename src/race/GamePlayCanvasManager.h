@@ -40,6 +40,9 @@ public:
     Transform* gameplaySpawnTransform() const { return _gameplaySpawnTransform ? _gameplaySpawnTransform : &transform(); }
     TrackItemSetting* currentTrack() const;
 
+    // Wires the race buttons to their handlers.
+    void Start() override;
+
     void RefreshMainState();
     void RefreshUI();
     void DestroyAllGameplayObject();

@@ -1,9 +1,15 @@
 #include "race/MissionItem.h"
 
+#include <algorithm>
+
 #include "economy/DistanceSO.h"
+#include "economy/SaveLoadSystem.h"
+#include "economy/XeInformationSO.h"
+#include "economy/XeLibrarySO.h"
 #include "economy/UnifiedConstantSO.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "race/AiManagerSettingSO.h"
 
 namespace rl {
 
@@ -50,6 +56,27 @@ std::optional<int32_t> MissionItem::getRewardCoin() {
 int32_t MissionItem::getRewardCoin(const UnifiedConstantSO& constants) {
     virtualCoinReward = constants.getChallengeReward(constantCoinReward);
     return virtualCoinReward;
+}
+
+}  // namespace rl
+
+namespace rl {
+
+AiProfile MissionItem::getAiProfile() const {
+    AiProfile profile;
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    profile.xeIndex = saves ? saves->playerData().XeDangChon : 0;
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    if (catalogue && catalogue->Length() > 0) {
+        auto bike = catalogue->getXeInformationSO(std::min(profile.xeIndex, catalogue->Length() - 1));
+        if (bike) profile.xeSkinIndex = bike->getRandomSkin();
+    }
+    if (auto settings = AiManagerSettingSO::GetLocalFile()) {
+        profile.shiftDelayTimes = settings->getShiftDelayTime(_aiLevel);
+        profile.XocGaOnTime = settings->XocGaOnTime;
+        profile.racerSkinInformation = settings->getRandomRacerSkinInf();
+    }
+    return profile;
 }
 
 }  // namespace rl

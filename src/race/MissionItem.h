@@ -2,13 +2,12 @@
 // One offline mission: a battle race against a computer rider of some level, or a wheelie
 // training run with a points target, over one of the race distances. Missions are content;
 // only the two caches (the display name and the last computed reward) change at run time.
-//
-// (The computer rider's profile, getAiProfile, comes with the AI opponent.)
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "race/AI_Level.h"
+#include "race/AiProfile.h"
 #include "race/MissionType.h"
 
 namespace rl {
@@ -44,6 +43,9 @@ public:
     // Whole coins for winning; also kept in virtualCoinReward. None when the scale factors
     // asset is missing.
     std::optional<int32_t> getRewardCoin();
+    // The computer rider of this mission: the player's chosen bike in a random paint, this
+    // level's wait before each up-shift, and the settings' blips and a random outfit.
+    AiProfile getAiProfile() const;
     int32_t getRewardCoin(const UnifiedConstantSO& constants);
 
     template <class V>

@@ -1,0 +1,309 @@
+#include "app/LocalRace.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "economy/InMatchInformationSO.h"
+#include "economy/SaveLoadSystem.h"
+#include "economy/XeLibrarySO.h"
+#include "frontend/CanvasManager.h"
+#include "physics/XeController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "race/AiController.h"
+#include "race/GameController.h"
+#include "race/GamePlayCanvasManager.h"
+#include "race/InGameButton.h"
+#include "race/InputManager.h"
+#include "race/LocalPlayEndingUI.h"
+#include "race/MissionListSO.h"
+#include "race/PlayerController.h"
+
+namespace rl {
+namespace {
+
+constexpr const char* kRaceScene = "race";
+// Seconds on the clutch at the rev ceiling before a launch: enough to fill the over-rev.
+constexpr float kLaunchRevSeconds = 1.1f;
+
+}  // namespace
+
+bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& error) {
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    if (!catalogue) {
+        error = "the bike catalogue is missing";
+        return false;
+    }
+    if (setup.bike < 0 || setup.bike >= catalogue->Length()) {
+        error = "no bike " + std::to_string(setup.bike) + " (the catalogue has bikes 0 to " +
+                std::to_string(catalogue->Length() - 1) + ")";
+        return false;
+    }
+    auto lists = MissionListSO::getCurrentMissionLists(*catalogue, setup.bike, setup.missionType);
+    const char* kind = setup.missionType == MissionType::BattleRace ? "battle" : "wheelie";
+    if (!lists || setup.missionIndex < 0 || size_t(setup.missionIndex) >= lists->missionItems.size()) {
+        const size_t count = lists ? lists->missionItems.size() : 0;
+        error = std::string("no ") + kind + " mission " + std::to_string(setup.missionIndex) + " for bike " +
+                std::to_string(setup.bike) + " (it has " + std::to_string(count) + ")";
+        return false;
+    }
+    if (!Templates::LoadScene(scene, kRaceScene)) {
+        error = "the race scene could not be loaded";
+        return false;
+    }
+    scene.Tick(0.f);  // every Awake and Start of the scene runs before the race is written
+
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    auto match = InMatchInformationSO::GetLocalFile();
+    if (!saves || !match || !GamePlayCanvasManager::Instance) {
+        error = "the race scene lacks its save system, match information or race screen";
+        return false;
+    }
+    saves->SetXeDangChon(setup.bike);
+    match->networkType = NetworkType::LocalRace;
+    match->missionType = setup.missionType;
+    match->missionItem = lists->missionItems[size_t(setup.missionIndex)];
+    match->distanceIndex = match->missionItem.distanceIndex;
+    if (setup.trackIndex >= 0) {
+        match->trackIndex = setup.trackIndex;
+    } else {
+        match->SetRandomTrack();
+    }
+    if (setup.daytime >= 0) {
+        match->SetDaytimeWithValue(setup.daytime);
+    } else {
+        match->SetRandomDaytime();
+    }
+    if (CanvasManager* canvas = CanvasManager::Instance) canvas->mainState = MainState::GamePlayState;
+    GamePlayCanvasManager::Instance->RefreshMainState();
+    return true;
+}
+
+std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error) {
+    RaceDriverPlan plan;
+    if (text == "builtin:good") return plan;
+    if (text == "builtin:idle") {
+        plan.kind = RaceDriverPlan::Kind::Idle;
+        return plan;
+    }
+    if (text == "builtin:false-start") {
+        plan.kind = RaceDriverPlan::Kind::FalseStart;
+        return plan;
+    }
+    if (text.rfind("script:", 0) == 0) {
+        const std::string file = text.substr(7);
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = "cannot read the driver script '" + file + "'";
+            return std::nullopt;
+        }
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto events = ParseDrivetrainScript(body, file, error);
+        if (!events) return std::nullopt;
+        plan.kind = RaceDriverPlan::Kind::Script;
+        plan.script = std::move(*events);
+        return plan;
+    }
+    error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, script:<file>)";
+    return std::nullopt;
+}
+
+// --- the driver ------------------------------------------------------------------------
+
+void RaceDriver::Press(const char* control, bool down) {
+    InputManager* input = InputManager::Instance;
+    if (!input) return;
+    GameObject* object = control[0] == 'c' ? input->conButton : control[0] == 'b' ? input->brakeButton : input->wheelieSlider;
+    if (InGameButton* button = object ? object->GetComponent<InGameButton>() : nullptr) button->IsPress = down;
+}
+
+void RaceDriver::Slide(float value) {
+    InputManager* input = InputManager::Instance;
+    if (Slider* slider = input && input->wheelieSlider ? input->wheelieSlider->GetComponent<Slider>() : nullptr)
+        slider->setValue(value);
+}
+
+void RaceDriver::Shift(bool up) {
+    InputManager* input = InputManager::Instance;
+    GameObject* object = input ? (up ? input->nextGearButton : input->preGearButton) : nullptr;
+    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.Invoke();
+}
+
+void RaceDriver::Watch() {
+    const double now = scene().time().time;
+    if (PlayerController* player = PlayerController::Instance) {
+        if (player->DebaSignal && !signalTime) signalTime = now - player->timer;
+        if (player->isFalldown && !playerWasDown_) ++playerFalls;
+        playerWasDown_ = player->isFalldown;
+        if (player->playerState == PlayerState::Done && !playerFinish) playerFinish = player->timer;
+    }
+    if (AiController* ai = AiController::Instance) {
+        if (ai->isFalldown && !aiWasDown_) ++aiFalls;
+        aiWasDown_ = ai->isFalldown;
+        if (ai->playerState == PlayerState::Done && !aiFinish && signalTime) aiFinish = now - *signalTime;
+    }
+}
+
+void RaceDriver::Update() {
+    Watch();
+    GameController* game = GameController::Instance;
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    if (!game || !screen) return;
+    if (!fightPressed) {
+        if (game->gameControllerState != GameControllerState::ReadyToPlay || !screen->isPlaying) return;
+        if (Button* fight = screen->FightButton ? screen->FightButton->GetComponent<Button>() : nullptr) {
+            fight->onClick.Invoke();
+        } else {
+            screen->OnFightButton();
+        }
+        fightPressed = true;
+        fightTime_ = scene().time().time;
+    }
+    const float sinceFight = float(scene().time().time - fightTime_);
+    switch (plan.kind) {
+        case RaceDriverPlan::Kind::Idle: break;
+        case RaceDriverPlan::Kind::Good: RideGood(sinceFight); break;
+        case RaceDriverPlan::Kind::FalseStart: RideFalseStart(sinceFight); break;
+        case RaceDriverPlan::Kind::Script: RideScript(sinceFight); break;
+    }
+}
+
+void RaceDriver::RideGood(float sinceFight) {
+    PlayerController* player = PlayerController::Instance;
+    if (!player || !player->Out_XeController()) return;
+    XeController& xe = *player->Out_XeController();
+    const double now = scene().time().time;
+    if (player->playerState == PlayerState::Done) {
+        Press("clutch", false);
+        Press("slider", false);
+        return;
+    }
+    if (player->playerState != PlayerState::ReadyToPlay || player->isFalldown) {
+        Press("slider", false);
+        Press("clutch", true);
+        launchAt_ = -1.0;
+        return;
+    }
+    Slide(plan.slider);
+    const GameController* game = GameController::Instance;
+    const float countdown = game && game->GCsettingSO ? game->GCsettingSO->DemNguocSecond : 3.f;
+    if (!player->DebaSignal) {
+        // On the line: clutch in, and rev into the over-rev zone just before the lights go out.
+        Press("clutch", true);
+        Press("slider", sinceFight >= countdown - kLaunchRevSeconds);
+        return;
+    }
+    if (xe.currentSpeed == 0.f && launchAt_ < 0.0) {
+        // Standing after the signal (the start, or after being put back): launch, with a rev
+        // on the clutch first unless the lights just went out on a revving engine.
+        const bool revved = sinceFight >= countdown && sinceFight - countdown < 0.1f;
+        launchAt_ = revved ? now : now + kLaunchRevSeconds;
+    }
+    if (launchAt_ >= 0.0 && now < launchAt_) {
+        Press("clutch", true);
+        Press("slider", true);
+        return;
+    }
+    Press("clutch", false);
+    Press("slider", true);
+    if (xe.currentSpeed > 0.f) launchAt_ = -2.0;  // moving: the next standstill launches again
+    if (xe.engineOption.engineProperties().tranmissionType() == TranmissionType::Manual &&
+        xe.CurrentGear < xe.engineOption.gearLength() && xe.PhanTramRPM >= 0.99f)
+        Shift(true);
+}
+
+void RaceDriver::RideFalseStart(float sinceFight) {
+    PlayerController* player = PlayerController::Instance;
+    if (!player) return;
+    if (!falseStartMade_) {
+        if (sinceFight < 0.5f) {
+            Press("clutch", true);
+            return;
+        }
+        // Away before the lights: over the line it goes.
+        Press("clutch", false);
+        Press("slider", true);
+        Slide(0.2f);
+        if (player->isDebaFailed) falseStartMade_ = true;
+        return;
+    }
+    if (!sentBack_) {
+        Press("slider", false);
+        Press("clutch", true);
+        // Put back on the line (the braking may end within one frame).
+        if (!player->isDebaFailed) sentBack_ = true;
+        return;
+    }
+    RideGood(sinceFight);
+}
+
+void RaceDriver::RideScript(float sinceFight) {
+    using K = DrivetrainInput::Kind;
+    while (nextEvent_ < plan.script.size() && plan.script[nextEvent_].time <= sinceFight) {
+        const DrivetrainInput& in = plan.script[nextEvent_++];
+        const bool on = in.value > 0.5f;
+        switch (in.kind) {
+            case K::Clutch: Press("clutch", on); break;
+            case K::Throttle: Press("slider", on); break;
+            case K::Brake: Press("brake", on); break;
+            case K::Slider: Slide(in.value); break;
+            case K::ShiftUp: Shift(true); break;
+            case K::ShiftDown: Shift(false); break;
+            case K::AutoShift:
+                if (PlayerController* player = PlayerController::Instance) player->autoShift = on;
+                break;
+        }
+    }
+}
+
+RL_REGISTER_COMPONENT(RaceDriver)
+
+// --- a whole race ------------------------------------------------------------------------
+
+LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
+    LocalRaceOutcome out;
+    Random::InitState(run.seed);
+    Scene scene;
+    if (!PrepareLocalRace(scene, run.setup, out.error)) return out;
+    GameObject& driverObject = scene.CreateGameObject("Race Driver");
+    RaceDriver& driver = driverObject.AddComponent<RaceDriver>();
+    driver.plan = run.driver;
+
+    const float frame = 1.f / 60.f;
+    const double limit = 30.0 + run.maxRaceSeconds;  // set-up and countdown, then the race
+    double finishedAt = -1.0;
+    while (scene.time().time < limit) {
+        scene.Tick(frame);
+        if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
+        const bool rivalDone = !AiController::Instance || driver.aiFinish;
+        if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
+        if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
+    }
+    out.ok = true;
+    out.simulatedSeconds = scene.time().time;
+    out.playerFalls = driver.playerFalls;
+    out.aiFalls = driver.aiFalls;
+    out.aiFinishTime = driver.aiFinish;
+    if (GameController* game = GameController::Instance; game && driver.playerFinish) {
+        out.finished = true;
+        out.result = game->missionRaceResult();
+    }
+    if (GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance) {
+        if (auto* panel = screen->LocalPlayEndingPannel ? screen->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>() : nullptr)
+            out.coinsPaid = panel->paidCoins();
+    }
+    if (SaveLoadSystem* saves = SaveLoadSystem::Instance) out.balance = saves->playerData().getMoney();
+    if (auto match = InMatchInformationSO::GetLocalFile()) {
+        out.trackIndex = match->trackIndex;
+        out.daytime = match->GetDaytimeValue();
+        out.missionName = match->missionItem.getMissionName();
+    }
+    return out;
+}
+
+}  // namespace rl

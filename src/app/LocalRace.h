@@ -1,0 +1,103 @@
+#pragma once
+// A whole offline race run through the real race components: the race scene, the match
+// information written as the play menu writes it, the race screen's set-up, and a driver
+// that works the race controls (fight button, clutch, throttle, wheelie slider, gear
+// buttons) as a player would. Behind `revline sim race`, its tests, its benchmark, and the
+// game's `--race` option.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DrivetrainSim.h"
+#include "platform/core/Component.h"
+#include "race/MissionType.h"
+#include "race/RaceResult.h"
+
+namespace rl {
+
+class Scene;
+
+struct LocalRaceSetup {
+    int bike = 0;                         // catalogue index raced (becomes the chosen bike)
+    MissionType missionType = MissionType::BattleRace;
+    int missionIndex = 0;                 // into the bike's list of that type
+    int trackIndex = -1;                  // -1: a random track
+    int daytime = -1;                     // -1: a random time of day
+};
+
+// Loads the race scene into an empty scene, writes the match information and opens the race
+// screen. False, with `error` set, for a bike or mission that does not exist.
+bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& error);
+
+// How the driver rides.
+struct RaceDriverPlan {
+    enum class Kind { Good, Idle, FalseStart, Script };
+    Kind kind = Kind::Good;
+    std::vector<DrivetrainInput> script;  // Kind::Script; times in seconds after the fight button
+    float slider = 0.55f;                 // wheelie slider held while racing (1: no pull)
+};
+
+// Parses "builtin:good", "builtin:idle", "builtin:false-start" or "script:<file>".
+std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error);
+
+// Works the race screen's controls. Presses the fight button once the race is ready, then
+// follows its plan.
+class RaceDriver : public Component {
+    RL_COMPONENT(RaceDriver)
+public:
+    RaceDriverPlan plan;
+
+    // Seconds since the start signal when the player and the rival crossed the finish line.
+    std::optional<double> playerFinish, aiFinish;
+    int playerFalls = 0, aiFalls = 0;
+    bool fightPressed = false;
+    std::optional<double> signalTime;  // scene time of the start signal
+
+    void Update() override;
+
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    void Watch();
+    void RideGood(float sinceFight);
+    void RideFalseStart(float sinceFight);
+    void RideScript(float sinceFight);
+    void Press(const char* control, bool down);
+    void Slide(float value);
+    void Shift(bool up);
+
+    double fightTime_ = 0.0;
+    size_t nextEvent_ = 0;
+    bool playerWasDown_ = false, aiWasDown_ = false;
+    bool falseStartMade_ = false, sentBack_ = false;
+    double launchAt_ = -1.0;  // scene time the clutch is dropped after a late start
+};
+
+struct LocalRaceOutcome {
+    bool ok = false;
+    std::string error;
+    RaceResult result;        // the player's; defaults when the player never finished
+    bool finished = false;
+    std::optional<double> aiFinishTime;
+    int playerFalls = 0, aiFalls = 0;
+    int64_t coinsPaid = 0;
+    int64_t balance = 0;
+    int trackIndex = 0;
+    int daytime = 0;
+    std::string missionName;
+    double simulatedSeconds = 0.0;
+};
+
+struct LocalRaceRun {
+    LocalRaceSetup setup;
+    RaceDriverPlan driver;
+    unsigned seed = 1;
+    double maxRaceSeconds = 90.0;   // after the start signal, then the run ends unfinished
+    double afterFinishSeconds = 25.0;  // how long to wait for the rival after the player's finish
+};
+
+// Runs in the current data folder.
+LocalRaceOutcome RunLocalRace(const LocalRaceRun& run);
+
+}  // namespace rl

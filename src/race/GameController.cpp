@@ -1,0 +1,119 @@
+#include "race/GameController.h"
+
+#include "economy/InMatchInformationSO.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Transform.h"
+#include "platform/json/FieldIO.h"
+#include "platform/physics/Collider.h"
+#include "race/AiController.h"
+#include "race/GamePlayCanvasManager.h"
+#include "race/PlayerController.h"
+#include "race/TrackItemSetting.h"
+
+namespace rl {
+namespace {
+
+GameObject* SpawnRider(Scene& scene, const char* path, const Transform* at) {
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    Transform* parent = screen ? screen->gameplaySpawnTransform() : nullptr;
+    const Vec3 position = at ? at->position() : Vec3{0.f};
+    const Quat rotation = at ? at->rotation() : IdentityQuat();
+    GameObject* rider = Templates::Instantiate(scene, path, position, rotation, parent);
+    if (!rider) Log::Error(std::string("GameController: the rider template \"") + path + "\" could not be built");
+    return rider;
+}
+
+}  // namespace
+
+void GameController::Awake() {
+    gameControllerState = GameControllerState::OutGameplay;
+    GCsettingSO = GameControllerSettingSO::GetLocalFile();
+}
+
+void GameController::RefreshGamePlay() {
+    gameControllerState = GameControllerState::Initialize;
+    if (auto* screen = GamePlayCanvasManager::Instance) screen->Close_All_GamePlayMessenger();
+
+    auto match = InMatchInformationSO::GetLocalFile();
+    if (!match) {
+        Log::Error("GameController: no match information; the race cannot be set up");
+        return;
+    }
+    _missionItem = match->missionItem;
+    _misionRaceResult = RaceResult{};
+
+    SpawnRider(scene(), kLocalPlayerTemplate, trackItemSetting ? trackItemSetting->MasterSpawnTransform : nullptr);
+    if (_missionItem.missionType == MissionType::BattleRace) {
+        isAiDone = false;
+        if (SpawnRider(scene(), kAiTemplate, trackItemSetting ? trackItemSetting->OcSpawnTransform : nullptr)) {
+            if (AiController* ai = AiController::Instance) ai->KhoiTaoAI();
+        }
+    }
+    gameControllerState = GameControllerState::ReadyToPlay;
+    if (auto* screen = GamePlayCanvasManager::Instance) screen->OnReadyToPlayCalled();
+}
+
+void GameController::Fight() {
+    // The button is shown only while the riders wait on the line; a second press would start
+    // a second countdown.
+    if (gameControllerState != GameControllerState::ReadyToPlay) return;
+    gameControllerState = GameControllerState::WaitingLight;
+    auto* screen = GamePlayCanvasManager::Instance;
+    if (screen) screen->Open_GamePlay_FightLight();
+    StartRoutine(DemNguoc(GCsettingSO ? GCsettingSO->DemNguocSecond : 3.f));
+    if (screen) {
+        screen->Close_GamePlay_BottomMessengerText();
+        if (screen->FightButton) screen->FightButton->SetActive(false);
+    }
+}
+
+Routine GameController::DemNguoc(float seconds) {
+    co_await WaitForSeconds{seconds};
+    gameControllerState = GameControllerState::Fight;
+    if (auto* screen = GamePlayCanvasManager::Instance) {
+        if (screen->RestartButton) screen->RestartButton->SetActive(true);
+        if (screen->HomeButton) screen->HomeButton->SetActive(true);
+    }
+    if (PlayerController* player = PlayerController::Instance) player->DebaSignal = true;
+}
+
+void GameController::OnLocalPlayDone(RaceResult raceResult) {
+    if (_missionItem.missionType == MissionType::RacePointRequest) {
+        raceResult.isWin = _missionItem.racePointTarget() <= raceResult.RacePoint;
+    } else if (_missionItem.missionType == MissionType::BattleRace) {
+        if (!isAiDone) raceResult.isWin = true;
+    }
+    _misionRaceResult = raceResult;
+    if (auto* screen = GamePlayCanvasManager::Instance) screen->OnLocalPlayDoneCalled();
+}
+
+void GameController::OnAiDone() { isAiDone = true; }
+
+// The lines go by the tag of the collider's own object: a rider's root carries the tag and its
+// body box, its wheels are untagged children, so each crossing counts once.
+void VachXuatPhat::OnTriggerEnter(Collider& other) {
+    const GameObject& rider = other.gameObject();
+    if (rider.CompareTag("Player")) {
+        if (PlayerController* player = PlayerController::Instance) player->OnCanVachXuatPhat();
+    }
+    // "Mine Object" (the local rider of an online race) is handled by the online rider.
+    // Every other rider, the computer's included, cannot jump the start.
+}
+
+void VachDich::OnTriggerEnter(Collider& other) {
+    const GameObject& rider = other.gameObject();
+    if (rider.CompareTag("Player")) {
+        if (PlayerController* player = PlayerController::Instance) player->OnCanVachDich();
+    }
+    if (rider.CompareTag("AI OBJECT")) {
+        if (AiController* ai = AiController::Instance) ai->OnCanVachDich();
+    }
+}
+
+RL_REGISTER_COMPONENT(GameController)
+RL_REGISTER_COMPONENT(VachXuatPhat)
+RL_REGISTER_COMPONENT(VachDich)
+
+}  // namespace rl

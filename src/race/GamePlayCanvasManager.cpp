@@ -1,0 +1,167 @@
+#include "race/GamePlayCanvasManager.h"
+
+#include <string>
+
+#include "economy/InMatchInformationSO.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Transform.h"
+#include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
+#include "presentation/GameplayCameraController.h"
+#include "presentation/TPScamera_Controller.h"
+#include "race/GameController.h"
+#include "race/LocalPlayEndingUI.h"
+#include "race/TrackItemSetting.h"
+#include "race/TrackSO.h"
+
+namespace rl {
+namespace {
+
+void Show(GameObject* object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+// Deactivate then activate, so the object's appearing animation plays again.
+void Restart(GameObject* object) {
+    if (!object) return;
+    object->SetActive(false);
+    object->SetActive(true);
+}
+
+}  // namespace
+
+TrackItemSetting* GamePlayCanvasManager::currentTrack() const {
+    return trackObject ? trackObject->GetComponent<TrackItemSetting>() : nullptr;
+}
+
+void GamePlayCanvasManager::Start() {
+    auto wire = [](GameObject* object, std::function<void()> action) {
+        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
+    };
+    wire(FightButton, [this] { OnFightButton(); });
+    wire(RestartButton, [this] { OnRestartButton(); });
+    wire(HomeButton, [this] { OnHomeButton(); });
+}
+
+void GamePlayCanvasManager::RefreshMainState() {
+    isPlaying = false;
+    Show(InOutUI, false);
+    Invoke(OpenStateDelayTimes, [this] { RefreshUI(); });
+}
+
+void GamePlayCanvasManager::RefreshUI() {
+    for (GameObject* o : {LocalPlayEndingPannel, NetworkPlayEndingPannel, FightButton, GetReadyButton, RestartButton,
+                          HomeButton, ExitButton})
+        Show(o, false);
+    DestroyAllGameplayObject();
+    SpawnTrack();
+    Show(RestartButton, true);
+    Show(HomeButton, true);
+    if (GameController* game = GameController::Instance) {
+        game->RefreshGamePlay();
+    } else {
+        Log::Error("GamePlayCanvasManager: no race controller in the scene");
+    }
+    Open_GamePlay_ChallengeMessenger();
+}
+
+void GamePlayCanvasManager::DestroyAllGameplayObject() {
+    Transform* parent = gameplaySpawnTransform();
+    for (Transform* child : std::vector<Transform*>(parent->children())) scene().Destroy(child->gameObject());
+    if (trackObject) scene().Destroy(*trackObject);
+    trackObject = nullptr;
+    if (GameController* game = GameController::Instance) {
+        game->gameControllerState = GameControllerState::OutGameplay;
+        game->trackItemSetting = nullptr;
+    }
+    if (GameplayCameraController* cameras = GameplayCameraController::Instance)
+        if (cameras->backCameraController) cameras->backCameraController->DisableCamera();
+}
+
+void GamePlayCanvasManager::SpawnTrack() {
+    auto tracks = TrackSO::GetLocalFile();
+    auto match = InMatchInformationSO::GetLocalFile();
+    const TrackItem* item = tracks && match ? tracks->getTrackItem(match->trackIndex) : nullptr;
+    if (!item) {
+        Log::Error("GamePlayCanvasManager: no track to spawn (track list or match information missing)");
+        return;
+    }
+    Transform* parent = gameplaySpawnTransform();
+    trackObject = Templates::Instantiate(scene(), item->templatePath(), parent->position(), parent->rotation(), parent);
+    TrackItemSetting* track = currentTrack();
+    if (!track) {
+        Log::Error("GamePlayCanvasManager: the track \"" + item->templatePath() + "\" has no TrackItemSetting");
+        return;
+    }
+    track->ApplyTrackDistance();
+    if (GameController* game = GameController::Instance) game->trackItemSetting = track;
+}
+
+void GamePlayCanvasManager::OnReadyToPlayCalled() {
+    Show(InOutUI, true);
+    Show(FightButton, true);
+    Invoke(0.2f, [this] { isPlaying = true; });
+}
+
+void GamePlayCanvasManager::OnLocalPlayDoneCalled() {
+    Show(InOutUI, false);
+    isPlaying = false;
+    Close_All_GamePlayMessenger();
+    Show(LocalPlayEndingPannel, true);
+    GameController* game = GameController::Instance;
+    LocalPlayEndingUI* panel = LocalPlayEndingPannel ? LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>() : nullptr;
+    if (game && panel) panel->SetUI(game->missionRaceResult(), game->missionItem());
+    if (!panel) Log::Error("GamePlayCanvasManager: no result panel; the race's reward is not paid");
+}
+
+void GamePlayCanvasManager::Close_All_GamePlayMessenger() {
+    for (GameObject* o : {GamePlay_BottomMessenger, GamePlay_TopMessenger, GamePlay_Challenge_Messenger,
+                          GamePlay_FightLight, WaitForOcDonePannel, GamePlay_WheeelieComboPannel})
+        Show(o, false);
+}
+
+void GamePlayCanvasManager::Open_GamePlay_FightLight() {
+    ++fightLightShown;
+    Restart(GamePlay_FightLight);
+}
+
+void GamePlayCanvasManager::Open_GamePlay_DebaFailed() {
+    ++debaFailedShown;
+    Restart(GamePlay_DebaFailedUI);
+}
+
+void GamePlayCanvasManager::Open_GamePlay_ChallengeMessenger() { Restart(GamePlay_Challenge_Messenger); }
+
+void GamePlayCanvasManager::Close_GamePlay_BottomMessengerText() { Show(GamePlay_BottomMessenger, false); }
+
+void GamePlayCanvasManager::OnFightButton() {
+    Show(RestartButton, false);
+    Show(HomeButton, false);
+    if (GameController* game = GameController::Instance) game->Fight();
+}
+
+void GamePlayCanvasManager::OnRestartButton() {
+    Close_All_GamePlayMessenger();
+    if (auto match = InMatchInformationSO::GetLocalFile()) {
+        if (match->missionType == MissionType::BattleRace) match->setRandomMissionItem();
+        match->SetRandomDaytime();
+    }
+    RefreshMainState();
+}
+
+void GamePlayCanvasManager::OnHomeButton() {
+    Close_All_GamePlayMessenger();
+    DestroyAllGameplayObject();
+}
+
+void GamePlayCanvasManager::Set_GamePlay_WheelieComboUI(int, float, float) {}
+void GamePlayCanvasManager::Open_GamePlay_WheelieCombo() { Show(GamePlay_WheeelieComboPannel, true); }
+void GamePlayCanvasManager::Close_GamePlay_WheelieCombo() { Show(GamePlay_WheeelieComboPannel, false); }
+
+RL_REGISTER_COMPONENT(GamePlayCanvasManager)
+
+}  // namespace rl

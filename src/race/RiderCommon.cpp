@@ -1,0 +1,47 @@
+#include "race/RiderCommon.h"
+
+#include <algorithm>
+
+#include "economy/XeInformationSO.h"
+#include "economy/XeLibrarySO.h"
+#include "physics/XeController.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "presentation/SkinSetting.h"
+
+namespace rl {
+
+std::shared_ptr<XeInformationSO> CatalogueEntryFor(int xeIndex) {
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    if (!catalogue || catalogue->Length() == 0) return nullptr;
+    return catalogue->getXeInformationSO(std::clamp(xeIndex, 0, catalogue->Length() - 1));
+}
+
+void CopyDriveToVisual(const XeController& xe, SkinSetting& skin) {
+    skin.RPM = xe.outputRPM;
+    skin.phanTramRPM = xe.output_PhanTramRPM;
+    skin.moveSpeed = xe.currentSpeed;
+    skin.RearFrictionValue = xe.RearTireFriction;
+    skin.isWheelie = xe.isWheelie;
+    skin.isUpStandWheelie = xe.isUpStandWheelie;
+    skin.wheelieAngle = xe.wheelieAngle;
+}
+
+void SetRiderBodyDown(GameObject& rider, bool down) {
+    Rigidbody* rig = rider.GetComponent<Rigidbody>();
+    if (rig) {
+        rig->setUseGravity(!down);
+        rig->setIsKinematic(down);
+        if (down) {
+            rig->setVelocity(Vec3{0.f});
+            rig->setAngularVelocity(Vec3{0.f});
+        }
+    }
+    // The body's own shape: colliders on the rider and on children that are not separate bodies.
+    for (Collider* c : rider.GetComponentsInChildren<Collider>(true)) {
+        if (c->attachedRigidbody() == rig) c->isTrigger = down;
+    }
+}
+
+}  // namespace rl

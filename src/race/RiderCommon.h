@@ -1,0 +1,33 @@
+#pragma once
+// What the local player and the computer rider share: the catalogue entry of a bike index,
+// the drivetrain state handed to the bike visual, the share of the track covered, and the
+// rider body's switch between racing and lying down after a fall.
+#include <memory>
+
+#include "platform/core/Types.h"
+
+namespace rl {
+
+class GameObject;
+class SkinSetting;
+class XeController;
+class XeInformationSO;
+
+inline constexpr Vec3 kWorldForward{0.f, 0.f, 1.f};
+
+// The catalogue entry at `xeIndex`, or the last one when the index is past the end.
+std::shared_ptr<XeInformationSO> CatalogueEntryFor(int xeIndex);
+
+// RPM, RPM fraction, speed, rear grip and the wheelie state.
+void CopyDriveToVisual(const XeController& xe, SkinSetting& skin);
+
+// 0 at the start line, 1 at the finish line; not clamped.
+inline float Journey(float z, float startZ, float finishZ) {
+    if (finishZ == startZ) return 0.f;
+    return ((z - startZ) * 100.f / (finishZ - startZ)) / 100.f;
+}
+
+// Down: no gravity, kinematic, at rest, colliders turned into triggers. Up: the reverse.
+void SetRiderBodyDown(GameObject& rider, bool down);
+
+}  // namespace rl

@@ -1,0 +1,89 @@
+// `revline sim race`: whole offline races headless, as a person runs them, and the balance
+// of the computer rider's levels against a clean rider.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunProgram.h"
+
+namespace rl {
+namespace {
+
+nlohmann::ordered_json Race(const std::string& args) {
+    auto [code, out] = test::RunRevline("sim race " + args + " --json 2>/dev/null");
+    EXPECT_EQ(code, 0) << out;
+    const auto start = out.find('{');
+    if (start == std::string::npos) return {};
+    return nlohmann::ordered_json::parse(out.substr(start), nullptr, false);
+}
+
+TEST(RaceSim, ACleanRiderWinsAndAnIdleOneLoses) {
+    const nlohmann::ordered_json won = Race("--bike 0 --mission battle:0 --driver builtin:good --seed 1");
+    ASSERT_TRUE(won.is_object());
+    EXPECT_TRUE(won["isWin"].get<bool>());
+    EXPECT_TRUE(won["finished"].get<bool>());
+    const auto& result = won["raceResult"];
+    EXPECT_EQ(std::vector<std::string>({"speed", "time", "RacePoint", "isWin", "isTimeUp"}),
+              [&] {
+                  std::vector<std::string> keys;
+                  for (auto it = result.begin(); it != result.end(); ++it) keys.push_back(it.key());
+                  return keys;
+              }());
+    EXPECT_GT(result["time"].get<double>(), 5.0);
+    EXPECT_LT(result["time"].get<double>(), 20.0);
+    EXPECT_GT(result["speed"].get<double>(), 80.0);
+    EXPECT_GT(won["coinsPaid"].get<int>(), 0);
+    EXPECT_EQ(won["balance"].get<int>(), 10000 + won["coinsPaid"].get<int>());
+    EXPECT_FALSE(won["aiFinishTime"].is_null());
+
+    const nlohmann::ordered_json idle = Race("--bike 0 --mission battle:0 --driver builtin:idle --seed 1");
+    EXPECT_FALSE(idle["isWin"].get<bool>());
+    EXPECT_FALSE(idle["finished"].get<bool>());
+    EXPECT_EQ(idle["coinsPaid"].get<int>(), 0);
+    EXPECT_EQ(idle["balance"].get<int>(), 10000);
+}
+
+TEST(RaceSim, TheSameSeedGivesTheSameRace) {
+    const std::string args = "--bike 3 --mission battle:2 --driver builtin:good --seed 5";
+    EXPECT_EQ(Race(args), Race(args));
+}
+
+TEST(RaceSim, AFalseStartIsPutBackAndStillFinishes) {
+    const nlohmann::ordered_json r = Race("--bike 0 --mission battle:1 --driver builtin:false-start --seed 2");
+    EXPECT_TRUE(r["finished"].get<bool>());
+    const nlohmann::ordered_json clean = Race("--bike 0 --mission battle:1 --driver builtin:good --seed 2");
+    EXPECT_GT(r["raceResult"]["time"].get<double>(), clean["raceResult"]["time"].get<double>());
+}
+
+// The starter bike over 402 m: a clean rider beats Easy and Medium, Very hard beats the clean
+// rider, and the computer rider stays on its wheels on Easy.
+TEST(RaceSim, LevelsAgainstACleanRiderOnTheStarterBike) {
+    struct Case {
+        int mission;
+        bool riderWins;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{7, false}}) {
+        const nlohmann::ordered_json r = Race("--bike 0 --mission battle:" + std::to_string(c.mission) + " --seed 3");
+        EXPECT_EQ(r["isWin"].get<bool>(), c.riderWins) << r.dump();
+        EXPECT_EQ(r["playerFalls"].get<int>(), 0) << r.dump();
+        if (c.mission == 1) EXPECT_EQ(r["aiFalls"].get<int>(), 0) << r.dump();
+    }
+}
+
+TEST(RaceSim, BadInputIsRefusedClearly) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (const Case c : {Case{"--bike 17", "no bike 17"}, Case{"--mission battle:99", "no battle mission 99"},
+                         Case{"--mission sprint:1", "--mission takes"}, Case{"--driver builtin:fast", "unknown driver"},
+                         Case{"--driver script:/no/such/file", "cannot read the driver script"},
+                         Case{"--daytime 5", "--daytime takes"}}) {
+        auto [code, out] = test::RunRevline(std::string("sim race ") + c.args);
+        EXPECT_EQ(code, 2) << c.args;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+    }
+}
+
+}  // namespace
+}  // namespace rl

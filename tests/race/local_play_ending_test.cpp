@@ -1,0 +1,100 @@
+// The result panel of an offline race: its texts, and the coins it pays into the purse.
+#include <gtest/gtest.h>
+
+#include "economy/GameMathf.h"
+#include "economy/SaveLoadSystem.h"
+#include "platform/json/FieldIO.h"
+#include "platform/core/GameObject.h"
+#include "race/LocalPlayEndingUI.h"
+#include "support/RaceFixture.h"
+
+namespace rl {
+namespace {
+
+class ResultPanel : public test::RaceFixture {
+protected:
+    LocalPlayEndingUI& Panel() {
+        screen()->LocalPlayEndingPannel->SetActive(true);
+        return *screen()->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>();
+    }
+    static int64_t Balance() { return SaveLoadSystem::Instance->playerData().getMoney(); }
+    // A reward curve that pays `coins` for any points.
+    static std::shared_ptr<WheeliePointRewardSO> Bonus(float coins) {
+        auto reward = std::make_shared<WheeliePointRewardSO>();
+        const std::string json = R"({"rewardOn_WP":{"keys":[{"time":0,"value":)" + std::to_string(coins) +
+                                 R"(,"inTangent":0,"outTangent":0}]}})";
+        EXPECT_TRUE(FromJson(json, *reward));
+        return reward;
+    }
+};
+
+TEST_F(ResultPanel, ALostRaceWithoutPointsPaysNothing) {
+    LocalRaceSetup setup;
+    setup.missionIndex = 1;  // 402.3 m
+    Prepare(setup);
+    LocalPlayEndingUI& panel = Panel();
+    const int64_t before = Balance();
+    RaceResult r;
+    r.time = 16.25f;
+    r.speed = 144.6f;
+    panel.SetUI(r, game()->missionItem());
+    EXPECT_EQ(panel.HeaderLabelText, "MISSION FAIL");
+    EXPECT_EQ(panel.MissionReward, "0");
+    EXPECT_EQ(panel.paidCoins(), 0);
+    EXPECT_EQ(Balance(), before);
+    EXPECT_EQ(panel.TimeText, "16.25<size=18>s</size>");
+    EXPECT_EQ(panel.SpeedText, "145<size=18> km/h</size>");
+    EXPECT_EQ(panel.RacePointText, "0");
+    EXPECT_EQ(panel.DistanceText, "402m");
+}
+
+TEST_F(ResultPanel, TheWheelieBonusIsTruncatedAndPaidWinOrLose) {
+    Prepare();
+    LocalPlayEndingUI& panel = Panel();
+    panel.wheeliePointRewardSO = Bonus(12.9f);
+    const int64_t before = Balance();
+    RaceResult r;
+    r.RacePoint = 80.f;
+    panel.SetUI(r, game()->missionItem());
+    EXPECT_EQ(panel.paidCoins(), 12);
+    EXPECT_EQ(panel.MissionReward, "+12");
+    EXPECT_EQ(Balance(), before + 12);
+    EXPECT_EQ(panel.PlayerMoneyText, GameMathf::ToMoneyString(before + 12));
+}
+
+TEST_F(ResultPanel, AWonMissionPaysItsRewardPlusTheBonus) {
+    LocalRaceSetup setup;
+    setup.missionType = MissionType::RacePointRequest;
+    Prepare(setup);
+    LocalPlayEndingUI& panel = Panel();
+    panel.wheeliePointRewardSO = Bonus(40.f);
+    MissionItem mission = game()->missionItem();
+    const int32_t reward = *mission.getRewardCoin();
+    ASSERT_GT(reward, 0);
+    const int64_t before = Balance();
+    RaceResult r;
+    r.RacePoint = mission.racePointTarget();
+    r.isWin = true;
+    panel.SetUI(r, mission);
+    EXPECT_EQ(panel.HeaderLabelText, "MISSION COMPLETE!");
+    EXPECT_EQ(panel.paidCoins(), reward + 40);
+    EXPECT_EQ(Balance(), before + reward + 40);
+    EXPECT_EQ(panel.MissionReward, "+" + GameMathf::ToMoneyString(int64_t(reward + 40)));
+}
+
+TEST_F(ResultPanel, AFinishedRacePaysOnceThroughTheRaceScreen) {
+    Prepare();
+    const int64_t before = Balance();
+    player()->SetToFightState();
+    Run(0.5f);
+    player()->OnCanVachDich();
+    player()->OnCanVachDich();
+    auto& panel = *screen()->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>();
+    EXPECT_TRUE(screen()->LocalPlayEndingPannel->activeSelf());
+    EXPECT_EQ(panel.HeaderLabelText, "MISSION COMPLETE!");
+    EXPECT_GT(panel.paidCoins(), 0);
+    EXPECT_EQ(Balance(), before + panel.paidCoins());
+}
+
+}  // namespace
+}  // namespace rl
