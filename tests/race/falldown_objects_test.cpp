@@ -13,6 +13,9 @@
 #include <glm/geometric.hpp>
 
 #include "platform/audio/Audio.h"
+#include "economy/ChosenBikeInformation.h"
+#include "economy/SaveLoadSystem.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -31,7 +34,9 @@
 #include "race/FalldownSettingSO.h"
 #include "race/TriggerEnterSound.h"
 #include "race/XeCrashSound.h"
+#include "presentation/XeSkinLoader.h"
 #include "support/ContentFixture.h"
+#include "support/TempFolder.h"
 
 namespace rl {
 namespace {
@@ -699,6 +704,36 @@ TEST(FalldownTemplates, ComputerRagdollPlaysItsOneCrashSoundWhenItLands) {
     }
     EXPECT_EQ(ragdoll->crashSoundsPlayed(), 1);
     EXPECT_LT(lowestAtSound, 0.3f);  // something of it was down on the strip
+}
+
+TEST(FalldownTemplates, PlayersCrashBikeShowsTheChosenBikeInItsPaintWithTheEngineDying) {
+    test::TempFolder data;
+    SetDataFolderOverride(data.path());
+    {
+        Scene scene;
+        LogCapture log;
+        SaveLoadSystem& saves = scene.CreateGameObject("Save Load System").AddComponent<SaveLoadSystem>();
+        saves.SetSkinIndex(saves.playerData().XeDangChon, 1);
+        GameObject* b = Templates::Instantiate(scene, "Game Play Object/Falldown Xe Object", Vec3(0.f, 0.32f, 0.f), IdentityQuat());
+        auto* bike = b->GetComponent<FalldownObject>();
+        bike->SetFalldownSpeed(50.f);
+        bike->SetRPM(9000.f);
+        scene.Tick(kStep);
+        ASSERT_NE(bike->xeSkinLoader->xeSkin, nullptr) << "the chosen bike's skin is loaded";
+        ASSERT_NE(bike->skinSetting, nullptr);
+        EXPECT_EQ(bike->skinSetting, bike->xeSkinLoader->getSkinSetting());
+        EXPECT_EQ(bike->xeSkinLoader->xeSkin->transform().parent(), &bike->xeSkinLoader->transform());
+        EXPECT_EQ(b->name(), "Local falldown object");
+        // The skin is looks only: the crash bike is the one body.
+        EXPECT_EQ(b->GetComponentsInChildren<Rigidbody>().size(), 1u);
+        for (Collider* c : bike->xeSkinLoader->xeSkin->GetComponentsInChildren<Collider>()) ADD_FAILURE() << c->name();
+        scene.Tick(kStep);
+        EXPECT_FLOAT_EQ(bike->skinSetting->phanTramRPM, bike->Rpm);
+        EXPECT_LT(bike->Rpm, 9000.f);
+        EXPECT_FLOAT_EQ(bike->skinSetting->moveSpeed, bike->FalldownSpeed);
+        EXPECT_LT(bike->FalldownSpeed, 50.f);
+    }
+    SetDataFolderOverride({});
 }
 
 TEST(FalldownTemplates, CrashBikeRearsOverSlidesForwardAndComesToRestOnTheStrip) {
