@@ -443,8 +443,59 @@ def rider_pivots(skin, fe, spec):
     return hip
 
 
-def skin_animators(skin):
+LEANS = []
+ARM_REACH = 0.56  # shoulder to wrist, a little short of the rider's straight arm (0.57)
+TUCK = (0, -0.07, 0.1)        # shoulders when riding
+THROTTLE_TUCK = (0, -0.05, 0.06)
+LEAN_BACK = (0, 0.08, -0.3)   # shoulders at full wheelie slider
+STAND_UP = (0, 0.12, -0.04)   # shoulders in a standing wheelie
+HIP_BACK = (0, 0.0, -0.09)
+HIP_UP = (0, 0.1, -0.06)
+
+
+def arm_gap(spec, shoulder_offset, hip_offset):
+    base = add(add(spec["hip"], hip_offset), (0, 0.06, 0))
+    shoulder = add(spec["shoulder"], shoulder_offset)
+    root = add(add(base, mul(norm(sub(shoulder, base)), 0.44)), (0.19, 0, 0))
+    return length(sub(root, spec["grip"]))
+
+
+def settle_shoulders(spec, rest_gap=0.44):
+    """Brings the shoulders forward until the arms are bent at rest, leaving room to lean back."""
+    sh = spec["shoulder"]
+    while arm_gap(spec, (0, 0, 0), (0, 0, 0)) > rest_gap:
+        sh = add(sh, (0, -0.004, 0.01))
+        spec["shoulder"] = sh
+    return spec
+
+
+def lean_scale(spec):
+    """How much of the wheelie lean this bike's bars allow before the hands would let go."""
+    def worst(t):
+        gaps = []
+        for slider in (0.0, 1.0):
+            for stand in (0.0, 1.0):
+                for tuck in (0.0, 1.0):
+                    sh = add(add(mul(LEAN_BACK, slider * t), mul(STAND_UP, stand * t)), mul(TUCK, tuck))
+                    sh = add(sh, mul(THROTTLE_TUCK, tuck))
+                    hip = add(mul(HIP_BACK, slider * t), mul(HIP_UP, stand * t))
+                    gaps.append(arm_gap(spec, sh, hip))
+        return max(gaps)
+    if worst(0.0) > ARM_REACH:
+        raise SystemExit("%s: the rider cannot reach the bars (%.3f)" % (spec.get("name", "?"), worst(0.0)))
+    lo, hi = 0.0, 1.0
+    if worst(1.0) <= ARM_REACH:
+        return 1.0
+    for _ in range(30):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if worst(mid) <= ARM_REACH else (lo, mid)
+    return lo
+
+
+def skin_animators(skin, spec):
     """Four animators that move the rider pivots by the skin's parameters."""
+    t = lean_scale(spec)
+    LEANS.append(t)
     def animator(name, poses, smoothing=6):
         return skin.add(Node(name, comps=[{"type": "Animator", "root": "", "smoothing": smoothing,
                                             "controller": {"name": name, "poses": poses}}]))
@@ -463,20 +514,20 @@ def skin_animators(skin):
     H = "Steering Head/Front End/"
     animator("Hip Animator", [
         pose(P + "Hip Pivot", "Moving value", (0, -0.01, 0.03), (6, 0, 0)),
-        pose(P + "Hip Pivot", "Wheelie Slider", (0, 0.0, -0.09), (-8, 0, 0)),
-        pose(P + "Hip Pivot", "isWheelie", (0, 0.1, -0.06), (-10, 0, 0)),
+        pose(P + "Hip Pivot", "Wheelie Slider", mul(HIP_BACK, t), (-8, 0, 0)),
+        pose(P + "Hip Pivot", "isWheelie", mul(HIP_UP, t), (-10, 0, 0)),
     ])
     animator("Arm Animator", [
         # Opening the throttle: a crouch over the bars and elbows out.
-        pose(P + "Shoulder Base/Shoulder Pivot", "isTangGa", (0, -0.05, 0.06)),
+        pose(P + "Shoulder Base/Shoulder Pivot", "isTangGa", THROTTLE_TUCK),
         pose(H + "Hand Pivot R", "isTangGa", rotation=(-18, 0, 0)),
         pose(P + "Elbow Pivot R", "isTangGa", (0.05, -0.02, 0)),
         pose(P + "Elbow Pivot L", "isTangGa", (-0.05, -0.02, 0)),
     ])
     animator("Body Animator", [
-        pose(P + "Shoulder Base", "Moving value", (0, -0.07, 0.1)),
-        pose(P + "Shoulder Base", "Wheelie Slider", (0, 0.08, -0.3)),
-        pose(P + "Shoulder Base", "isWheelie", (0, 0.12, -0.04)),
+        pose(P + "Shoulder Base", "Moving value", TUCK),
+        pose(P + "Shoulder Base", "Wheelie Slider", mul(LEAN_BACK, t)),
+        pose(P + "Shoulder Base", "isWheelie", mul(STAND_UP, t)),
         pose(P + "Back Target", "Wheelie Slider", rotation=(-12, 0, 0)),
     ])
     animator("Leg Animator", [
@@ -580,7 +631,7 @@ def finish_skin(skin, spec):
     skin.add(Node("Ground Point", (0, GROUND_Y, 0)))
     skin.add(Node("Front Collider", (0, 0, WHEEL_Z)))
     skin.add(Node("Rear Collider", (0, 0, -WHEEL_Z)))
-    skin_animators(skin)
+    skin_animators(skin, spec)
     smoke(skin, spec["exhaust_tip"], spec["exhaust_dir"])
 
 
@@ -589,6 +640,7 @@ def finish_skin(skin, spec):
 
 def sport_bike(name, spec):
     """A full-fairing sport bike (the 600 and, with a few changes, the 1000)."""
+    settle_shoulders(spec)
     skin = Node(name)
     hyper = spec.get("hyper", False)
     steering, fe, slider, fork_len = front_end(skin, spec)
@@ -662,6 +714,7 @@ def engine_fins(ch, pos, count, width, depth, step, mat, tilt=0):
 
 def street_bike(name, spec):
     """A naked street bike: round headlight, bare frame and engine, upright bars."""
+    settle_shoulders(spec)
     skin = Node(name)
     steering, fe, slider, fork_len = front_end(skin, spec)
     bars(fe, spec)
@@ -718,6 +771,7 @@ def street_bike(name, spec):
 
 def stroker_bike(name, spec):
     """A slim two-stroke race bike: narrow fairing, number plate nose, expansion chamber."""
+    settle_shoulders(spec)
     skin = Node(name)
     steering, fe, slider, fork_len = front_end(skin, spec)
     bars(fe, spec)
@@ -764,6 +818,7 @@ def stroker_bike(name, spec):
 
 def scooter(name, spec):
     """A step-through scooter: small wheels, leg shield, floorboard, rear body over a swinging engine."""
+    settle_shoulders(spec)
     maxi = spec.get("maxi", False)
     skin = Node(name)
     steering, fe, slider, fork_len = front_end(skin, spec)
@@ -839,7 +894,7 @@ def scooter(name, spec):
 STREET_250 = dict(
     rake=25, head_y=0.62, wheel_y=-0.01, wheel_r=0.31, front_tube=0.055, fork_width=0.08, fork_radius=0.022,
     fork_mat=CHROME, leg_mat=ALU, rear_wheel_y=-0.01, rear_wheel_r=0.31, rear_tube=0.068, swing_pivot=(0, 0.12, -0.15),
-    grip=(0.34, 0.68, 0.24), hip=(0, 0.6, -0.32), shoulder=(0, 1.1, -0.16), elbow=(0.4, 0.84, -0.02),
+    grip=(0.33, 0.68, 0.2), hip=(0, 0.6, -0.32), shoulder=(0, 1.06, -0.08), elbow=(0.4, 0.84, 0.0),
     peg=(0.17, 0.08, -0.24), knee=(0.24, 0.46, 0.06), exhaust_tip=(0.16, 0.02, -0.57), exhaust_dir=(0.03, 0.3, -0.9),
     look_height=1.25,
 )
@@ -855,7 +910,7 @@ SCOOTER_150 = dict(
     rake=27, head_y=0.56, wheel_y=-0.1, wheel_r=0.22, front_tube=0.045, fork_width=0.06, fork_radius=0.02,
     fork_mat=SATIN_BLACK, rear_wheel_y=-0.1, rear_wheel_r=0.22, rear_tube=0.05, swing_pivot=(0, 0.02, -0.3),
     rear_disc=False, front_disc=0.05, spokes=5, seat_y=0.44, floor_y=-0.05,
-    grip=(0.3, 0.74, 0.24), hip=(0, 0.52, -0.36), shoulder=(0, 1.06, -0.34), elbow=(0.36, 0.84, -0.1),
+    grip=(0.3, 0.74, 0.16), hip=(0, 0.52, -0.36), shoulder=(0, 1.04, -0.24), elbow=(0.36, 0.84, -0.1),
     peg=(0.15, 0.06, 0.1), knee=(0.2, 0.38, 0.2), exhaust_tip=(0.16, 0.0, -0.85), exhaust_dir=(0, 0.2, -1),
     look_height=1.25, wobble=10,
 )
@@ -863,7 +918,7 @@ SCOOTER_150 = dict(
 MAXI_400 = dict(
     SCOOTER_150, maxi=True, rake=28, head_y=0.62, wheel_y=-0.05, wheel_r=0.27, front_tube=0.052, fork_width=0.075,
     rear_wheel_y=-0.05, rear_wheel_r=0.27, rear_tube=0.064, swing_pivot=(0, 0.06, -0.3), rear_disc=True,
-    front_disc=0.07, seat_y=0.52, floor_y=0.02, grip=(0.33, 0.8, 0.2), hip=(0, 0.6, -0.32), shoulder=(0, 1.12, -0.3),
+    front_disc=0.07, seat_y=0.52, floor_y=0.02, grip=(0.33, 0.8, 0.12), hip=(0, 0.6, -0.32), shoulder=(0, 1.1, -0.22),
     elbow=(0.4, 0.9, -0.08), peg=(0.16, 0.12, 0.12), knee=(0.22, 0.44, 0.22), exhaust_tip=(0.16, 0.05, -0.86),
     exhaust_dir=(0, 0.2, -1), look_height=1.3,
 )
@@ -1052,8 +1107,8 @@ def skeleton(root):
     head.add(Node("FPS View", (0, 0.045, 0.2)))
     for side, x in (("R", 0.19), ("L", -0.19)):
         a = spine.add(Node("Arm." + side, (x, 0.44, 0)))
-        f = a.add(Node("Forearm." + side, (0, -0.29, 0)))
-        f.add(Node("Hand." + side, (0, -0.26, 0)))
+        f = a.add(Node("Forearm." + side, (0, -0.3, 0)))
+        f.add(Node("Hand." + side, (0, -0.27, 0)))
     for side, x in (("R", 0.1), ("L", -0.1)):
         t = sk.add(Node("Thigh." + side, (x, -0.04, 0)))
         s = t.add(Node("Shin." + side, (0, -0.44, 0)))
@@ -1310,8 +1365,13 @@ def dumps(data, indent=0):
         "  " * indent + "}"
 
 
+SPEC_OF = {"Scooter 150": SCOOTER_150, "Street 250": STREET_250, "Maxi 400": MAXI_400, "Stroker 250": STROKER_250,
+           "Sport 600": SPORT_600, "Hyper 1000": HYPER_1000}
+
+
 def write_bike(bike):
     model = BIKES[bike]()
+    print("%-12s wheelie lean %.2f, shoulders at %s" % (bike, LEANS[-1], tuple(round(v, 3) for v in SPEC_OF[bike]["shoulder"])))
     painted = split_paint(model)
     write("Bikes/%s/Model" % bike, model.to_json())
     placed = [paint_node(n, parent) for n, parent in painted]
