@@ -224,7 +224,8 @@ TEST_F(PhysicsBody, TheLaterOfAMoveAndATeleportWins) {
     ExpectNear(rb.transform().position(), {0.f, 0.f, -2.f}, 1e-4f);
 
     rb.transform().setPosition({0.f, 0.f, 1.f});
-    rb.MovePosition(rb.transform().position() + Vec3{0.f, 0.f, 0.5f});  // asked for after the teleport
+    ExpectNear(rb.position(), {0.f, 0.f, 1.f}, 1e-6f);  // the teleport counts at once
+    rb.MovePosition(rb.position() + Vec3{0.f, 0.f, 0.5f});  // asked for after the teleport
     scene.Tick(kStep);
     ExpectNear(rb.transform().position(), {0.f, 0.f, 1.5f}, 1e-4f);
 }

@@ -3,6 +3,7 @@
 // win rules, falls and respawns, and the reward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -151,7 +152,9 @@ TEST_F(RaceFlow, WheelieTrainingIsWonWhenThePointsReachTheTarget) {
     }
 }
 
-TEST_F(RaceFlow, FallSpeedIsClampedButTheCrashObjectsGetTheRealSpeed) {
+// The crash objects are handed the real speed; they hold pushes to those of a 70 km/h fall,
+// so a fast crash does not fling the rider out of sight.
+TEST_F(RaceFlow, FallSpeedIsClampedAndTheCrashObjectsGetTheRealSpeedUpToTheirCap) {
     for (const auto& [speed, clamped] : {std::pair{10.f, 30.f}, std::pair{120.f, 70.f}, std::pair{50.f, 50.f}}) {
         Fresh();
         Prepare();
@@ -160,7 +163,8 @@ TEST_F(RaceFlow, FallSpeedIsClampedButTheCrashObjectsGetTheRealSpeed) {
         EXPECT_EQ(player()->falldownSpeed, clamped);
         ASSERT_NE(player()->falldownXeObject, nullptr);
         ASSERT_NE(player()->falldownRagdollObject, nullptr);
-        EXPECT_EQ(player()->falldownXeObject->GetComponent<FalldownObject>()->FalldownSpeed, speed);
+        EXPECT_EQ(player()->falldownXeObject->GetComponent<FalldownObject>()->FalldownSpeed,
+                  std::min(speed, FalldownObject::kMaxFalldownSpeed));
         EXPECT_NEAR(player()->falldownXeObject->transform().position().z, player()->transform().position().z + 2.f, 1e-3f);
     }
 }

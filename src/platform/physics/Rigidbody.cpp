@@ -133,14 +133,20 @@ void Rigidbody::MoveRotation(Quat worldRotation) {
     moveAskedAtRotation_ = transform().rotation();
 }
 
+// A transform set by game code since the last step is where the body is going to be: it
+// counts at once, so a move asked for after a teleport starts from there.
+bool Rigidbody::TeleportPending() const {
+    return transform().position() != state_->syncedPosition || transform().rotation() != state_->syncedRotation;
+}
+
 Vec3 Rigidbody::position() const {
-    if (!state_ || !state_->body) return transform().position();
+    if (!state_ || !state_->body || TeleportPending()) return transform().position();
     const btTransform pose = state_->body->getWorldTransform() * state_->centerOfMassFrame.inverse();
     return ToVec3(pose.getOrigin());
 }
 
 Quat Rigidbody::rotation() const {
-    if (!state_ || !state_->body) return transform().rotation();
+    if (!state_ || !state_->body || TeleportPending()) return transform().rotation();
     const btTransform pose = state_->body->getWorldTransform() * state_->centerOfMassFrame.inverse();
     return ToQuat(pose.getRotation());
 }

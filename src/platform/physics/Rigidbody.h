@@ -117,6 +117,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    bool TeleportPending() const;
     struct State;
     std::unique_ptr<State> state_;
     PhysicsWorld* world_ = nullptr;
