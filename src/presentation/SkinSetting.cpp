@@ -115,7 +115,7 @@ void SkinSetting::Update() {
     UpdateFrontFork(dt);
     UpdateRearSwingarm(dt);
     UpdateGroundProbe();
-    if (racerObject && racerSetting) UpdateRiderRig();
+    if (racerObject && racerSetting && !racerObject->isDestroyed()) UpdateRiderRig();
     SetAnimatorBool(TayAnimator, "isTangGa", isTangGa);
     SetAnimatorFloat(BodyAnimator, "Wheelie Slider", wheeliePower);
     SetAnimatorFloat(MongAnimator, "Wheelie Slider", wheeliePower);

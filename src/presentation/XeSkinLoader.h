@@ -16,8 +16,10 @@ class XeSkinLoader : public Component {
 public:
     GameObject* xeSkin = nullptr;  // the loaded skin, or none
 
-    // Skin `skinIndex` of catalogue bike `xeIndex`, in place of the current one. A bike or
-    // paint outside the catalogue logs one line and leaves the slot empty.
+    // Skin `skinIndex` of catalogue bike `xeIndex`, in place of the current one, at the
+    // loader's pose and as its child. Indices past the ends get the catalogue's nearest entry;
+    // a bike without paints, or a paint whose template cannot be made, logs one line and
+    // leaves the slot empty.
     void LoadSkin(int32_t xeIndex, int32_t skinIndex);
     SkinSetting* getSkinSetting() const;
     RacerRiggingPivot* getRacerRiggingPivot() const;
