@@ -7,6 +7,7 @@
 
 #include <cxxopts.hpp>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -73,6 +74,7 @@ int RunApp(int argc, char** argv) {
         ("no-shadows", "draw no shadows")
         ("no-msaa", "draw without anti-aliasing")
         ("profile", "print the median and 99th-percentile frame times at exit")
+        ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
         ("h,help", "show this help");
 
     cxxopts::ParseResult args;
@@ -131,6 +133,16 @@ int RunApp(int argc, char** argv) {
     const std::string sceneName = args["scene"].as<std::string>();
     if (!Templates::LoadScene(scene, sceneName)) {
         std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
+        return 1;
+    }
+    // Sound: the device in a played window; silent, frame-clocked mixing (reproducible) in
+    // headless and screenshot runs. Closed when the run ends, finishing the capture file.
+    AudioDevice::Options audioOptions;
+    audioOptions.realtime = !headless && !args.count("screenshot");
+    if (args.count("audio-capture")) audioOptions.capturePath = args["audio-capture"].as<std::string>();
+    AudioRun audio(scene, audioOptions);
+    if (!audio.ok()) {
+        std::cerr << "revline: --audio-capture: " << audio.error() << "\n";
         return 1;
     }
     if (!headless) {
