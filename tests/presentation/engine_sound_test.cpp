@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DrivetrainSim.h"
+#include "frontend/FightLighSoundFX.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/EngineSound.h"
@@ -228,7 +229,11 @@ TEST_F(EngineSoundTest, AModuleWithoutAnEngineSoundIsSilentAndHarmless) {
 
 // The launch of the drivetrain tool, heard: RPM from the simulation each step, an up-shift
 // call on each gear change, the engine sound captured and its pitch measured from the audio.
-TEST_F(EngineSoundTest, CapturedLaunchPitchFollowsTheRpmAndDropsAtEachShift) {
+// The start of a race, heard: the engine idles under the start lights (waiting, two timer
+// beeps, fight), then launches as the drivetrain tool's launch script rides it: RPM from the
+// simulation each step, an up-shift call on each gear change. The capture holds the light
+// sounds at their moments, and the engine's pitch, measured from the audio, follows the RPM.
+TEST_F(EngineSoundTest, CapturedLaunchHasTheLightsAndAPitchThatFollowsTheRpmAndDropsAtEachShift) {
     std::string error;
     DrivetrainRunOptions run;
     run.script = *ParseDrivetrainScript(BuiltinDrivetrainScript("launch"), "launch", error);
@@ -240,18 +245,46 @@ TEST_F(EngineSoundTest, CapturedLaunchPitchFollowsTheRpmAndDropsAtEachShift) {
     m.SetUseForMine(true);
     m.AdjustExhoustSoundSettings(0.5f, 0.5f);
     const EngineSound& e = *m.engineSound;
+    GameObject& lightsObject = scene_.CreateGameObject("Start Lights");
+    FightLighSoundFX& lights = lightsObject.AddComponent<FightLighSoundFX>();
+    auto lightSource = [&](const char* clip) {
+        AudioSource& s = scene_.CreateGameObject(clip, &lightsObject.transform()).AddComponent<AudioSource>();
+        s.clip = clip;
+        s.volume = 0.6f;
+        return &s;
+    };
+    lights.Waiting_AS = lightSource("Light Waiting");
+    lights.Timer_AS = lightSource("Light Timer");
+    lights.Fight_AS = lightSource("Light Fight");
+    struct LightEvent {
+        size_t frame;
+        void (FightLighSoundFX::*play)();
+        float hz;  // the beep's tone
+    };
+    const LightEvent events[] = {{5, &FightLighSoundFX::Play_Waiting_Sound, 523.25f},
+                                 {25, &FightLighSoundFX::Play_Timer_Sound, 659.25f},
+                                 {45, &FightLighSoundFX::Play_Timer_Sound, 659.25f},
+                                 {65, &FightLighSoundFX::Play_Fight_Sound, 1046.5f}};
+    const size_t idleFrames = 75;
+
     OpenCapture();
     std::vector<float> expectedHz;  // per frame: the firing rate the synth should play
     std::vector<size_t> shiftFrames;
     int gear = trace.rows.empty() ? 0 : trace.rows.front().gear;
-    for (size_t i = 0; i < trace.rows.size(); ++i) {
-        const DrivetrainRow& r = trace.rows[i];
-        if (r.gear > gear) {
-            shiftFrames.push_back(i);
-            m.OnShift();
+    for (size_t i = 0; i < idleFrames + trace.rows.size(); ++i) {
+        for (const LightEvent& ev : events)
+            if (ev.frame == i) (lights.*ev.play)();
+        if (i < idleFrames) {
+            m.SetRPM(0.f, false);
+        } else {
+            const DrivetrainRow& r = trace.rows[i - idleFrames];
+            if (r.gear > gear) {
+                shiftFrames.push_back(i);
+                m.OnShift();
+            }
+            gear = r.gear;
+            m.SetRPM(std::clamp(RpmFraction(r.outputRPM), 0.f, 1.f) * 100.f, true);
         }
-        gear = r.gear;
-        m.SetRPM(std::clamp(RpmFraction(r.outputRPM), 0.f, 1.f) * 100.f, true);
         audio::EngineInput in;
         in.rpm = e.rpm;
         in.pitch = e.pitch;
@@ -259,8 +292,17 @@ TEST_F(EngineSoundTest, CapturedLaunchPitchFollowsTheRpmAndDropsAtEachShift) {
         scene_.Tick(run.step);
     }
     const std::vector<float> s = CloseCapture();
-    ASSERT_EQ(s.size(), size_t(std::llround(trace.rows.size() * run.step * kRate)));
+    ASSERT_EQ(s.size(), size_t(std::llround((idleFrames + trace.rows.size()) * run.step * kRate)));
     ASSERT_GE(shiftFrames.size(), 2u) << "the launch should shift at least twice";
+
+    // Each light sounds at its moment: its tone jumps up over the idling engine.
+    for (const LightEvent& ev : events) {
+        const size_t at = ev.frame * size_t(run.step * kRate);
+        const double before = Magnitude(s, at - 4096 - 480, ev.hz), during = Magnitude(s, at + 480, ev.hz);
+        EXPECT_GT(during, 20.0 * before) << "light at frame " << ev.frame;
+    }
+    // The idle between two beeps: the firing rate at 1000 RPM.
+    EXPECT_NEAR(Fundamental(s, 38 * size_t(run.step * kRate), 16.f, 70.f), expectedHz[38], 0.05f * expectedHz[38]);
 
     const size_t perFrame = size_t(run.step * kRate);
     auto expected = [&](size_t frame) {
@@ -277,7 +319,7 @@ TEST_F(EngineSoundTest, CapturedLaunchPitchFollowsTheRpmAndDropsAtEachShift) {
 
     // 1. Where the RPM holds still for a moment, the measured pitch is the firing rate.
     int steady = 0, matched = 0;
-    for (size_t f = 4; f + 8 < trace.rows.size(); f += 5) {
+    for (size_t f = idleFrames + 4; f + 8 < expectedHz.size(); f += 5) {
         const float a = expectedHz[f - 4], b = expectedHz[f + 4];
         if (std::fabs(a - b) > 0.03f * b) continue;
         ++steady;
@@ -300,7 +342,7 @@ TEST_F(EngineSoundTest, CapturedLaunchPitchFollowsTheRpmAndDropsAtEachShift) {
 
     // 3. Every shift drops the pitch: just after it, well below just before it.
     for (size_t shift : shiftFrames) {
-        if (shift < 10 || shift + 8 >= trace.rows.size()) continue;
+        if (shift + 8 >= expectedHz.size()) continue;
         const float before = measured(shift - 5);
         const float after = measured(shift + 2);
         ASSERT_GT(before, 0.f);
