@@ -435,6 +435,19 @@ TEST_F(Sound, EveryClipTheGameNamesIsMadeAndThemesLoopSeamlessly) {
     EXPECT_EQ(lengths.size(), 4u) << "four different themes";
 }
 
+TEST(SoundClips, PrefetchedClipsAreTheSameAsThoseMadeOnDemand) {
+    const std::vector<std::string> names = {"UI Click Canvas", "UI Click Tab", "Chime Error", "Light Timer", "UI Select"};
+    AudioClip::Prefetch(names);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {  // last first: some still queued
+        auto clip = AudioClip::Find(*it);
+        ASSERT_NE(clip, nullptr) << *it;
+        EXPECT_EQ(clip->samples(), synth::MakeGameClip(*it)) << *it;
+        EXPECT_EQ(AudioClip::Find(*it), clip) << "made once, then kept";
+    }
+    EXPECT_EQ(AudioClip::Find("No Such Clip"), nullptr);
+    EXPECT_FALSE(AudioClip::Known("No Such Clip"));
+}
+
 TEST(SoundCommandLine, AudioCaptureWritesTheHeadlessRunsSound) {
     test::TempFolder folder;
     const std::string wav = (folder.path() / "run.wav").string();

@@ -56,15 +56,26 @@ public:
         pending_[name] = promise.get_future().share();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back({make, std::move(promise)});
+            queue_.push_back({name, make, std::move(promise)});
         }
         if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
         wake_.notify_one();
     }
-    // The samples of a clip in the making (waiting for them), or nothing.
+    // The samples of a clip in the making (waiting for them), or false when the caller should
+    // make it: not asked for, or still waiting its turn (then it is taken off the queue rather
+    // than waited for behind the others).
     bool Take(std::string_view name, std::vector<float>& samples) {
         auto it = pending_.find(name);
         if (it == pending_.end()) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
+            if (queued != queue_.end()) {
+                queue_.erase(queued);
+                pending_.erase(it);
+                return false;
+            }
+        }
         samples = it->second.get();
         pending_.erase(it);
         return true;
@@ -72,7 +83,8 @@ public:
 
 private:
     struct Job {
-        AudioClip::Generator make;
+        std::string name;
+        AudioClip::Generator make = nullptr;
         std::promise<std::vector<float>> promise;
     };
     void Run() {
