@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/window/WindowedRun.h"
+#include "app/LocalRace.h"
 #include "app/SceneReport.h"
 
 namespace rl {
@@ -75,7 +76,9 @@ int RunApp(int argc, char** argv) {
         ("no-msaa", "draw without anti-aliasing")
         ("profile", "print the median and 99th-percentile frame times at exit")
         ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
+        ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
         ("h,help", "show this help");
+    AddLocalRaceOptions(options, "");
 
     cxxopts::ParseResult args;
     try {
@@ -130,11 +133,6 @@ int RunApp(int argc, char** argv) {
 
     Scene scene;
     scene.setFixedDeltaTime(float(fixedStep));
-    const std::string sceneName = args["scene"].as<std::string>();
-    if (!Templates::LoadScene(scene, sceneName)) {
-        std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
-        return 1;
-    }
     // Sound: the device in a played window; silent, frame-clocked mixing (reproducible) in
     // headless and screenshot runs. Closed when the run ends, finishing the capture file.
     AudioDevice::Options audioOptions;
@@ -143,6 +141,21 @@ int RunApp(int argc, char** argv) {
     AudioRun audio(scene, audioOptions);
     if (!audio.ok()) {
         std::cerr << "revline: --audio-capture: " << audio.error() << "\n";
+        return 1;
+    }
+    std::string sceneName = args["scene"].as<std::string>();
+    if (args.count("race")) {
+        LocalRaceSetup setup;
+        std::optional<RaceDriverPlan> driver;
+        std::string error;
+        if (!ReadLocalRaceOptions(args, setup, driver, error) || !PrepareLocalRace(scene, setup, error)) {
+            std::cerr << "revline: --race: " << error << "\n";
+            return 2;
+        }
+        if (driver) scene.CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = std::move(*driver);
+        sceneName = "race";
+    } else if (!Templates::LoadScene(scene, sceneName)) {
+        std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
         return 1;
     }
     if (!headless) {

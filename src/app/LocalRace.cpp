@@ -1,5 +1,6 @@
 #include "app/LocalRace.h"
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 
@@ -111,6 +112,62 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
     }
     error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, script:<file>)";
     return std::nullopt;
+}
+
+namespace {
+
+// "battle:I" or "wheelie:I".
+bool ParseMission(const std::string& text, LocalRaceSetup& setup) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = text.substr(0, colon);
+    if (kind == "battle") {
+        setup.missionType = MissionType::BattleRace;
+    } else if (kind == "wheelie") {
+        setup.missionType = MissionType::RacePointRequest;
+    } else {
+        return false;
+    }
+    const std::string index = text.substr(colon + 1);
+    auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), setup.missionIndex);
+    return ec == std::errc() && end == index.data() + index.size() && setup.missionIndex >= 0;
+}
+
+}  // namespace
+
+void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDriver) {
+    auto driver = cxxopts::value<std::string>();
+    if (!defaultDriver.empty()) driver->default_value(defaultDriver);
+    options.add_options("race")
+        ("bike", "catalogue index of the bike raced", cxxopts::value<int>()->default_value("0"))
+        ("mission", "battle:I or wheelie:I, a mission of that bike's list", cxxopts::value<std::string>()->default_value("battle:0"))
+        ("driver", "builtin:good | builtin:idle | builtin:false-start | script:<file>", driver)
+        ("track", "track index (default: a random one)", cxxopts::value<int>())
+        ("daytime", "0 morning, 1 noon, 2 afternoon (default: a random one)", cxxopts::value<int>());
+}
+
+bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setup, std::optional<RaceDriverPlan>& driver,
+                          std::string& error) {
+    setup.bike = args["bike"].as<int>();
+    const std::string mission = args["mission"].as<std::string>();
+    if (!ParseMission(mission, setup)) {
+        error = "--mission takes battle:<index> or wheelie:<index>, not '" + mission + "'";
+        return false;
+    }
+    if (args.count("track")) setup.trackIndex = args["track"].as<int>();
+    if (args.count("daytime")) {
+        setup.daytime = args["daytime"].as<int>();
+        if (setup.daytime < 0 || setup.daytime > 2) {
+            error = "--daytime takes 0, 1 or 2";
+            return false;
+        }
+    }
+    driver.reset();
+    if (args.count("driver") || args["driver"].has_default()) {
+        driver = ParseRaceDriver(args["driver"].as<std::string>(), error);
+        if (!driver) return false;
+    }
+    return true;
 }
 
 // --- the driver ------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cxxopts.hpp>
+
 #include "app/DrivetrainSim.h"
 #include "platform/core/Component.h"
 #include "race/MissionType.h"
@@ -39,6 +41,14 @@ struct RaceDriverPlan {
 
 // Parses "builtin:good", "builtin:idle", "builtin:false-start" or "script:<file>".
 std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error);
+
+// The race options `revline --race` and `revline sim race` share: --bike, --mission
+// (battle:I or wheelie:I), --driver, --track, --daytime.
+void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDriver);
+// False, with `error` saying what is wrong, for a bad value. No --driver (when it has no
+// default) leaves `driver` empty: a person rides.
+bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setup, std::optional<RaceDriverPlan>& driver,
+                          std::string& error);
 
 // Works the race screen's controls. Presses the fight button once the race is ready, then
 // follows its plan.

@@ -1,5 +1,4 @@
 // `revline sim race`: one whole offline race, headless, printed as JSON.
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -16,26 +15,6 @@ namespace rl {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ParseIndex(std::string_view text, int& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && out >= 0;
-}
-
-// "battle:I" or "wheelie:I".
-bool ParseMission(const std::string& text, LocalRaceSetup& setup) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos) return false;
-    const std::string kind = text.substr(0, colon);
-    if (kind == "battle") {
-        setup.missionType = MissionType::BattleRace;
-    } else if (kind == "wheelie") {
-        setup.missionType = MissionType::RacePointRequest;
-    } else {
-        return false;
-    }
-    return ParseIndex(std::string_view(text).substr(colon + 1), setup.missionIndex);
-}
 
 // A fresh folder under the system's temporary folder, removed when the run ends.
 class ScratchDataFolder {
@@ -60,13 +39,8 @@ private:
 
 int RaceSimMain(int argc, char** argv) {
     cxxopts::Options options("revline sim race", "Runs one whole offline race headless and prints it as JSON");
+    AddLocalRaceOptions(options, "builtin:good");
     options.add_options()
-        ("bike", "catalogue index of the bike raced", cxxopts::value<int>()->default_value("0"))
-        ("mission", "battle:I or wheelie:I, a mission of that bike's list", cxxopts::value<std::string>()->default_value("battle:0"))
-        ("driver", "builtin:good | builtin:idle | builtin:false-start | script:<file>",
-         cxxopts::value<std::string>()->default_value("builtin:good"))
-        ("track", "track index (default: drawn from the seed)", cxxopts::value<int>())
-        ("daytime", "0 morning, 1 noon, 2 afternoon (default: drawn from the seed)", cxxopts::value<int>())
         ("seed", "random seed; the same seed gives the same race", cxxopts::value<unsigned>()->default_value("1"))
         ("data-dir", "data folder whose saves the race uses and pays into (default: a temporary one)",
          cxxopts::value<std::string>())
@@ -91,27 +65,13 @@ int RaceSimMain(int argc, char** argv) {
         return 2;
     }
     LocalRaceRun run;
-    run.setup.bike = args["bike"].as<int>();
-    if (!ParseMission(args["mission"].as<std::string>(), run.setup)) {
-        std::cerr << "revline sim race: --mission takes battle:<index> or wheelie:<index>, not '"
-                  << args["mission"].as<std::string>() << "'\n";
-        return 2;
-    }
-    if (args.count("track")) run.setup.trackIndex = args["track"].as<int>();
-    if (args.count("daytime")) {
-        run.setup.daytime = args["daytime"].as<int>();
-        if (run.setup.daytime < 0 || run.setup.daytime > 2) {
-            std::cerr << "revline sim race: --daytime takes 0, 1 or 2\n";
-            return 2;
-        }
-    }
+    std::optional<RaceDriverPlan> driver;
     std::string error;
-    auto driver = ParseRaceDriver(args["driver"].as<std::string>(), error);
-    if (!driver) {
+    if (!ReadLocalRaceOptions(args, run.setup, driver, error)) {
         std::cerr << "revline sim race: " << error << "\n";
         return 2;
     }
-    run.driver = std::move(*driver);
+    if (driver) run.driver = std::move(*driver);
     run.seed = args["seed"].as<unsigned>();
 
     std::optional<ScratchDataFolder> scratch;
