@@ -7,6 +7,7 @@
 
 #include "economy/InMatchInformationSO.h"
 #include "frontend/CanvasManager.h"
+#include "physics/XeController.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -16,6 +17,7 @@
 #include "presentation/GameplayCameraController.h"
 #include "presentation/GraphicSettingSO.h"
 #include "presentation/TPScamera_Controller.h"
+#include "race/PlayerController.h"
 #include "support/ContentFixture.h"
 
 namespace rl {
@@ -362,6 +364,31 @@ TEST_F(CameraRig, WeightFollowsTheCurveAtTheOwnNetworkRidersSpeed) {
     speed = 0.f;
     Frames(3);
     EXPECT_NEAR(volume->weight, 1.f, 1e-5f);  // no rider: left as it was
+}
+
+TEST_F(CameraRig, WeightFollowsTheCurveAtTheLocalBikesSpeed) {
+    // The player's objects are kept inactive so only their speed takes part.
+    GameObject& player = scene.CreateGameObject("Local Player");
+    player.SetActive(false);
+    XeController& xe = player.AddComponent<XeController>();
+    PlayerController& local = player.AddComponent<PlayerController>();
+    local.xeController = &xe;
+    ASSERT_EQ(PlayerController::Instance, &local);
+
+    StartFollowing(true);
+    ASSERT_FALSE(cameras->isNetworkPlay);
+    for (float s : {0.f, 60.f, 250.f}) {
+        xe.currentSpeed = s;
+        Frames(1);
+        EXPECT_NEAR(volume->weight, chase->PP_Weight_OnSpeed.Evaluate(s), 1e-5f) << s;
+    }
+    EXPECT_NEAR(volume->weight, 1.f, 1e-5f);
+
+    // A bike-less player leaves the weight.
+    local.xeController = nullptr;
+    xe.currentSpeed = 0.f;
+    Frames(2);
+    EXPECT_NEAR(volume->weight, 1.f, 1e-5f);
 }
 
 // The shipped rig, from the real content.
