@@ -3,6 +3,8 @@
 #include <string>
 
 #include "economy/InMatchInformationSO.h"
+#include "frontend/MessengerType.h"
+#include "frontend/UI_FXsound.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -50,6 +52,7 @@ void GamePlayCanvasManager::Start() {
 void GamePlayCanvasManager::RefreshMainState() {
     isPlaying = false;
     Show(InOutUI, false);
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayTranssisionSlideSound(TranssisionSlideFXsoundDelayTime);
     Invoke(OpenStateDelayTimes, [this] { RefreshUI(); });
 }
 
@@ -126,11 +129,13 @@ void GamePlayCanvasManager::Close_All_GamePlayMessenger() {
 
 void GamePlayCanvasManager::Open_GamePlay_FightLight() {
     ++fightLightShown;
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayMessengerTypeSound(MessengerType::Popup);
     Restart(GamePlay_FightLight);
 }
 
 void GamePlayCanvasManager::Open_GamePlay_DebaFailed() {
     ++debaFailedShown;
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayMessengerTypeSound(MessengerType::Error);
     Restart(GamePlay_DebaFailedUI);
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The start lights' timing on the race screen: each time the lights object is shown (the
+// fight button restarts it), the waiting tone sounds, a tick for each amber step, and the go
+// tone when the countdown ends. These are the light animation's events.
+#include "platform/core/Component.h"
+
+namespace rl {
+
+class FightLighSoundFX;
+
+class FightLightSequence : public Component {
+    RL_COMPONENT(FightLightSequence)
+public:
+    FightLighSoundFX* sounds = nullptr;
+    int timerSteps = 3;  // amber steps between the waiting tone and the go
+
+    void OnEnable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("sounds", sounds);
+        v("timerSteps", timerSteps);
+    }
+
+private:
+    Routine Sequence(float countdown);
+};
+
+}  // namespace rl
