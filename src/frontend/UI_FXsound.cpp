@@ -7,6 +7,7 @@
 #include "frontend/CanvasManager.h"
 #include "frontend/MusicSoundSO.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/json/FieldIO.h"
 
 namespace rl {
@@ -55,8 +56,11 @@ void UI_FXsound::Awake() {
         source->clip = (*settings).*field;
         clips.push_back(source->clip);
     }
-    // Made in the background now, so that the first press or theme does not wait for it.
-    AudioClip::Prefetch(clips);
+    // Made in the background now, so that the first press or theme does not wait for it. A
+    // frame-clocked (headless, screenshot) run makes a clip when it is first played instead:
+    // those runs wait for nothing, and most of them never play a theme.
+    const AudioDevice* device = AudioDevice::Current();
+    if (device && !device->frameClocked()) AudioClip::Prefetch(clips);
 }
 
 void UI_FXsound::PlayStartButtonSound() { PlaySource(Play_Source); }

@@ -7,39 +7,69 @@
 
 namespace rl {
 
+void Transform::Invalidate() {
+    if (!worldValid_) return;  // nothing below can be valid either
+    worldValid_ = false;
+    inverseValid_ = false;
+    for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    if (parent_) {
+        worldMatrix_ = parent_->worldMatrix() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldValid_ = true;
+    inverseValid_ = false;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
+    Invalidate();
 }
 
 void Transform::setLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
+    Invalidate();
 }
 
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
+    Invalidate();
 }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    return Vec3(worldMatrix()[3]);
 }
 
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+    worldMatrix();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return parent_->lossyScale() * localScale_;
+    worldMatrix();
+    return worldScale_;
 }
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Invalidate();
 }
 
 void Transform::setRotation(Quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Invalidate();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -51,17 +81,20 @@ void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
     setRotation(LookRotation(worldTarget - position(), worldUp));
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+Mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
+
+Mat4 Transform::worldToLocalMatrix() const {
+    const Mat4& world = worldMatrix();
+    if (!inverseValid_) {
+        inverseMatrix_ = glm::inverse(world);
+        inverseValid_ = true;
+    }
+    return inverseMatrix_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * (local * localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    const Mat4& m = worldMatrix();
+    return Vec3(m * Vec4(local, 1.f));
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -73,6 +106,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    Invalidate();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -87,12 +121,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    Invalidate();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
         localScale_ = {ps.x != 0.f ? worldScale.x / ps.x : worldScale.x, ps.y != 0.f ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0.f ? worldScale.z / ps.z : worldScale.z};
+        Invalidate();
     }
     owner_->OnParentChanged();
 }

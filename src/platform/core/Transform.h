@@ -69,6 +69,14 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    // The world pose is kept once worked out and worked out again only after this transform
+    // or one above it changed. A valid cache implies valid caches all the way up.
+    void Invalidate();
+    void UpdateWorld() const;
+    const Mat4& worldMatrix() const {
+        if (!worldValid_) UpdateWorld();
+        return worldMatrix_;
+    }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -76,6 +84,13 @@ private:
     Vec3 localPosition_{0.f};
     Quat localRotation_ = IdentityQuat();
     Vec3 localScale_{1.f};
+
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
+    mutable Mat4 worldMatrix_{1.f};
+    mutable Mat4 inverseMatrix_{1.f};
+    mutable Quat worldRotation_ = IdentityQuat();
+    mutable Vec3 worldScale_{1.f};
 };
 
 }  // namespace rl

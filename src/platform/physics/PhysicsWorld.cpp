@@ -159,6 +159,8 @@ struct PhysicsWorld::Bullet {
         : dispatcher(&config, w), filter(w), world(&dispatcher, &broadphase, &solver, &config),
           fixedBody(0, nullptr, nullptr) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Jointed chains (the fallen rider) come to rest instead of jittering with more passes.
+        world.getSolverInfo().m_numIterations = 20;
     }
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
