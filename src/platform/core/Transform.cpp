@@ -98,10 +98,19 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation_) * (p - localPosition_);
-    return {localScale_.x != 0.f ? p.x / localScale_.x : 0.f, localScale_.y != 0.f ? p.y / localScale_.y : 0.f,
-            localScale_.z != 0.f ? p.z / localScale_.z : 0.f};
+    // A zero scale somewhere has no inverse: that axis maps to 0, level by level.
+    if (HasZeroScale()) {
+        Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+        p = glm::inverse(localRotation_) * (p - localPosition_);
+        return {localScale_.x != 0.f ? p.x / localScale_.x : 0.f, localScale_.y != 0.f ? p.y / localScale_.y : 0.f,
+                localScale_.z != 0.f ? p.z / localScale_.z : 0.f};
+    }
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1.f));
+}
+
+bool Transform::HasZeroScale() const {
+    const Vec3 s = lossyScale();
+    return s.x == 0.f || s.y == 0.f || s.z == 0.f;
 }
 
 void Transform::DetachFromParent() {

@@ -72,6 +72,7 @@ private:
     // The world pose is kept once worked out and worked out again only after this transform
     // or one above it changed. A valid cache implies valid caches all the way up.
     void Invalidate();
+    bool HasZeroScale() const;
     void UpdateWorld() const;
     const Mat4& worldMatrix() const {
         if (!worldValid_) UpdateWorld();
