@@ -326,6 +326,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     LocalRaceOutcome out;
     Random::InitState(run.seed);
     Scene scene;
+    scene.setPresentationCulled(true);  // nothing is drawn or heard
     if (!PrepareLocalRace(scene, run.setup, out.error)) return out;
     GameObject& driverObject = scene.CreateGameObject("Race Driver");
     RaceDriver& driver = driverObject.AddComponent<RaceDriver>();

@@ -111,6 +111,7 @@ void SkinSetting::SetAnimatorFloat(Animator* a, const char* parameter, float val
 }
 
 void SkinSetting::Update() {
+    if (scene().presentationCulled()) return;
     const float dt = time().deltaTime;
     UpdateFrontFork(dt);
     UpdateRearSwingarm(dt);

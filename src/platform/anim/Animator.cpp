@@ -1,3 +1,4 @@
+#include "platform/core/Scene.h"
 #include "platform/anim/Animator.h"
 
 #include <cmath>
@@ -105,7 +106,9 @@ void Animator::Evaluate(float dt) {
     }
 }
 
-void Animator::Update() { Evaluate(time().deltaTime); }
+void Animator::Update() {
+    if (!scene().presentationCulled()) Evaluate(time().deltaTime);
+}
 
 RL_REGISTER_COMPONENT(Animator)
 

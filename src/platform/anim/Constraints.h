@@ -6,6 +6,7 @@
 //
 // None of them keeps state between frames: each frame's pose comes from the targets alone.
 #include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Types.h"
 
 namespace rl {
@@ -35,7 +36,9 @@ public:
     }
 
     void Solve();
-    void LateUpdate() override { Solve(); }
+    void LateUpdate() override {
+        if (!scene().presentationCulled()) Solve();
+    }
 };
 
 // A limb of two bones (upper arm and forearm, thigh and shin) reaching for a target, bending
@@ -64,7 +67,9 @@ public:
     }
 
     void Solve();
-    void LateUpdate() override { Solve(); }
+    void LateUpdate() override {
+        if (!scene().presentationCulled()) Solve();
+    }
 };
 
 // Keeps an object at a fixed offset from a source (clothing that follows a bone).
@@ -83,7 +88,9 @@ public:
     }
 
     void Solve();
-    void LateUpdate() override { Solve(); }
+    void LateUpdate() override {
+        if (!scene().presentationCulled()) Solve();
+    }
 };
 
 }  // namespace rl

@@ -57,6 +57,11 @@ public:
         return nullptr;
     }
 
+    // Nobody watches or listens (simulation tools): what only shows or sounds (animation,
+    // rider rigs, bike visuals, particles) skips its per-frame work.
+    bool presentationCulled() const { return presentationCulled_; }
+    void setPresentationCulled(bool culled) { presentationCulled_ = culled; }
+
     // The frame loop.
     void Tick(float frameSeconds);
     void RunFrames(int frames, float frameSeconds);
@@ -97,6 +102,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    bool presentationCulled_ = false;
 
     void RegisterComponent(Component& c);
     void RefreshComponent(Component& c);

@@ -1,3 +1,4 @@
+#include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -131,7 +132,9 @@ void ParticleSystem::OnDisable() {
     if (world_) world_->Remove(*this);
 }
 
-void ParticleSystem::Update() { Simulate(time().deltaTime); }
+void ParticleSystem::Update() {
+    if (!scene().presentationCulled()) Simulate(time().deltaTime);
+}
 
 RL_REGISTER_COMPONENT(ParticleSystem)
 
