@@ -23,6 +23,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderMath.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/window/Window.h"
 
 namespace rl {
@@ -99,6 +100,7 @@ struct Renderer::Gpu {
 
     GlObject shadowFbo, shadowMap;
     int shadowSize = 0;
+    std::unique_ptr<UiRenderer> ui;  // the UI pass over the finished picture
     Mat4 shadowMatrix{1.f};
     float shadowNormalOffset = 0.f;
     float shadowStrength = 0.f;
@@ -341,6 +343,8 @@ bool Renderer::Attach(Window& window) {
     }
     glGetIntegerv(GL_MAX_SAMPLES, &gpu->maxSamples);
     if (!gpu->BuildPrograms()) return false;
+    gpu->ui = std::make_unique<UiRenderer>(gpu->gles);
+    if (!gpu->ui->ok()) return false;
 
     gpu->emptyVao = GlObject::Make(GlKind::VertexArray);
     gpu->whiteTexture = UploadTexture(Image{1, 1, {255, 255, 255, 255}}, false);
@@ -410,6 +414,10 @@ void Renderer::Render() {
         glBlitFramebuffer(0, 0, frame.x, frame.y, 0, 0, frame.x, frame.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     PostProcess();
+    glBindFramebuffer(GL_FRAMEBUFFER, g.output.fbo.id());
+    g.ui->Draw(world_.scene(), frame);
+    stats_.uiQuads = g.ui->stats().quads;
+    stats_.uiDrawCalls = g.ui->stats().drawCalls;
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.output.fbo.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -3,7 +3,8 @@
 // enabled camera in order of depth: the sun's shadow map, the sky or clear colour, opaque
 // meshes, see-through meshes and particles back to front, into a multisampled target when
 // anti-aliasing is on; then the post-processing pass (bloom, exposure, tone mapping, colour
-// grade, vignette) into the picture that the window shows and screenshots read.
+// grade, vignette) into the picture that the window shows and screenshots read; last the
+// UI pass draws the canvases over it (UiRenderer.h).
 //
 // It exists only with a window: headless runs never make one, and nothing in the game needs
 // it. What the game changes (ambient light, quality switches, the main camera) lives in the
@@ -29,6 +30,8 @@ struct RenderStats {
     int msaaSamples = 0;  // what the driver gave for the frame, 0 when off
     bool shadowsDrawn = false;
     bool bloomDrawn = false;
+    int uiQuads = 0;      // drawn by the UI pass over the picture
+    int uiDrawCalls = 0;
 };
 
 class Renderer : public SceneSystem {

@@ -5,7 +5,7 @@
 namespace rl {
 
 void Button::Click() {
-    if (interactable && isActiveAndEnabled()) onClick.Invoke();
+    if (IsInteractable() && isActiveAndEnabled()) onClick.Invoke();
 }
 
 RL_REGISTER_COMPONENT(Button)

@@ -1,21 +1,22 @@
 #pragma once
-// A clickable widget: listeners run in the order added when it is clicked.
-#include "platform/core/Component.h"
+// A clickable widget: listeners run in the order added when it is clicked (a finger lifted
+// over it after coming down on it). While held it shows the pressed tint.
 #include "platform/core/Event.h"
+#include "platform/ui/Selectable.h"
 
 namespace rl {
 
-class Button : public Component {
+class Button : public Selectable {
     RL_COMPONENT(Button)
     Event<> onClick;
-    bool interactable = true;
 
     // A click from the pointer (or a test); ignored while inactive, disabled or not interactable.
     void Click();
+    void OnPointerClick(const PointerEvent&) override { Click(); }
 
     template <class V>
     void Fields(V& v) {
-        v("interactable", interactable);
+        SelectableFields(v);
     }
 };
 

@@ -1,16 +1,26 @@
 #pragma once
-// A value between a minimum and a maximum, set by dragging (or by code).
-#include "platform/core/Component.h"
+// A value between a minimum and a maximum, set by dragging along its rectangle (or by code).
+// A finger that comes down on it sets the value under the finger and keeps dragging it until
+// it lifts, wherever it goes. The fill and handle follow the value.
 #include "platform/core/Event.h"
+#include "platform/ui/Selectable.h"
 
 namespace rl {
 
-class Slider : public Component {
+class RectTransform;
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+class Slider : public Selectable {
     RL_COMPONENT(Slider)
     float minValue = 0.f;
     float maxValue = 1.f;
     bool wholeNumbers = false;
-    bool interactable = true;
+    SliderDirection direction = SliderDirection::LeftToRight;
+    // Stretched from the start of the track to the value; null: a child named "Fill".
+    RectTransform* fillRect = nullptr;
+    // Placed at the value; null: a child named "Handle".
+    RectTransform* handleRect = nullptr;
     Event<float> onValueChanged;
 
     float value() const { return value_; }
@@ -23,15 +33,25 @@ class Slider : public Component {
 
     template <class V>
     void Fields(V& v) {
+        SelectableFields(v);
         v("minValue", minValue);
         v("maxValue", maxValue);
         v("wholeNumbers", wholeNumbers);
-        v("interactable", interactable);
+        v("direction", direction);
+        v("fillRect", fillRect);
+        v("handleRect", handleRect);
         v("value", value_);
     }
 
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+    bool HandlesDrag() const override { return true; }
+    void LateUpdate() override;
+
 private:
     float Clamp(float v) const;
+    void SetFromScreen(Vec2 screen);
+    void UpdateVisuals();
     float value_ = 0.f;
 };
 

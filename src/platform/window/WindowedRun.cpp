@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/FrameProfiler.h"
 #include "platform/window/Window.h"
 
@@ -62,6 +63,14 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         const Clock::time_point tickStart = Clock::now();
         scene.Tick(dt);
         work.Add(MillisecondsBetween(tickStart, Clock::now()));
+        // The keyboard (a phone's on-screen one) is up while a text field has the focus.
+        if (const UiSystem* ui = scene.FindSystem<UiSystem>(); ui && ui->wantsTextInput() != window->isTextInputActive()) {
+            if (ui->wantsTextInput()) {
+                window->StartTextInput();
+            } else {
+                window->StopTextInput();
+            }
+        }
         window->SwapBuffers();
         // Screenshot runs go as fast as they can; play is paced.
         if (!shooting) window->WaitForNextFrame();
