@@ -568,15 +568,16 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
     EXPECT_EQ(ended[0], "R\xC3\xA9 <b>1");
     EXPECT_EQ(changes, 2);
 
-    // A touch elsewhere ends the edit too; an emptied field shows its placeholder.
+    // Backspace held repeats after a moment; an emptied field shows its placeholder.
     Tap({200, 120});
-    for (int i = 0; i < 10; ++i) {
-        input.ReportKey(KeyCode::Backspace, true);
-        Frame();
-        input.ReportKey(KeyCode::Backspace, false);
-        Frame();
-    }
+    input.ReportKey(KeyCode::Backspace, true);
+    for (int i = 0; i < 20; ++i) Frame();  // 0.4 s: still the first character only
+    EXPECT_EQ(field.text(), "R\xC3\xA9 <b>");
+    for (int i = 0; i < 30; ++i) Frame();  // then every 0.05 s
+    input.ReportKey(KeyCode::Backspace, false);
+    Frame();
     EXPECT_EQ(field.text(), "");
+    // A touch elsewhere ends the edit too.
     EXPECT_TRUE(placeholder.activeSelf());
     Tap({900, 600});
     EXPECT_FALSE(field.isFocused());

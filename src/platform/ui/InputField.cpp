@@ -13,6 +13,9 @@
 namespace rl {
 namespace {
 
+constexpr double kRepeatDelay = 0.5;
+constexpr double kRepeatInterval = 0.05;
+
 // Byte length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
 size_t SequenceLength(unsigned char c) {
     if (c >= 0xF0) return 4;
@@ -110,7 +113,15 @@ void InputField::Update() {
     const Input* input = scene().FindSystem<Input>();
     if (!input) return;
     std::string next = text_;
-    if (input->GetKeyDown(KeyCode::Backspace)) EraseLastCharacter(next);
+    // Backspace takes one character, and keeps taking them while it is held.
+    const double now = time().unscaledTime;
+    if (input->GetKeyDown(KeyCode::Backspace)) {
+        EraseLastCharacter(next);
+        backspaceRepeat_ = now + kRepeatDelay;
+    } else if (input->GetKey(KeyCode::Backspace) && now >= backspaceRepeat_) {
+        EraseLastCharacter(next);
+        backspaceRepeat_ = now + kRepeatInterval;
+    }
     next += Filter(input->inputString(), next);
     if (next != text_) {
         text_ = std::move(next);

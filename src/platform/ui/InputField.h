@@ -1,7 +1,7 @@
 #pragma once
 // A one-line text field. A click gives it the focus: the typed text (desktop keys, or the
 // phone keyboard that the window shows while a field has the focus) goes into it, Backspace
-// takes the last character away, Return or a touch elsewhere ends the edit. Its text shows
+// takes the last character away (held, it repeats), Return or a touch elsewhere ends the edit. Its text shows
 // in its Text child as typed (tags in it are not interpreted); the placeholder shows while
 // it is empty.
 #include <string>
@@ -54,6 +54,7 @@ private:
     void ShowText();
     std::string text_;
     double focusTime_ = 0.0;
+    double backspaceRepeat_ = 0.0;
 };
 
 }  // namespace rl
