@@ -379,6 +379,9 @@ TEST_F(UiTest, TwoFingersHoldTwoControlsAtOnce) {
     EXPECT_TRUE(throttle.held);
     EXPECT_TRUE(clutch.held);
     EXPECT_EQ(ui.activePointers(), 2);
+    EXPECT_EQ(ui.pressedObject(1), &throttle.gameObject());  // the tracker numbers fingers from 1
+    EXPECT_EQ(ui.pressedObject(2), &clutch.gameObject());
+    EXPECT_TRUE(ui.IsPointerOverUi(1));
     // A third finger taps the gear button while both are held.
     Tap({560, 150}, 13);
     EXPECT_EQ(shifts, 1);
@@ -391,6 +394,9 @@ TEST_F(UiTest, TwoFingersHoldTwoControlsAtOnce) {
     EXPECT_FALSE(clutch.held);
     EXPECT_EQ(clutch.clicks, 0);  // let go over something else
     EXPECT_TRUE(throttle.held);
+    Down(14, {700, 600});  // on nothing
+    EXPECT_FALSE(ui.IsPointerOverUi(2));
+    Up(14, {700, 600});
     Up(11, {1100, 200});
     EXPECT_FALSE(throttle.held);
     EXPECT_EQ(throttle.clicks, 1);

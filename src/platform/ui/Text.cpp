@@ -12,7 +12,7 @@ FontCache& Text::fonts() const { return scene().System<UiSystem>().fonts(); }
 
 const TextLayout& Text::LayoutFor(Vec2 box, bool wrapping, int slot) {
     Cache& cache = caches_[slot];
-    Key key{text, fontSize, fontStyle, alignment, wrapping, richText, lineSpacing, color, box};
+    Key key{text, fontSize, fontStyle, alignment, wrapping, richText, lineSpacing, box};
     if (cache.valid && key == cache.key) return cache.layout;
     TextStyle base;
     base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;

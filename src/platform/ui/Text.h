@@ -58,7 +58,6 @@ private:
         TextAnchor alignment;
         bool wrap, richText;
         float lineSpacing;
-        Vec4 color;
         Vec2 box;
         bool operator==(const Key&) const = default;
     };

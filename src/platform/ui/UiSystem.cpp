@@ -183,6 +183,16 @@ int UiSystem::pressCount(const GameObject& object) const {
 
 bool UiSystem::IsPressed(const GameObject& object) const { return pressCount(object) > 0; }
 
+bool UiSystem::IsPointerOverUi(int fingerId) const {
+    auto it = pointers_.find(fingerId);
+    return it != pointers_.end() && it->second.hit != nullptr;
+}
+
+GameObject* UiSystem::pressedObject(int fingerId) const {
+    auto it = pointers_.find(fingerId);
+    return it == pointers_.end() ? nullptr : it->second.pressed;
+}
+
 void UiSystem::Focus(InputField* field) {
     if (focused_ == field) return;
     InputField* previous = focused_;

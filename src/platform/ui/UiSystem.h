@@ -73,8 +73,11 @@ public:
     // True while any finger holds this object as its pressed object.
     bool IsPressed(const GameObject& object) const;
     int pressCount(const GameObject& object) const;
-    // Fingers holding something right now.
+    // Fingers down right now (on the UI or not).
     int activePointers() const { return int(pointers_.size()); }
+    // Whether this finger came down on the UI (so game code can leave it alone), and what it holds.
+    bool IsPointerOverUi(int fingerId) const;
+    GameObject* pressedObject(int fingerId) const;
 
     // The text field that takes typed text; the window shows the keyboard while there is one.
     InputField* focusedField() const { return focused_; }
