@@ -16,6 +16,7 @@
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
 #include "platform/physics/Rigidbody.h"
+#include "presentation/DongHoComponent.h"
 #include "presentation/SkinSetting.h"
 #include "presentation/XeSkinLoader.h"
 #include "race/AiFalldownObject.h"
@@ -164,6 +165,7 @@ void AiController::FixedUpdate() {
     if (const TrackItemSetting* track = CurrentTrack(); track && track->VachXuatPhatTransform && track->VachDichTransform)
         mineJourney = Journey(transform().position().z, track->VachXuatPhatTransform->position().z,
                               track->VachDichTransform->position().z);
+    if (DongHoComponent* hud = DongHoComponent::Instance) hud->ocJourneyValue = mineJourney;
     if (playerState == PlayerState::Initialize) return;
     if (isFalldown) {
         xe.currentSpeed = 0.f;

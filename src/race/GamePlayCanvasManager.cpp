@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
 #include "frontend/MessengerType.h"
 #include "frontend/UI_FXsound.h"
@@ -12,7 +13,11 @@
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "presentation/DongHoComponent.h"
 #include "presentation/GameplayCameraController.h"
 #include "presentation/TPScamera_Controller.h"
 #include "race/GameController.h"
@@ -70,6 +75,12 @@ void GamePlayCanvasManager::RefreshUI() {
         Log::Error("GamePlayCanvasManager: no race controller in the scene");
     }
     Open_GamePlay_ChallengeMessenger();
+    if (DongHoComponent* hud = DongHoComponent::Instance) hud->RefreshUI();
+}
+
+void GamePlayCanvasManager::LateUpdate() {
+    if (!isPlaying) return;
+    if (DongHoComponent* hud = DongHoComponent::Instance) hud->SetUI();
 }
 
 void GamePlayCanvasManager::DestroyAllGameplayObject() {
@@ -139,7 +150,21 @@ void GamePlayCanvasManager::Open_GamePlay_DebaFailed() {
     Restart(GamePlay_DebaFailedUI);
 }
 
-void GamePlayCanvasManager::Open_GamePlay_ChallengeMessenger() { Restart(GamePlay_Challenge_Messenger); }
+void GamePlayCanvasManager::Open_GamePlay_ChallengeMessenger() {
+    Restart(GamePlay_Challenge_Messenger);
+    const GameController* game = GameController::Instance;
+    if (!game) return;
+    const MissionItem& mission = game->missionItem();
+    auto distances = DistanceSO::GetLocalFile();
+    if (GamePlay_Challenge_Messenger_DistanceText && distances && mission.distanceIndex >= 0 &&
+        size_t(mission.distanceIndex) < distances->distanceItems.size())
+        GamePlay_Challenge_Messenger_DistanceText->text =
+            FormatFloat(distances->distanceItems[size_t(mission.distanceIndex)].distanceValue) + "m";
+    if (GamePlay_Challenge_Messenger_TargetText)
+        GamePlay_Challenge_Messenger_TargetText->text = mission.missionType == MissionType::RacePointRequest
+                                                            ? "Wheelie Training"
+                                                            : "Battle race (" + mission.getAiLevelLabel() + ")";
+}
 
 void GamePlayCanvasManager::Close_GamePlay_BottomMessengerText() { Show(GamePlay_BottomMessenger, false); }
 
@@ -163,7 +188,11 @@ void GamePlayCanvasManager::OnHomeButton() {
     DestroyAllGameplayObject();
 }
 
-void GamePlayCanvasManager::Set_GamePlay_WheelieComboUI(int, float, float) {}
+void GamePlayCanvasManager::Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) {
+    if (GamePlay_ComboCountText) GamePlay_ComboCountText->text = std::to_string(count);
+    if (GamePlay_ComboLifeSlider) GamePlay_ComboLifeSlider->SetValueWithoutNotify(lifeValue);
+    if (GamePlay_ComboScaleWheeliePointText) GamePlay_ComboScaleWheeliePointText->text = "x" + FormatFixed(scaleValue, 1);
+}
 void GamePlayCanvasManager::Open_GamePlay_WheelieCombo() { Show(GamePlay_WheeelieComboPannel, true); }
 void GamePlayCanvasManager::Close_GamePlay_WheelieCombo() { Show(GamePlay_WheeelieComboPannel, false); }
 

@@ -10,6 +10,8 @@ namespace rl {
 
 class GameObject;
 class LocalPlayEndingUI;
+class Slider;
+class Text;
 class Transform;
 class TrackItemSetting;
 
@@ -27,12 +29,20 @@ public:
     GameObject* HomeButton = nullptr;
     GameObject* ExitButton = nullptr;
     GameObject* GamePlay_TopMessenger = nullptr;
+    Text* GamePlay_TopMessengerText = nullptr;
     GameObject* GamePlay_BottomMessenger = nullptr;
+    Text* GamePlay_BottomMessengerText = nullptr;
     GameObject* GamePlay_Challenge_Messenger = nullptr;
+    Text* GamePlay_Challenge_Messenger_DistanceText = nullptr;
+    Text* GamePlay_Challenge_Messenger_TargetText = nullptr;
     GameObject* GamePlay_FightLight = nullptr;
     GameObject* GamePlay_DebaFailedUI = nullptr;
     GameObject* WaitForOcDonePannel = nullptr;
+    Text* WaitForOcDoneLabel = nullptr;
     GameObject* GamePlay_WheeelieComboPannel = nullptr;
+    Slider* GamePlay_ComboLifeSlider = nullptr;
+    Text* GamePlay_ComboCountText = nullptr;
+    Text* GamePlay_ComboScaleWheeliePointText = nullptr;
     GameObject* LocalPlayEndingPannel = nullptr;
     GameObject* NetworkPlayEndingPannel = nullptr;
     bool isPlaying = false;
@@ -42,6 +52,8 @@ public:
 
     // Wires the race buttons to their handlers.
     void Start() override;
+    // While the race plays, the speedometer follows the own bike.
+    void LateUpdate() override;
 
     void RefreshMainState();
     void RefreshUI();
@@ -81,12 +93,20 @@ public:
         v("HomeButton", HomeButton);
         v("ExitButton", ExitButton);
         v("GamePlay_TopMessenger", GamePlay_TopMessenger);
+        v("GamePlay_TopMessengerText", GamePlay_TopMessengerText);
         v("GamePlay_BottomMessenger", GamePlay_BottomMessenger);
+        v("GamePlay_BottomMessengerText", GamePlay_BottomMessengerText);
         v("GamePlay_Challenge_Messenger", GamePlay_Challenge_Messenger);
+        v("GamePlay_Challenge_Messenger_DistanceText", GamePlay_Challenge_Messenger_DistanceText);
+        v("GamePlay_Challenge_Messenger_TargetText", GamePlay_Challenge_Messenger_TargetText);
         v("GamePlay_FightLight", GamePlay_FightLight);
         v("GamePlay_DebaFailedUI", GamePlay_DebaFailedUI);
         v("WaitForOcDonePannel", WaitForOcDonePannel);
+        v("WaitForOcDoneLabel", WaitForOcDoneLabel);
         v("GamePlay_WheeelieComboPannel", GamePlay_WheeelieComboPannel);
+        v("GamePlay_ComboLifeSlider", GamePlay_ComboLifeSlider);
+        v("GamePlay_ComboCountText", GamePlay_ComboCountText);
+        v("GamePlay_ComboScaleWheeliePointText", GamePlay_ComboScaleWheeliePointText);
         v("LocalPlayEndingPannel", LocalPlayEndingPannel);
         v("NetworkPlayEndingPannel", NetworkPlayEndingPannel);
     }
