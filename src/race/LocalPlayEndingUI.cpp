@@ -11,7 +11,10 @@
 #include "economy/XeInformationSO.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "race/RiderCommon.h"
 
 namespace rl {
@@ -21,44 +24,61 @@ void LocalPlayEndingUI::Awake() { wheeliePointRewardSO = WheeliePointRewardSO::G
 void LocalPlayEndingUI::SetUI(const RaceResult& raceResult, MissionItem missionItem) {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     ChosenBikeInformation* owned = saves ? saves->getCurrentChosenBikeInf() : nullptr;
+    shown_ = Shown{};
 
-    xeSkinImage.clear();
     if (auto bike = CatalogueEntryFor(saves ? saves->playerData().XeDangChon : 0); bike && owned) {
-        if (const SkinItem* skin = bike->getSkinItem(owned->skinIndex())) xeSkinImage = skin->SkinIcon;
+        if (const SkinItem* skin = bike->getSkinItem(owned->skinIndex())) shown_.xeSkinIcon = skin->SkinIcon;
     }
-    ItemSlotLists.assign(XeEquipmentItems::kSlotCount, std::string());
+    shown_.itemIcons.assign(XeEquipmentItems::kSlotCount, std::string());
     if (owned && owned->getXeEquipmentItem()) {
         auto library = ShopLibrarySO::GetLocalFile();
         for (int slot = 0; slot < XeEquipmentItems::kSlotCount; ++slot) {
             auto item = library ? library->getItemInf(owned->getXeEquipmentItem()->getPointerAtSlot(slot)) : nullptr;
-            if (item) ItemSlotLists[size_t(slot)] = item->itemIcon;
+            if (item) shown_.itemIcons[size_t(slot)] = item->itemIcon;
         }
     }
 
-    DistanceText = PlayerMoneyText = HeaderLabelText = TimeText = SpeedText = RacePointText = MissionReward = "";
     auto match = InMatchInformationSO::GetLocalFile();
     auto distances = DistanceSO::GetLocalFile();
     if (match && distances && match->distanceIndex >= 0 &&
         size_t(match->distanceIndex) < distances->distanceItems.size()) {
-        DistanceText = FormatFixed(distances->distanceItems[size_t(match->distanceIndex)].distanceValue, 0) + "m";
+        shown_.distance = FormatFixed(distances->distanceItems[size_t(match->distanceIndex)].distanceValue, 0) + "m";
     }
-    TimeText = FormatFixed(raceResult.time, 2) + "<size=18>s</size>";
-    SpeedText = FormatFixed(raceResult.speed, 0) + "<size=18> km/h</size>";
-    RacePointText = FormatFixed(raceResult.RacePoint, 0);
+    shown_.time = FormatFixed(raceResult.time, 2) + "<size=18>s</size>";
+    shown_.speed = FormatFixed(raceResult.speed, 0) + "<size=18> km/h</size>";
+    shown_.racePoint = FormatFixed(raceResult.RacePoint, 0);
 
     int64_t coins = 0;
     if (raceResult.isWin) {
-        HeaderLabelText = "MISSION COMPLETE!";
+        shown_.headerLabel = "MISSION COMPLETE!";
         coins = missionItem.getRewardCoin().value_or(0);
     } else {
-        HeaderLabelText = "MISSION FAIL";
+        shown_.headerLabel = "MISSION FAIL";
     }
     if (wheeliePointRewardSO) coins += int64_t(wheeliePointRewardSO->getWheelieRewardCoin(raceResult.RacePoint));
-    MissionReward = (coins > 0 ? "+" : "") + GameMathf::ToMoneyString(coins);
+    shown_.missionReward = (coins > 0 ? "+" : "") + GameMathf::ToMoneyString(coins);
     paidCoins_ = coins;
     if (saves) {
         saves->AddMoney(coins);
-        PlayerMoneyText = GameMathf::ToMoneyString(saves->playerData().getMoney());
+        shown_.playerMoney = GameMathf::ToMoneyString(saves->playerData().getMoney());
+    }
+    Publish();
+}
+
+void LocalPlayEndingUI::Publish() {
+    const std::pair<Text*, const std::string*> texts[] = {
+        {DistanceText, &shown_.distance}, {PlayerMoneyText, &shown_.playerMoney},
+        {HeaderLabelText, &shown_.headerLabel}, {TimeText, &shown_.time},
+        {SpeedText, &shown_.speed}, {RacePointText, &shown_.racePoint},
+        {MissionReward, &shown_.missionReward}};
+    for (const auto& [label, value] : texts)
+        if (label) label->text = *value;
+    if (xeSkinImage) xeSkinImage->texture = shown_.xeSkinIcon;
+    for (size_t i = 0; i < ItemSlotLists.size() && i < shown_.itemIcons.size(); ++i) {
+        UiImage* icon = ItemSlotLists[i];
+        if (!icon) continue;
+        icon->texture = shown_.itemIcons[i];
+        icon->gameObject().SetActive(!shown_.itemIcons[i].empty());
     }
 }
 

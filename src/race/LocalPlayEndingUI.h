@@ -3,8 +3,8 @@
 // reward when won, plus a wheelie bonus either way), paid into the purse once per race, and
 // the new balance.
 //
-// The texts and pictures are kept as the strings the panel shows (texts with their rich-text
-// tags, image paths); the panel's widgets display them.
+// The texts (with their rich-text tags) and pictures go to the panel's widgets; the last ones
+// set are also kept in `shown`, for tools and tests.
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +17,21 @@
 namespace rl {
 
 class AudioSource;
+class Text;
+class UiImage;
 
 class LocalPlayEndingUI : public Component {
     RL_COMPONENT(LocalPlayEndingUI)
 public:
-    std::string DistanceText, PlayerMoneyText, HeaderLabelText;
-    std::string xeSkinImage;                  // icon of the chosen bike's paint
-    std::vector<std::string> ItemSlotLists;   // icon per equipment slot, "" for an empty one
-    std::string TimeText, SpeedText, RacePointText, MissionReward;
+    Text* DistanceText = nullptr;
+    Text* PlayerMoneyText = nullptr;
+    Text* HeaderLabelText = nullptr;
+    UiImage* xeSkinImage = nullptr;          // the chosen bike's paint
+    std::vector<UiImage*> ItemSlotLists;     // one per equipment slot
+    Text* TimeText = nullptr;
+    Text* SpeedText = nullptr;
+    Text* RacePointText = nullptr;
+    Text* MissionReward = nullptr;
     AudioSource* HeaderShow_AS = nullptr;
     AudioSource* ReviewShow_AS = nullptr;
     AudioSource* RaceResultShow_AS = nullptr;
@@ -32,6 +39,11 @@ public:
     AudioSource* FunctionButtonShow_AS = nullptr;
     std::shared_ptr<WheeliePointRewardSO> wheeliePointRewardSO;
 
+    struct Shown {
+        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, missionReward;
+        std::vector<std::string> itemIcons;  // "" for an empty slot
+    };
+    const Shown& shown() const { return shown_; }
     // The coins paid by the last SetUI.
     int64_t paidCoins() const { return paidCoins_; }
 
@@ -46,6 +58,15 @@ public:
 
     template <class V>
     void Fields(V& v) {
+        v("DistanceText", DistanceText);
+        v("PlayerMoneyText", PlayerMoneyText);
+        v("HeaderLabelText", HeaderLabelText);
+        v("xeSkinImage", xeSkinImage);
+        v("ItemSlotLists", ItemSlotLists);
+        v("TimeText", TimeText);
+        v("SpeedText", SpeedText);
+        v("RacePointText", RacePointText);
+        v("MissionReward", MissionReward);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
         v("RaceResultShow_AS", RaceResultShow_AS);
@@ -54,6 +75,9 @@ public:
     }
 
 private:
+    void Publish();
+
+    Shown shown_;
     int64_t paidCoins_ = 0;
 };
 

@@ -38,14 +38,14 @@ TEST_F(ResultPanel, ALostRaceWithoutPointsPaysNothing) {
     r.time = 16.25f;
     r.speed = 144.6f;
     panel.SetUI(r, game()->missionItem());
-    EXPECT_EQ(panel.HeaderLabelText, "MISSION FAIL");
-    EXPECT_EQ(panel.MissionReward, "0");
+    EXPECT_EQ(panel.shown().headerLabel, "MISSION FAIL");
+    EXPECT_EQ(panel.shown().missionReward, "0");
     EXPECT_EQ(panel.paidCoins(), 0);
     EXPECT_EQ(Balance(), before);
-    EXPECT_EQ(panel.TimeText, "16.25<size=18>s</size>");
-    EXPECT_EQ(panel.SpeedText, "145<size=18> km/h</size>");
-    EXPECT_EQ(panel.RacePointText, "0");
-    EXPECT_EQ(panel.DistanceText, "402m");
+    EXPECT_EQ(panel.shown().time, "16.25<size=18>s</size>");
+    EXPECT_EQ(panel.shown().speed, "145<size=18> km/h</size>");
+    EXPECT_EQ(panel.shown().racePoint, "0");
+    EXPECT_EQ(panel.shown().distance, "402m");
 }
 
 TEST_F(ResultPanel, TheWheelieBonusIsTruncatedAndPaidWinOrLose) {
@@ -57,9 +57,9 @@ TEST_F(ResultPanel, TheWheelieBonusIsTruncatedAndPaidWinOrLose) {
     r.RacePoint = 80.f;
     panel.SetUI(r, game()->missionItem());
     EXPECT_EQ(panel.paidCoins(), 12);
-    EXPECT_EQ(panel.MissionReward, "+12");
+    EXPECT_EQ(panel.shown().missionReward, "+12");
     EXPECT_EQ(Balance(), before + 12);
-    EXPECT_EQ(panel.PlayerMoneyText, GameMathf::ToMoneyString(before + 12));
+    EXPECT_EQ(panel.shown().playerMoney, GameMathf::ToMoneyString(before + 12));
 }
 
 TEST_F(ResultPanel, AWonMissionPaysItsRewardPlusTheBonus) {
@@ -76,10 +76,10 @@ TEST_F(ResultPanel, AWonMissionPaysItsRewardPlusTheBonus) {
     r.RacePoint = mission.racePointTarget();
     r.isWin = true;
     panel.SetUI(r, mission);
-    EXPECT_EQ(panel.HeaderLabelText, "MISSION COMPLETE!");
+    EXPECT_EQ(panel.shown().headerLabel, "MISSION COMPLETE!");
     EXPECT_EQ(panel.paidCoins(), reward + 40);
     EXPECT_EQ(Balance(), before + reward + 40);
-    EXPECT_EQ(panel.MissionReward, "+" + GameMathf::ToMoneyString(int64_t(reward + 40)));
+    EXPECT_EQ(panel.shown().missionReward, "+" + GameMathf::ToMoneyString(int64_t(reward + 40)));
 }
 
 TEST_F(ResultPanel, AFinishedRacePaysOnceThroughTheRaceScreen) {
@@ -91,7 +91,7 @@ TEST_F(ResultPanel, AFinishedRacePaysOnceThroughTheRaceScreen) {
     player()->OnCanVachDich();
     auto& panel = *screen()->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>();
     EXPECT_TRUE(screen()->LocalPlayEndingPannel->activeSelf());
-    EXPECT_EQ(panel.HeaderLabelText, "MISSION COMPLETE!");
+    EXPECT_EQ(panel.shown().headerLabel, "MISSION COMPLETE!");
     EXPECT_GT(panel.paidCoins(), 0);
     EXPECT_EQ(Balance(), before + panel.paidCoins());
 }
