@@ -325,25 +325,25 @@ def wheel(parent, name, pos, radius, tube, rim_key, spokes=5, disc=True, rim_wid
     return w
 
 
-def front_end(skin, spec):
+def front_end(skin, shape):
     """Steering head, front end with bars and fork, the fork slider with the front wheel."""
-    rake = spec["rake"]
-    axle = (0.0, spec["wheel_y"], WHEEL_Z)
-    head_y = spec["head_y"]
+    rake = shape["rake"]
+    axle = (0.0, shape["wheel_y"], WHEEL_Z)
+    head_y = shape["head_y"]
     fork_len = (head_y - axle[1]) / math.cos(math.radians(rake))
     head = (0.0, head_y, axle[2] - fork_len * math.sin(math.radians(rake)))
     steering = skin.add(Node("Steering Head", head, (-rake, 0, 0)))
     fe = steering.add(Node("Front End", moving=True))
-    wobble = spec.get("wobble", 14)
+    wobble = shape.get("wobble", 14)
     steering.add(Node("Turn Left", rot=(0, -wobble, 0)))
     steering.add(Node("Turn Right", rot=(0, wobble, 0)))
     travel = 0.05
     fe.add(Node("Fork Compressed", (0, -fork_len + travel, 0)))
     fe.add(Node("Fork Extended", (0, -fork_len - travel, 0)))
-    fw = spec["fork_width"]
-    tube_r = spec.get("fork_radius", 0.026)
+    fw = shape["fork_width"]
+    tube_r = shape.get("fork_radius", 0.026)
     tube_len = fork_len * 0.62
-    tube_mat = spec.get("fork_mat", GOLD)
+    tube_mat = shape.get("fork_mat", GOLD)
     for side, x in (("R", fw), ("L", -fw)):
         rod(fe, "Fork Tube " + side, tube_mat, (x, 0.06, 0), (x, -tube_len, 0), tube_r)
     box(fe, "Top Clamp", ALU, (0, 0.05, 0), (fw * 2 + 0.09, 0.03, 0.08))
@@ -351,26 +351,26 @@ def front_end(skin, spec):
     slider = fe.add(Node("Fork Slider", (0, -fork_len, 0), moving=True))
     leg_len = fork_len * 0.5
     for side, x in (("R", fw), ("L", -fw)):
-        rod(slider, "Fork Leg " + side, spec.get("leg_mat", SATIN_BLACK), (x, 0.0, 0), (x, leg_len, 0),
+        rod(slider, "Fork Leg " + side, shape.get("leg_mat", SATIN_BLACK), (x, 0.0, 0), (x, leg_len, 0),
             tube_r + 0.01)
         box(slider, "Caliper " + side, DARK_METAL, (x * 0.95, 0.1, -0.1), (0.04, 0.1, 0.06))
     rod(slider, "Front Axle", ALU, (-fw - 0.02, 0, 0), (fw + 0.02, 0, 0), 0.014)
     # The wheel keeps the fork's rake about x, which a spinning wheel does not show.
-    wheel(slider, "Front Wheel", (0, 0, 0), spec["wheel_r"], spec["front_tube"], "rim", spec.get("spokes", 5),
-          side_disc=spec.get("front_disc", 0.07))
+    wheel(slider, "Front Wheel", (0, 0, 0), shape["wheel_r"], shape["front_tube"], "rim", shape.get("spokes", 5),
+          side_disc=shape.get("front_disc", 0.07))
     return steering, fe, slider, fork_len
 
 
-def bars(fe, spec, lever=True):
-    """Handlebar grips at spec grips (skin space); returns the grip positions in front-end space."""
+def bars(fe, shape, lever=True):
+    """Handlebar grips at shape grips (skin space); returns the grip positions in front-end space."""
     fe_pos, fe_q = fe.world()
     inv = q_inv(fe_q)
-    grip = spec["grip"]
+    grip = shape["grip"]
     local_r = q_rot(inv, sub(grip, fe_pos))
     local_l = q_rot(inv, sub(mirror(grip), fe_pos))
-    inner_r = (spec["fork_width"] + 0.03, 0.06, 0)
+    inner_r = (shape["fork_width"] + 0.03, 0.06, 0)
     inner_l = mirror(inner_r)
-    bar_mat = spec.get("bar_mat", SATIN_BLACK)
+    bar_mat = shape.get("bar_mat", SATIN_BLACK)
     rod(fe, "Bar R", bar_mat, inner_r, local_r, 0.012)
     rod(fe, "Bar L", bar_mat, inner_l, local_l, 0.012)
     out_r = add(local_r, mul(norm(sub(local_r, inner_r)), 0.06))
@@ -383,16 +383,16 @@ def bars(fe, spec, lever=True):
     return local_r, local_l
 
 
-def swingarm(skin, spec):
-    pivot = spec["swing_pivot"]
-    axle = (0.0, spec["rear_wheel_y"], -WHEEL_Z)
+def swingarm(skin, shape):
+    pivot = shape["swing_pivot"]
+    axle = (0.0, shape["rear_wheel_y"], -WHEEL_Z)
     sa = skin.add(Node("Swingarm", pivot, moving=True))
-    tilt = spec.get("swing_travel", 4.0)
+    tilt = shape.get("swing_travel", 4.0)
     skin.add(Node("Swingarm Squat", pivot, (tilt, 0, 0)))
     skin.add(Node("Swingarm Lift", pivot, (-tilt, 0, 0)))
     local_axle = sub(axle, pivot)
-    wheel(sa, "Rear Wheel", local_axle, spec["rear_wheel_r"], spec["rear_tube"], "rim", spec.get("spokes", 5),
-          side_disc=-0.075 if spec.get("rear_disc", True) else 0, disc=spec.get("rear_disc", True))
+    wheel(sa, "Rear Wheel", local_axle, shape["rear_wheel_r"], shape["rear_tube"], "rim", shape.get("spokes", 5),
+          side_disc=-0.075 if shape.get("rear_disc", True) else 0, disc=shape.get("rear_disc", True))
     return sa, local_axle
 
 
@@ -420,23 +420,23 @@ def curve(points, smooth=True):
     return {"keys": keys}
 
 
-def rider_pivots(skin, fe, spec):
+def rider_pivots(skin, fe, shape):
     g = skin.add(Node("Rider Pivots"))
-    hip = g.add(Node("Hip Pivot", spec["hip"], (spec.get("hip_pitch", 0), 0, 0)))
-    base = g.add(Node("Shoulder Base", spec["shoulder"]))
+    hip = g.add(Node("Hip Pivot", shape["hip"], (shape.get("hip_pitch", 0), 0, 0)))
+    base = g.add(Node("Shoulder Base", shape["shoulder"]))
     base.add(Node("Shoulder Pivot"))
-    g.add(Node("Back Target", mul(add(spec["hip"], spec["shoulder"]), 0.5)))
+    g.add(Node("Back Target", mul(add(shape["hip"], shape["shoulder"]), 0.5)))
     for side, m in (("R", lambda p: p), ("L", mirror)):
-        g.add(Node("Elbow Pivot " + side, m(spec["elbow"])))
-        foot = g.add(Node("Foot Pivot " + side, m(spec["peg"]), spec.get("foot_rot", (0, 0, 0))))
+        g.add(Node("Elbow Pivot " + side, m(shape["elbow"])))
+        foot = g.add(Node("Foot Pivot " + side, m(shape["peg"]), shape.get("foot_rot", (0, 0, 0))))
         if side == "R":
             foot.add(Node("Foot IK Offset R"))
-        g.add(Node("Knee Pivot " + side, m(spec["knee"])))
+        g.add(Node("Knee Pivot " + side, m(shape["knee"])))
     # Hands ride on the bars, so they turn with the front end.
     for side, m in (("R", lambda p: p), ("L", mirror)):
         h = fe.add(Node("Hand Pivot " + side))
-        grip = m(spec["grip"])
-        elbow = m(spec["elbow"])
+        grip = m(shape["grip"])
+        elbow = m(shape["elbow"])
         fingers = norm(add(norm(sub(grip, elbow)), (0, -0.6, 0.25)))
         # The hand bone runs along local -Y: point it from the wrist over the grip.
         h.set_world(grip, euler_q(align_y(mul(fingers, -1))))
@@ -453,23 +453,23 @@ HIP_BACK = (0, 0.0, -0.09)
 HIP_UP = (0, 0.1, -0.06)
 
 
-def arm_gap(spec, shoulder_offset, hip_offset):
-    base = add(add(spec["hip"], hip_offset), (0, 0.06, 0))
-    shoulder = add(spec["shoulder"], shoulder_offset)
+def arm_gap(shape, shoulder_offset, hip_offset):
+    base = add(add(shape["hip"], hip_offset), (0, 0.06, 0))
+    shoulder = add(shape["shoulder"], shoulder_offset)
     root = add(add(base, mul(norm(sub(shoulder, base)), 0.44)), (0.19, 0, 0))
-    return length(sub(root, spec["grip"]))
+    return length(sub(root, shape["grip"]))
 
 
-def settle_shoulders(spec, rest_gap=0.44):
+def settle_shoulders(shape, rest_gap=0.44):
     """Brings the shoulders forward until the arms are bent at rest, leaving room to lean back."""
-    sh = spec["shoulder"]
-    while arm_gap(spec, (0, 0, 0), (0, 0, 0)) > rest_gap:
+    sh = shape["shoulder"]
+    while arm_gap(shape, (0, 0, 0), (0, 0, 0)) > rest_gap:
         sh = add(sh, (0, -0.004, 0.01))
-        spec["shoulder"] = sh
-    return spec
+        shape["shoulder"] = sh
+    return shape
 
 
-def lean_scale(spec):
+def lean_scale(shape):
     """How much of the wheelie lean this bike's bars allow before the hands would let go."""
     def worst(t):
         gaps = []
@@ -479,10 +479,10 @@ def lean_scale(spec):
                     sh = add(add(mul(LEAN_BACK, slider * t), mul(STAND_UP, stand * t)), mul(TUCK, tuck))
                     sh = add(sh, mul(THROTTLE_TUCK, tuck))
                     hip = add(mul(HIP_BACK, slider * t), mul(HIP_UP, stand * t))
-                    gaps.append(arm_gap(spec, sh, hip))
+                    gaps.append(arm_gap(shape, sh, hip))
         return max(gaps)
     if worst(0.0) > ARM_REACH:
-        raise SystemExit("%s: the rider cannot reach the bars (%.3f)" % (spec.get("name", "?"), worst(0.0)))
+        raise SystemExit("%s: the rider cannot reach the bars (%.3f)" % (shape.get("name", "?"), worst(0.0)))
     lo, hi = 0.0, 1.0
     if worst(1.0) <= ARM_REACH:
         return 1.0
@@ -492,9 +492,9 @@ def lean_scale(spec):
     return lo
 
 
-def skin_animators(skin, spec):
+def skin_animators(skin, shape):
     """Four animators that move the rider pivots by the skin's parameters."""
-    t = lean_scale(spec)
+    t = lean_scale(shape)
     LEANS.append(t)
     def animator(name, poses, smoothing=6):
         return skin.add(Node(name, comps=[{"type": "Animator", "root": "", "smoothing": smoothing,
@@ -567,7 +567,7 @@ def smoke(skin, exhaust_tip, exhaust_dir):
         "min_startSize": 0.08, "max_startSize": 0.2, "low_RPM_ROL": 8, "max_RPM_ROL": 45})
 
 
-def skin_setting(spec):
+def skin_setting(shape):
     P = "Rider Pivots/"
     H = "Steering Head/Front End/"
     return {
@@ -586,8 +586,8 @@ def skin_setting(spec):
         "Min_NhungPhuocTruoc": H + "Fork Compressed",
         "Max_NhungPhuocTruoc": H + "Fork Extended",
         "PhuocTruoc_PositionTarget": 0.5,
-        "Spring_PhuocTruoc": spec.get("fork_spring", 3.0),
-        "Damper_PhuocTruoc": spec.get("fork_damper", 1.6),
+        "Spring_PhuocTruoc": shape.get("fork_spring", 3.0),
+        "Damper_PhuocTruoc": shape.get("fork_damper", 1.6),
         "ApplyTurningOnAngle": curve([(0, 0), (8, 0.25), (30, 1)]),
         "TurnDirectionOnTime": curve([(0, 0.5), (0.35, 0.85), (0.9, 0.2), (1.5, 0.75), (2.1, 0.32), (2.8, 0.62),
                                       (3.6, 0.45), (4.5, 0.5)]),
@@ -595,8 +595,8 @@ def skin_setting(spec):
         "Min_NhungPhuocSau": "Swingarm Squat",
         "Max_NhungPhuocSau": "Swingarm Lift",
         "PhuocSau_PositionTarget": 0.5,
-        "Spring_PhuocSau": spec.get("rear_spring", 2.5),
-        "Damper_PhuocSau": spec.get("rear_damper", 1.4),
+        "Spring_PhuocSau": shape.get("rear_spring", 2.5),
+        "Damper_PhuocSau": shape.get("rear_damper", 1.4),
         "MovingSwitchCurve": curve([(0, 0), (1, 1)]),
         "MongAnimator": "Hip Animator",
         "TayAnimator": "Arm Animator",
@@ -605,8 +605,8 @@ def skin_setting(spec):
         "start_RayTransform": "Ground Probe",
         "end_RayTransform": "Ground Point",
         "racerRiggingPivot": {
-            "LookOffset": vec((0, spec.get("look_height", 1.15), 12)),
-            "LookMovingOffset": vec((0, spec.get("look_height", 1.15), 14)),
+            "LookOffset": vec((0, shape.get("look_height", 1.15), 12)),
+            "LookMovingOffset": vec((0, shape.get("look_height", 1.15), 14)),
             "LookBlend": curve([(0, 0), (1, 1)]),
             "MongPivot": P + "Hip Pivot",
             "VaiPivot": P + "Shoulder Base/Shoulder Pivot",
@@ -625,27 +625,27 @@ def skin_setting(spec):
     }
 
 
-def finish_skin(skin, spec):
-    skin.comps.insert(0, skin_setting(spec))
+def finish_skin(skin, shape):
+    skin.comps.insert(0, skin_setting(shape))
     skin.add(Node("Ground Probe", (0, 0.1, 0)))
     skin.add(Node("Ground Point", (0, GROUND_Y, 0)))
     skin.add(Node("Front Collider", (0, 0, WHEEL_Z)))
     skin.add(Node("Rear Collider", (0, 0, -WHEEL_Z)))
-    skin_animators(skin, spec)
-    smoke(skin, spec["exhaust_tip"], spec["exhaust_dir"])
+    skin_animators(skin, shape)
+    smoke(skin, shape["exhaust_tip"], shape["exhaust_dir"])
 
 
 # ---------------------------------------------------------------- the bikes
 
 
-def sport_bike(name, spec):
+def sport_bike(name, shape):
     """A full-fairing sport bike (the 600 and, with a few changes, the 1000)."""
-    settle_shoulders(spec)
+    settle_shoulders(shape)
     skin = Node(name)
-    hyper = spec.get("hyper", False)
-    steering, fe, slider, fork_len = front_end(skin, spec)
-    bars(fe, spec)
-    sa, axle = swingarm(skin, spec)
+    hyper = shape.get("hyper", False)
+    steering, fe, slider, fork_len = front_end(skin, shape)
+    bars(fe, shape)
+    sa, axle = swingarm(skin, shape)
     arm_pair(sa, axle, 0.11, ALU if not hyper else SATIN_BLACK, 0.07)
     ch = skin.add(Node("Chassis"))
     head = steering.pos
@@ -696,11 +696,11 @@ def sport_bike(name, spec):
         for side, x, s in (("R", 0.17, 1), ("L", -0.17, -1)):
             box(ch, "Winglet " + side, second, (x, 0.42, 0.46), (0.1, 0.015, 0.14), (0, 0, s * -15))
     # Front fender on the fork slider.
-    slab(slider, "Front Fender", main, (0, spec["wheel_r"] + 0.03, -0.15), (0, spec["wheel_r"] + 0.05, 0.15),
+    slab(slider, "Front Fender", main, (0, shape["wheel_r"] + 0.03, -0.15), (0, shape["wheel_r"] + 0.05, 0.15),
          0.12, 0.02)
-    box(sa, "Hugger", second, add(axle, (0, spec["rear_wheel_r"] + 0.03, 0.1)), (0.14, 0.02, 0.3), (-20, 0, 0))
-    rider_pivots(skin, fe, spec)
-    finish_skin(skin, spec)
+    box(sa, "Hugger", second, add(axle, (0, shape["rear_wheel_r"] + 0.03, 0.1)), (0.14, 0.02, 0.3), (-20, 0, 0))
+    rider_pivots(skin, fe, shape)
+    finish_skin(skin, shape)
     return skin
 
 
@@ -712,13 +712,13 @@ def engine_fins(ch, pos, count, width, depth, step, mat, tilt=0):
         box(ch, "Fin %d" % (i + 1), mat, add(pos, (0, i * step, 0)), (width, 0.012, depth), (tilt, 0, 0))
 
 
-def street_bike(name, spec):
+def street_bike(name, shape):
     """A naked street bike: round headlight, bare frame and engine, upright bars."""
-    settle_shoulders(spec)
+    settle_shoulders(shape)
     skin = Node(name)
-    steering, fe, slider, fork_len = front_end(skin, spec)
-    bars(fe, spec)
-    sa, axle = swingarm(skin, spec)
+    steering, fe, slider, fork_len = front_end(skin, shape)
+    bars(fe, shape)
+    sa, axle = swingarm(skin, shape)
     arm_pair(sa, axle, 0.1, SATIN_BLACK, 0.06)
     main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
     fe.add(Node("Gauge", (0, 0.12, 0.02), (-50, 0, 0), comps=[mesh(CYL, BLACK, radius=0.05, height=0.03)]))
@@ -761,21 +761,21 @@ def street_bike(name, spec):
         egg(ch, "Shroud " + side, second, (x, 0.48, 0.18), (0.06, 0.2, 0.3), (-20, 0, sg * 8))
         egg(ch, "Side Cover " + side, second, (x * 0.7, 0.42, -0.36), (0.05, 0.12, 0.22), (0, 0, 0))
     egg(ch, "Tail", main, (0, 0.6, -0.66), (0.19, 0.11, 0.34), (12, 0, 0))
-    slab(slider, "Front Fender", main, (0, spec["wheel_r"] + 0.03, -0.16), (0, spec["wheel_r"] + 0.05, 0.14),
+    slab(slider, "Front Fender", main, (0, shape["wheel_r"] + 0.03, -0.16), (0, shape["wheel_r"] + 0.05, 0.14),
          0.11, 0.02)
-    box(sa, "Hugger", second, add(axle, (0, spec["rear_wheel_r"] + 0.03, 0.12)), (0.13, 0.02, 0.28), (-20, 0, 0))
-    rider_pivots(skin, fe, spec)
-    finish_skin(skin, spec)
+    box(sa, "Hugger", second, add(axle, (0, shape["rear_wheel_r"] + 0.03, 0.12)), (0.13, 0.02, 0.28), (-20, 0, 0))
+    rider_pivots(skin, fe, shape)
+    finish_skin(skin, shape)
     return skin
 
 
-def stroker_bike(name, spec):
+def stroker_bike(name, shape):
     """A slim two-stroke race bike: narrow fairing, number plate nose, expansion chamber."""
-    settle_shoulders(spec)
+    settle_shoulders(shape)
     skin = Node(name)
-    steering, fe, slider, fork_len = front_end(skin, spec)
-    bars(fe, spec)
-    sa, axle = swingarm(skin, spec)
+    steering, fe, slider, fork_len = front_end(skin, shape)
+    bars(fe, shape)
+    sa, axle = swingarm(skin, shape)
     arm_pair(sa, axle, 0.09, ALU, 0.08)
     main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
     ch = skin.add(Node("Chassis"))
@@ -809,21 +809,21 @@ def stroker_bike(name, spec):
     egg(ch, "Seat Hump", main, (0, 0.58, -0.6), (0.17, 0.17, 0.42), (16, 0, 0))
     egg(ch, "Hump Band", second, (0, 0.59, -0.6), (0.175, 0.05, 0.4), (16, 0, 0))
     egg(ch, "Belly", second, (0, -0.02, 0.14), (0.2, 0.12, 0.44), (-4, 0, 0))
-    slab(slider, "Front Fender", main, (0, spec["wheel_r"] + 0.025, -0.14), (0, spec["wheel_r"] + 0.045, 0.14),
+    slab(slider, "Front Fender", main, (0, shape["wheel_r"] + 0.025, -0.14), (0, shape["wheel_r"] + 0.045, 0.14),
          0.09, 0.018)
-    rider_pivots(skin, fe, spec)
-    finish_skin(skin, spec)
+    rider_pivots(skin, fe, shape)
+    finish_skin(skin, shape)
     return skin
 
 
-def scooter(name, spec):
+def scooter(name, shape):
     """A step-through scooter: small wheels, leg shield, floorboard, rear body over a swinging engine."""
-    settle_shoulders(spec)
-    maxi = spec.get("maxi", False)
+    settle_shoulders(shape)
+    maxi = shape.get("maxi", False)
     skin = Node(name)
-    steering, fe, slider, fork_len = front_end(skin, spec)
-    grip_r, grip_l = bars(fe, spec, lever=True)
-    sa, axle = swingarm(skin, spec)
+    steering, fe, slider, fork_len = front_end(skin, shape)
+    grip_r, grip_l = bars(fe, shape, lever=True)
+    sa, axle = swingarm(skin, shape)
     main, second, accent = paint_mat("main"), paint_mat("second"), paint_mat("accent")
     # The swinging engine unit on the left, the silencer on the right.
     slab(sa, "Engine Unit", DARK_METAL, (-0.1, 0.0, 0.05), (-0.1, axle[1], axle[2]), 0.1, 0.16)
@@ -834,13 +834,13 @@ def scooter(name, spec):
          height=0.04)
     rod(sa, "Rear Axle", ALU, add(axle, (-0.12, 0, 0)), add(axle, (0.1, 0, 0)), 0.014)
     ch = skin.add(Node("Chassis"))
-    wy = spec["wheel_y"]
-    floor_y = spec.get("floor_y", -0.04)
+    wy = shape["wheel_y"]
+    floor_y = shape.get("floor_y", -0.04)
     box(ch, "Floorboard", BLACK, (0, floor_y, 0.08), (0.3 if not maxi else 0.4, 0.035, 0.46))
     box(ch, "Floor Mat", material((0.15, 0.15, 0.16), rough=0.9), (0, floor_y + 0.02, 0.08),
         (0.26 if not maxi else 0.36, 0.01, 0.4))
-    egg(ch, "Seat", SEAT, (0, spec["seat_y"], -0.4), (0.32 if not maxi else 0.38, 0.12, 0.62), (2, 0, 0))
-    egg(ch, "Tail Lamp", TAIL_LAMP, (0, spec["seat_y"] - 0.14, -0.9), (0.16, 0.06, 0.06), (0, 0, 0))
+    egg(ch, "Seat", SEAT, (0, shape["seat_y"], -0.4), (0.32 if not maxi else 0.38, 0.12, 0.62), (2, 0, 0))
+    egg(ch, "Tail Lamp", TAIL_LAMP, (0, shape["seat_y"] - 0.14, -0.9), (0.16, 0.06, 0.06), (0, 0, 0))
     # Painted body: leg shield and apron, floor skirts, rear body, bar cover, front fender.
     top = steering.pos
     shield_h = top[1] - floor_y + 0.06
@@ -852,24 +852,24 @@ def scooter(name, spec):
     for side, x in (("R", 0.16), ("L", -0.16)):
         egg(ch, "Skirt " + side, second, (x * (1.2 if maxi else 1.0), floor_y - 0.04, 0.06), (0.05, 0.1, 0.6))
     rear_len = 0.86 if not maxi else 1.0
-    egg(ch, "Rear Body", main, (0, spec["seat_y"] - 0.2, -0.48), (0.36 if not maxi else 0.5, 0.42 if not maxi else 0.5,
+    egg(ch, "Rear Body", main, (0, shape["seat_y"] - 0.2, -0.48), (0.36 if not maxi else 0.5, 0.42 if not maxi else 0.5,
                                                                 rear_len),
         (-4, 0, 0))
-    egg(ch, "Rear Stripe", accent, (0, spec["seat_y"] - 0.2, -0.5), (0.37 if not maxi else 0.45, 0.06, rear_len - 0.1),
+    egg(ch, "Rear Stripe", accent, (0, shape["seat_y"] - 0.2, -0.5), (0.37 if not maxi else 0.45, 0.06, rear_len - 0.1),
         (-4, 0, 0))
     if maxi:
         # The tunnel between the footboards, a tall screen, twin lamps and a backrest.
         egg(ch, "Tunnel", second, (0, floor_y + 0.12, 0.06), (0.16, 0.22, 0.62), (6, 0, 0))
-        egg(ch, "Backrest", SEAT, (0, spec["seat_y"] + 0.12, -0.72), (0.26, 0.14, 0.12), (-20, 0, 0))
+        egg(ch, "Backrest", SEAT, (0, shape["seat_y"] + 0.12, -0.72), (0.26, 0.14, 0.12), (-20, 0, 0))
         egg(ch, "Headlight R", LAMP, (0.1, top[1] - 0.05, top[2] + 0.16), (0.12, 0.05, 0.06), (10, 20, 0))
         egg(ch, "Headlight L", LAMP, (-0.1, top[1] - 0.05, top[2] + 0.16), (0.12, 0.05, 0.06), (10, -20, 0))
         egg(ch, "Front Cowl", second, (0, top[1] + 0.02, top[2] + 0.04), (0.5, 0.16, 0.34), (12, 0, 0))
         box(ch, "Windscreen", GLASS, (0, top[1] + 0.26, top[2] - 0.04), (0.44, 0.4, 0.012), (-28, 0, 0))
-        box(ch, "Side Panel R", second, (0.2, spec["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
-        box(ch, "Side Panel L", second, (-0.2, spec["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
+        box(ch, "Side Panel R", second, (0.2, shape["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
+        box(ch, "Side Panel L", second, (-0.2, shape["seat_y"] - 0.24, -0.44), (0.02, 0.14, 0.6), (-4, 0, 0))
     else:
         egg(ch, "Horn Cover", second, (0, top[1] - 0.06, top[2] + 0.12), (0.14, 0.1, 0.08), (-10, 0, 0))
-        egg(ch, "Rack", CHROME, (0, spec["seat_y"] - 0.02, -0.84), (0.2, 0.02, 0.12))
+        egg(ch, "Rack", CHROME, (0, shape["seat_y"] - 0.02, -0.84), (0.2, 0.02, 0.12))
     # The bar cover turns with the bars and carries the headlight on small scooters.
     cover_y = 0.13 if not maxi else 0.1
     fe.add(Node("Bar Cover", (0, cover_y, 0.0), (-12, 0, 0), (0.46 if not maxi else 0.5, 0.14, 0.26), paint=True,
@@ -883,11 +883,11 @@ def scooter(name, spec):
         stalk_top = add(g, (0.05 if side == "R" else -0.05, 0.12, -0.03))
         rod(fe, "Mirror Stalk " + side, CHROME, add(g, (-0.04 if side == "R" else 0.04, 0.02, 0)), stalk_top, 0.007)
         fe.add(Node("Mirror " + side, stalk_top, (80, 0, 0), comps=[mesh(CYL, CHROME, radius=0.04, height=0.015)]))
-    fender_r = spec["wheel_r"] + 0.04
+    fender_r = shape["wheel_r"] + 0.04
     slider.add(Node("Front Fender", (0, fender_r * 0.55, 0.02), (-10, 0, 0), (0.16, 0.12, fender_r * 1.7),
                     paint=True, comps=[mesh(SPH, main, radius=0.5, segments=24)]))
-    rider_pivots(skin, fe, spec)
-    finish_skin(skin, spec)
+    rider_pivots(skin, fe, shape)
+    finish_skin(skin, shape)
     return skin
 
 
@@ -1365,13 +1365,13 @@ def dumps(data, indent=0):
         "  " * indent + "}"
 
 
-SPEC_OF = {"Scooter 150": SCOOTER_150, "Street 250": STREET_250, "Maxi 400": MAXI_400, "Stroker 250": STROKER_250,
+SHAPE_OF = {"Scooter 150": SCOOTER_150, "Street 250": STREET_250, "Maxi 400": MAXI_400, "Stroker 250": STROKER_250,
            "Sport 600": SPORT_600, "Hyper 1000": HYPER_1000}
 
 
 def write_bike(bike):
     model = BIKES[bike]()
-    print("%-12s wheelie lean %.2f, shoulders at %s" % (bike, LEANS[-1], tuple(round(v, 3) for v in SPEC_OF[bike]["shoulder"])))
+    print("%-12s wheelie lean %.2f, shoulders at %s" % (bike, LEANS[-1], tuple(round(v, 3) for v in SHAPE_OF[bike]["shoulder"])))
     painted = split_paint(model)
     write("Bikes/%s/Model" % bike, model.to_json())
     placed = [paint_node(n, parent) for n, parent in painted]
