@@ -199,24 +199,18 @@ void AiController::FalldownCheck() {
     falldownSpeed = std::clamp(speed, 30.f, 70.f);
     falldownZposition = transform().position().z;
 
-    Transform* parent = GamePlayCanvasManager::Instance ? GamePlayCanvasManager::Instance->gameplaySpawnTransform() : nullptr;
-    const Vec3 at = transform().position() + kWorldForward * 2.f;
-    falldownXeObject = Templates::Instantiate(scene(), kCrashBikeTemplate, at, transform().rotation(), parent);
-    if (falldownXeObject) {
-        if (auto* crash = falldownXeObject->GetComponent<AiFalldownObject>()) {
-            crash->KhoiTao(aiProfile);
-            crash->SetRPM(xeController->outputRPM);
-            crash->SetFalldownSpeed(speed);
-        }
+    const CrashObjects crash =
+        SpawnCrashObjects(scene(), transform(), FalldownRagdollInstanceTransform, kCrashBikeTemplate, kRagdollTemplate);
+    falldownXeObject = crash.bike;
+    falldownRagdollObject = crash.ragdoll;
+    if (auto* bike = falldownXeObject ? falldownXeObject->GetComponent<AiFalldownObject>() : nullptr) {
+        bike->KhoiTao(aiProfile);
+        bike->SetRPM(xeController->outputRPM);
+        bike->SetFalldownSpeed(speed);
     }
-    const Transform* ragdollAt = FalldownRagdollInstanceTransform ? FalldownRagdollInstanceTransform : &transform();
-    falldownRagdollObject =
-        Templates::Instantiate(scene(), kRagdollTemplate, ragdollAt->position(), ragdollAt->rotation(), parent);
-    if (falldownRagdollObject) {
-        if (auto* ragdoll = falldownRagdollObject->GetComponent<AiFalldownRagDollObjectController>()) {
-            ragdoll->KhoiTao(aiProfile);
-            ragdoll->SetFalldownSpeed(speed);
-        }
+    if (auto* ragdoll = falldownRagdollObject ? falldownRagdollObject->GetComponent<AiFalldownRagDollObjectController>() : nullptr) {
+        ragdoll->KhoiTao(aiProfile);
+        ragdoll->SetFalldownSpeed(speed);
     }
 }
 
@@ -233,17 +227,8 @@ void AiController::FalldownProcess() {
 }
 
 void AiController::DestroyCrashObjects() {
-    if (falldownXeObject) {
-        if (auto* crash = falldownXeObject->GetComponent<AiFalldownObject>()) crash->destroyObject();
-        else scene().Destroy(*falldownXeObject);
-    }
-    if (falldownRagdollObject) {
-        if (auto* ragdoll = falldownRagdollObject->GetComponent<AiFalldownRagDollObjectController>())
-            ragdoll->destroyObject();
-        else scene().Destroy(*falldownRagdollObject);
-    }
-    falldownXeObject = nullptr;
-    falldownRagdollObject = nullptr;
+    DestroyCrashObject<AiFalldownObject>(scene(), falldownXeObject);
+    DestroyCrashObject<AiFalldownRagDollObjectController>(scene(), falldownRagdollObject);
 }
 
 void AiController::Respawn(Vec3 position) {

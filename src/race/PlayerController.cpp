@@ -234,22 +234,16 @@ void PlayerController::FalldownCheck() {
     falldownSpeed = std::clamp(speed, 30.f, 70.f);
     falldownZposition = transform().position().z;
 
-    Transform* parent = GamePlayCanvasManager::Instance ? GamePlayCanvasManager::Instance->gameplaySpawnTransform() : nullptr;
-    const Vec3 at = transform().position() + kWorldForward * 2.f;
-    falldownXeObject = Templates::Instantiate(scene(), kCrashBikeTemplate, at, transform().rotation(), parent);
-    if (falldownXeObject) {
-        if (auto* crash = falldownXeObject->GetComponent<FalldownObject>()) {
-            crash->SetRPM(xeController->outputRPM);
-            crash->SetFalldownSpeed(speed);
-        }
+    const CrashObjects crash =
+        SpawnCrashObjects(scene(), transform(), FalldownRagdollInstanceTransform, kCrashBikeTemplate, kRagdollTemplate);
+    falldownXeObject = crash.bike;
+    falldownRagdollObject = crash.ragdoll;
+    if (auto* bike = falldownXeObject ? falldownXeObject->GetComponent<FalldownObject>() : nullptr) {
+        bike->SetRPM(xeController->outputRPM);
+        bike->SetFalldownSpeed(speed);
     }
-    const Transform* ragdollAt = FalldownRagdollInstanceTransform ? FalldownRagdollInstanceTransform : &transform();
-    falldownRagdollObject =
-        Templates::Instantiate(scene(), kRagdollTemplate, ragdollAt->position(), ragdollAt->rotation(), parent);
-    if (falldownRagdollObject) {
-        if (auto* ragdoll = falldownRagdollObject->GetComponent<FalldownRagdollObjectController>())
-            ragdoll->SetFalldownSpeed(speed);
-    }
+    if (auto* ragdoll = falldownRagdollObject ? falldownRagdollObject->GetComponent<FalldownRagdollObjectController>() : nullptr)
+        ragdoll->SetFalldownSpeed(speed);
 }
 
 void PlayerController::FalldownProcess() {
@@ -270,16 +264,8 @@ void PlayerController::FalldownProcess() {
 }
 
 void PlayerController::DestroyCrashObjects() {
-    if (falldownXeObject) {
-        if (auto* crash = falldownXeObject->GetComponent<FalldownObject>()) crash->destroyObject();
-        else scene().Destroy(*falldownXeObject);
-    }
-    if (falldownRagdollObject) {
-        if (auto* ragdoll = falldownRagdollObject->GetComponent<FalldownRagdollObjectController>()) ragdoll->destroyObject();
-        else scene().Destroy(*falldownRagdollObject);
-    }
-    falldownXeObject = nullptr;
-    falldownRagdollObject = nullptr;
+    DestroyCrashObject<FalldownObject>(scene(), falldownXeObject);
+    DestroyCrashObject<FalldownRagdollObjectController>(scene(), falldownRagdollObject);
 }
 
 void PlayerController::Respawn(Vec3 position) {

@@ -6,9 +6,12 @@
 #include "economy/XeLibrarySO.h"
 #include "physics/XeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/SkinSetting.h"
+#include "race/GamePlayCanvasManager.h"
 
 namespace rl {
 
@@ -42,6 +45,17 @@ void SetRiderBodyDown(GameObject& rider, bool down) {
     for (Collider* c : rider.GetComponentsInChildren<Collider>(true)) {
         if (c->attachedRigidbody() == rig) c->isTrigger = down;
     }
+}
+
+CrashObjects SpawnCrashObjects(Scene& scene, const Transform& rider, const Transform* ragdollAt,
+                               const char* bikeTemplate, const char* ragdollTemplate) {
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    Transform* parent = screen ? screen->gameplaySpawnTransform() : nullptr;
+    const Transform& seat = ragdollAt ? *ragdollAt : rider;
+    CrashObjects made;
+    made.bike = Templates::Instantiate(scene, bikeTemplate, rider.position() + kWorldForward * 2.f, rider.rotation(), parent);
+    made.ragdoll = Templates::Instantiate(scene, ragdollTemplate, seat.position(), seat.rotation(), parent);
+    return made;
 }
 
 }  // namespace rl

@@ -4,11 +4,13 @@
 // rider body's switch between racing and lying down after a fall.
 #include <memory>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Types.h"
 
 namespace rl {
 
-class GameObject;
+class Transform;
 class SkinSetting;
 class XeController;
 class XeInformationSO;
@@ -29,5 +31,28 @@ inline float Journey(float z, float startZ, float finishZ) {
 
 // Down: no gravity, kinematic, at rest, colliders turned into triggers. Up: the reverse.
 void SetRiderBodyDown(GameObject& rider, bool down);
+
+// The crash objects of a fall: the crash bike 2 units ahead of the rider with its rotation,
+// the ragdoll at `ragdollAt` (the rider itself when none), both under the race screen's
+// spawn parent. Either is none when its template cannot be built.
+struct CrashObjects {
+    GameObject* bike = nullptr;
+    GameObject* ragdoll = nullptr;
+};
+CrashObjects SpawnCrashObjects(Scene& scene, const Transform& rider, const Transform* ragdollAt,
+                               const char* bikeTemplate, const char* ragdollTemplate);
+
+// Through the crash object's own destroyObject (which also tells the other players in an
+// online race), or directly when it has none. Clears the pointer.
+template <class Crash>
+void DestroyCrashObject(Scene& scene, GameObject*& object) {
+    if (!object) return;
+    if (Crash* crash = object->GetComponent<Crash>()) {
+        crash->destroyObject();
+    } else {
+        scene.Destroy(*object);
+    }
+    object = nullptr;
+}
 
 }  // namespace rl
