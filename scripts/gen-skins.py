@@ -514,7 +514,8 @@ def skin_animators(skin, shape):
     H = "Steering Head/Front End/"
     animator("Hip Animator", [
         pose(P + "Hip Pivot", "Moving value", (0, -0.01, 0.03), (6, 0, 0)),
-        pose(P + "Hip Pivot", "Wheelie Slider", mul(HIP_BACK, t), (-8, 0, 0)),
+        # The slider pulls the front up as it goes down: 0 is the hardest pull, the deepest lean.
+        pose(P + "Hip Pivot", "Wheelie Slider", mul(HIP_BACK, t), (-8, 0, 0), frm=1, to=0),
         pose(P + "Hip Pivot", "isWheelie", mul(HIP_UP, t), (-10, 0, 0)),
     ])
     animator("Arm Animator", [
@@ -526,9 +527,9 @@ def skin_animators(skin, shape):
     ])
     animator("Body Animator", [
         pose(P + "Shoulder Base", "Moving value", TUCK),
-        pose(P + "Shoulder Base", "Wheelie Slider", mul(LEAN_BACK, t)),
+        pose(P + "Shoulder Base", "Wheelie Slider", mul(LEAN_BACK, t), frm=1, to=0),
         pose(P + "Shoulder Base", "isWheelie", mul(STAND_UP, t)),
-        pose(P + "Back Target", "Wheelie Slider", rotation=(-12, 0, 0)),
+        pose(P + "Back Target", "Wheelie Slider", rotation=(-12, 0, 0), frm=1, to=0),
     ])
     animator("Leg Animator", [
         # Standing: the right knee opens for the foot that goes down.

@@ -360,9 +360,9 @@ TEST(SkinCatalogue, EveryPaintIsAVisualSkinWhoseRiderReachesBarsAndPegs) {
             EXPECT_LT(gap("Skeleton/Thigh.L/Shin.L/Foot.L", p.ChanTraiPivot), 0.01f);
         };
         expectOnBarsAndPegs("riding");
-        // The furthest the animators go: a standing wheelie, slider full, throttle open.
+        // The furthest the animators go: a standing wheelie, slider pulled all the way, throttle open.
         s->isTangGa = s->isWheelie = s->isUpStandWheelie = true;
-        s->wheeliePower = 1.f;
+        s->wheeliePower = 0.f;
         for (int i = 0; i < 100; ++i) scene.Tick(0.02f);
         expectOnBarsAndPegs("standing wheelie");
         EXPECT_EQ(log.errorCount(), 0);
