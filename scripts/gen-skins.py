@@ -573,7 +573,7 @@ def skin_setting(shape):
     H = "Steering Head/Front End/"
     return {
         "type": "SkinSetting",
-        "ExhoustSoundModuleTemplate": "Sound/Engine Sound Module",
+        "ExhoustSoundModuleTemplate": shape.get("engine_sound", "Sound/Engine Sound Module"),
         "XoayBanhSmoke": "Tyre Smoke",
         "exhoustSmokeVFX": "Exhaust Smoke",
         "FrontCollider": "Front Collider",
@@ -1365,6 +1365,12 @@ def dumps(data, indent=0):
     return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dumps(v, indent + 1) for k, v in data.items()) + "\n" + \
         "  " * indent + "}"
 
+
+# Engine character by bike: the single-cylinder scooter, the twins, the two-stroke racer.
+SCOOTER_150["engine_sound"] = "Sound/Engine Sound Module Single"
+STREET_250["engine_sound"] = "Sound/Engine Sound Module Twin"
+MAXI_400["engine_sound"] = "Sound/Engine Sound Module Twin"
+STROKER_250["engine_sound"] = "Sound/Engine Sound Module Two-Stroke"
 
 SHAPE_OF = {"Scooter 150": SCOOTER_150, "Street 250": STREET_250, "Maxi 400": MAXI_400, "Stroker 250": STROKER_250,
            "Sport 600": SPORT_600, "Hyper 1000": HYPER_1000}
