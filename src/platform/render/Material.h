@@ -36,6 +36,7 @@ struct Material {
     }
 
     bool transparent() const { return color.w < 0.999f; }
+    bool operator==(const Material&) const = default;
 };
 
 }  // namespace rl

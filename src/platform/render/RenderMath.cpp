@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -70,6 +71,58 @@ ShadowFit FitDirectionalShadow(const std::array<Vec3, 8>& corners, Quat lightRot
     fit.projection = glm::ortho(-radius, radius, -radius, radius, -radius - casterDistance, radius);
     fit.viewProjection = fit.projection * fit.view;
     return fit;
+}
+
+ShadowFit FitDirectionalShadowToPoints(const std::vector<Vec3>& points, Quat lightRotation, int mapSize,
+                                       float casterDistance, float sizeStep) {
+    const Mat4 lightAtOrigin = EyeFromWorld(Vec3(0.f), lightRotation);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Vec3& p : points) {
+        const Vec3 l = Vec3(lightAtOrigin * Vec4(p, 1.f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+    }
+    if (points.empty()) lo = hi = Vec3(0.f);
+    const float texels = float(std::max(mapSize, 1));
+    const float step = std::max(sizeStep, 1e-3f);
+    // Rounded up with room for the texel snap below, so every point stays inside.
+    auto halfSize = [&](float extent) {
+        const float half = std::max(extent * 0.5f, 1e-3f);
+        const float texel = 2.f * (half + step) / texels;
+        return (std::floor((half + texel) / step) + 1.f) * step;
+    };
+    const float hx = halfSize(hi.x - lo.x), hy = halfSize(hi.y - lo.y);
+    const float hz = std::ceil(std::max((hi.z - lo.z) * 0.5f, 1e-3f) / step) * step;
+    const float texelX = 2.f * hx / texels, texelY = 2.f * hy / texels;
+    Vec3 lc = (lo + hi) * 0.5f;
+    lc.x = std::floor(lc.x / texelX) * texelX;
+    lc.y = std::floor(lc.y / texelY) * texelY;
+    const Vec3 snapped = Vec3(glm::inverse(lightAtOrigin) * Vec4(lc, 1.f));
+
+    ShadowFit fit;
+    fit.worldTexelSize = std::max(texelX, texelY);
+    fit.view = EyeFromWorld(snapped, lightRotation);
+    fit.projection = glm::ortho(-hx, hx, -hy, hy, -hz - casterDistance, hz);
+    fit.viewProjection = fit.projection * fit.view;
+    return fit;
+}
+
+void ClipSliceToHeights(const std::array<Vec3, 8>& c, float yMin, float yMax, std::vector<Vec3>& out) {
+    out.clear();
+    if (yMax < yMin) return;
+    for (const Vec3& p : c)
+        if (p.y >= yMin && p.y <= yMax) out.push_back(p);
+    // The twelve edges of the slice (corner index = far * 4 + top * 2 + right).
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& e : kEdges) {
+        const Vec3 a = c[size_t(e[0])], b = c[size_t(e[1])];
+        for (float y : {yMin, yMax}) {
+            if ((a.y - y) * (b.y - y) >= 0.f) continue;  // both on one side (or touching)
+            const float t = (y - a.y) / (b.y - a.y);
+            out.push_back(a + (b - a) * t);
+        }
+    }
 }
 
 }  // namespace rl

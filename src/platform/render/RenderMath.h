@@ -6,6 +6,7 @@
 // mirror: triangles that wind counter-clockwise about their outward normal reach the screen
 // clockwise, so the renderer takes clockwise as front-facing.
 #include <array>
+#include <vector>
 
 #include "platform/core/Types.h"
 
@@ -34,6 +35,18 @@ struct ShadowFit {
 
 ShadowFit FitDirectionalShadow(const std::array<Vec3, 8>& sliceCorners, Quat lightRotation, int mapSize,
                                float casterDistance);
+
+// The same, but as tight as a set of points allows (e.g. the part of the view slice where
+// there is anything to take shadows): a box aligned with the light, which need not be
+// square. Its half sizes are rounded up to whole `sizeStep`s and its centre is snapped to
+// whole texels, so that shadows neither crawl while the view moves nor swim while it turns
+// a little. worldTexelSize is then the larger side of a texel.
+ShadowFit FitDirectionalShadowToPoints(const std::vector<Vec3>& points, Quat lightRotation, int mapSize,
+                                       float casterDistance, float sizeStep);
+
+// The corners of the part of a view slice (corners as ViewSliceCorners gives them) that
+// lies between two heights; none when the slice misses that band.
+void ClipSliceToHeights(const std::array<Vec3, 8>& sliceCorners, float yMin, float yMax, std::vector<Vec3>& out);
 
 // Corners of the part of a perspective view between two distances along its axis.
 std::array<Vec3, 8> ViewSliceCorners(Vec3 position, Quat rotation, float verticalFovDegrees, float aspect,

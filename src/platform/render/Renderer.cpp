@@ -1,8 +1,12 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshBatcher.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessVolume.h"
@@ -24,6 +29,7 @@
 #include "platform/render/RenderMath.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/UiRenderer.h"
+#include "platform/window/FrameProfiler.h"
 #include "platform/window/Window.h"
 
 namespace rl {
@@ -32,10 +38,24 @@ namespace {
 constexpr GLint kAlbedoUnit = 0;
 constexpr GLint kShadowUnit = 1;
 constexpr float kShadowCasterReach = 100.f;  // metres toward the sun that casters are looked for
+constexpr float kShadowSizeStep = 2.f;       // metres; the shadow box grows and shrinks in these steps
+// Triangles whose plane passes this close to the eye are left to the driver to cull: seen
+// edge-on, rounding could turn either way.
+constexpr float kFacingSlack = 1e-3f;  // metres
+constexpr float kLightFacingSlack = 1e-4f;
 
-struct GpuMesh {
-    GlObject vao, vbo, ibo;
-    GLsizei indexCount = 0;
+// A batch's vertices, uploaded again whenever the batch's version changes. The indices come
+// from the pass being drawn (the stream buffer), already culled.
+struct GpuBatch {
+    GlObject vao, vbo;
+    std::uint64_t version = ~std::uint64_t(0);
+};
+
+// A part of the pass's index stream drawn with one call.
+struct DrawSpan {
+    const MeshBatch* batch = nullptr;
+    const GpuBatch* gpu = nullptr;
+    std::uint32_t first = 0, count = 0;
 };
 
 // A colour texture with its framebuffer.
@@ -45,9 +65,8 @@ struct ColorTarget {
 };
 
 struct LitUniforms {
-    GLint model, normalMatrix, viewProjection, baseColor, uvScale, metallic, roughness, clearCoat, emission, cameraPos,
-        sunDir, sunColor, ambientSky, ambientGround, reflection, shadowMatrix, shadowStrength, shadowNormalOffset,
-        shadowTexel, shadowFade, fog, skyTop, skyHorizon, skyBottom;
+    GLint viewProjection, cameraPos, sunDir, sunColor, ambientSky, ambientGround, reflection, shadowMatrix,
+        shadowStrength, shadowNormalOffset, shadowTexel, shadowFade, fog, skyTop, skyHorizon, skyBottom;
 };
 
 void SetVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
@@ -78,11 +97,19 @@ struct Renderer::Gpu {
 
     GlProgram lit, shadow, sky, particle, downsample, blur, composite;
     LitUniforms litU{};
+    GLint shadowLightViewProjection = -1;
+    GLint particleViewProjection = -1, particleCameraRight = -1, particleCameraUp = -1;
+    GLint skyInverseViewProjection = -1, skyCameraPos = -1, skySunDir = -1, skySunColor = -1, skyTop = -1,
+          skyHorizon = -1, skyBottom = -1;
+    GLint downsampleTexel = -1, downsampleThreshold = -1, blurStep = -1;
+    GLint compositeBloom = -1, compositeExposure = -1, compositeContrast = -1, compositeSaturation = -1,
+          compositeTint = -1, compositeVignette = -1, compositeVignetteSmoothness = -1;
     GlObject emptyVao;
     GlObject particleVao, particleCorners, particleInstances;
     size_t particleCapacity = 0;
 
-    std::vector<std::pair<MeshShape, std::unique_ptr<GpuMesh>>> meshes;
+    MeshBatcher batcher;
+    std::vector<GpuBatch> staticGpu, dynamicGpu, transparentGpu;
     std::map<std::string, GlObject> textures;
     std::set<std::string> failedTextures;
     GlObject whiteTexture;
@@ -105,7 +132,37 @@ struct Renderer::Gpu {
     float shadowNormalOffset = 0.f;
     float shadowStrength = 0.f;
 
-    const GpuMesh& Mesh(const MeshShape& shape);
+    // Kept from frame to frame so that drawing allocates nothing once warmed up.
+    struct Opaque {
+        const MeshBatch* batch;
+        const GpuBatch* gpu;
+        float distance;
+    };
+    struct SeeThrough {
+        const MeshBatch* batch;
+        const GpuBatch* gpu;
+        std::uint32_t member;
+        float distance;
+    };
+    std::vector<Camera*> cameraList;
+    std::vector<Opaque> opaqueList;
+    std::vector<SeeThrough> seeThroughList;
+    std::vector<std::uint32_t> streamIndices;
+    std::vector<DrawSpan> spans;
+    GlObject streamIbo;
+    std::vector<Vec3> shadowPoints;
+    struct ParticleInstance {
+        Vec4 centerSize;
+        Vec4 color;
+    };
+    struct SortedParticle {
+        float distance;
+        ParticleInstance instance;
+    };
+    std::vector<SortedParticle> particleSort;
+    std::vector<ParticleInstance> particleData;
+
+    void UploadBatches();
     GLuint Texture(const std::string& key, const Material& material);
     bool BuildPrograms();
     void EnsureTargets(glm::ivec2 frame, int wantSamples);
@@ -128,15 +185,7 @@ bool Renderer::Gpu::BuildPrograms() {
 
     const GlProgram& p = lit;
     litU = {
-        .model = p.Uniform("uModel"),
-        .normalMatrix = p.Uniform("uNormalMatrix"),
         .viewProjection = p.Uniform("uViewProjection"),
-        .baseColor = p.Uniform("uBaseColor"),
-        .uvScale = p.Uniform("uUvScale"),
-        .metallic = p.Uniform("uMetallic"),
-        .roughness = p.Uniform("uRoughness"),
-        .clearCoat = p.Uniform("uClearCoat"),
-        .emission = p.Uniform("uEmission"),
         .cameraPos = p.Uniform("uCameraPos"),
         .sunDir = p.Uniform("uSunDir"),
         .sunColor = p.Uniform("uSunColor"),
@@ -153,6 +202,27 @@ bool Renderer::Gpu::BuildPrograms() {
         .skyHorizon = p.Uniform("uSkyHorizon"),
         .skyBottom = p.Uniform("uSkyBottom"),
     };
+    shadowLightViewProjection = shadow.Uniform("uLightViewProjection");
+    particleViewProjection = particle.Uniform("uViewProjection");
+    particleCameraRight = particle.Uniform("uCameraRight");
+    particleCameraUp = particle.Uniform("uCameraUp");
+    skyInverseViewProjection = sky.Uniform("uInverseViewProjection");
+    skyCameraPos = sky.Uniform("uCameraPos");
+    skySunDir = sky.Uniform("uSunDir");
+    skySunColor = sky.Uniform("uSunColor");
+    skyTop = sky.Uniform("uSkyTop");
+    skyHorizon = sky.Uniform("uSkyHorizon");
+    skyBottom = sky.Uniform("uSkyBottom");
+    downsampleTexel = downsample.Uniform("uSourceTexel");
+    downsampleThreshold = downsample.Uniform("uThreshold");
+    blurStep = blur.Uniform("uStep");
+    compositeBloom = composite.Uniform("uBloomIntensity");
+    compositeExposure = composite.Uniform("uExposure");
+    compositeContrast = composite.Uniform("uContrast");
+    compositeSaturation = composite.Uniform("uSaturation");
+    compositeTint = composite.Uniform("uTint");
+    compositeVignette = composite.Uniform("uVignette");
+    compositeVignetteSmoothness = composite.Uniform("uVignetteSmoothness");
     lit.Use();
     glUniform1i(lit.Uniform("uAlbedo"), kAlbedoUnit);
     glUniform1i(lit.Uniform("uShadowMap"), kShadowUnit);
@@ -167,32 +237,48 @@ bool Renderer::Gpu::BuildPrograms() {
     return true;
 }
 
-const GpuMesh& Renderer::Gpu::Mesh(const MeshShape& shape) {
-    for (const auto& [key, mesh] : meshes)
-        if (key == shape) return *mesh;
-    const MeshData data = BuildMesh(shape);
-    auto mesh = std::make_unique<GpuMesh>();
-    mesh->vao = GlObject::Make(GlKind::VertexArray);
-    mesh->vbo = GlObject::Make(GlKind::Buffer);
-    mesh->ibo = GlObject::Make(GlKind::Buffer);
-    mesh->indexCount = GLsizei(data.indices.size());
-    glBindVertexArray(mesh->vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo.id());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo.id());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glBindVertexArray(0);
-    meshes.emplace_back(shape, std::move(mesh));
-    return *meshes.back().second;
+namespace {
+
+void Upload(GpuBatch& gpu, const MeshBatch& batch, GLenum usage) {
+    if (gpu.version == batch.version) return;
+    gpu.version = batch.version;
+    if (!gpu.vao) {
+        gpu.vao = GlObject::Make(GlKind::VertexArray);
+        gpu.vbo = GlObject::Make(GlKind::Buffer);
+        glBindVertexArray(gpu.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo.id());
+        const auto stride = GLsizei(sizeof(BatchVertex));
+        auto attribute = [&](GLuint index, GLint size, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 3, offsetof(BatchVertex, position));
+        attribute(1, 3, offsetof(BatchVertex, normal));
+        attribute(2, 2, offsetof(BatchVertex, uv));
+        attribute(3, 4, offsetof(BatchVertex, color));
+        attribute(4, 4, offsetof(BatchVertex, surface));
+        attribute(5, 3, offsetof(BatchVertex, emission));
+        glBindVertexArray(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo.id());
+    }
+    // New storage every time: the driver need not wait for frames still using the old one.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(BatchVertex)), batch.vertices.data(),
+                 usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+void Renderer::Gpu::UploadBatches() {
+    auto all = [](const std::vector<MeshBatch>& batches, std::vector<GpuBatch>& gpus, GLenum usage) {
+        if (gpus.size() < batches.size()) gpus.resize(batches.size());
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (!batches[i].empty()) Upload(gpus[i], batches[i], usage);
+    };
+    all(batcher.staticBatches(), staticGpu, GL_STATIC_DRAW);
+    all(batcher.dynamicBatches(), dynamicGpu, GL_STREAM_DRAW);
+    all(batcher.transparentBatches(), transparentGpu, GL_STREAM_DRAW);
 }
 
 namespace {
@@ -347,6 +433,7 @@ bool Renderer::Attach(Window& window) {
     if (!gpu->ui->ok()) return false;
 
     gpu->emptyVao = GlObject::Make(GlKind::VertexArray);
+    gpu->streamIbo = GlObject::Make(GlKind::Buffer);
     gpu->whiteTexture = UploadTexture(Image{1, 1, {255, 255, 255, 255}}, false);
 
     gpu->particleVao = GlObject::Make(GlKind::VertexArray);
@@ -385,8 +472,16 @@ glm::ivec2 Renderer::frameSize() const { return gpu_ ? gpu_->size : glm::ivec2(0
 
 void Renderer::Render() {
     if (!gpu_ || !window_) return;
-    Gpu& g = *gpu_;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
     stats_ = {};
+    RenderFrame();
+    stats_.submitCpuMs = ThreadCpuMilliseconds() - cpuStart;
+    stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+void Renderer::RenderFrame() {
+    Gpu& g = *gpu_;
     window_->MakeCurrent();
     const glm::ivec2 frame = window_->drawableSize();
     if (frame.x <= 0 || frame.y <= 0) return;  // minimised
@@ -394,7 +489,15 @@ void Renderer::Render() {
     g.EnsureTargets(frame, quality.antiAliasing >= 2 ? quality.antiAliasing : 0);
     stats_.msaaSamples = g.samples;
 
-    std::vector<Camera*> cameras(world_.cameras().begin(), world_.cameras().end());
+    g.batcher.Update(world_.meshRenderers());
+    g.UploadBatches();
+    for (const MeshBatch& b : g.batcher.staticBatches())
+        if (!b.empty()) ++stats_.staticBatches;
+    stats_.staticMeshes = g.batcher.staticMeshes();
+    stats_.staticRebuilds = g.batcher.staticRebuilds();
+
+    std::vector<Camera*>& cameras = g.cameraList;
+    cameras.assign(world_.cameras().begin(), world_.cameras().end());
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     stats_.cameras = int(cameras.size());
@@ -461,6 +564,85 @@ void Renderer::RenderCamera(Camera& camera, bool firstCamera) {
     DrawParticles(camera, viewProjection);
 }
 
+namespace {
+
+// Which triangles of a batch a pass needs.
+struct Cull {
+    const Frustum* frustum = nullptr;
+    bool castersOnly = false;
+    // Triangles seen from behind from this point are left out (the main pass culls back faces)...
+    bool fromEye = false;
+    Vec3 eye{0.f};
+    // ...or, for the shadow pass, those of solids that face away from the light: a ray from
+    // the light meets a solid's near side first, so they never show in the shadow map.
+    bool fromLight = false;
+    Vec3 toLight{0.f};
+};
+
+// Appends the kept triangles of the members in view to the pass's index stream; counts the
+// members kept and those out of view.
+void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember, const Cull& cull,
+                   std::vector<std::uint32_t>& out, int& kept, int& dropped) {
+    const std::uint32_t* indices = batch.indices.data();
+    const Vec4* planes = batch.planes.data();
+    for (size_t i = firstMember; i < endMember; ++i) {
+        const BatchMember& m = batch.members[i];
+        if (!cull.frustum->IntersectsSphere(m.center, m.radius)) {
+            ++dropped;
+            continue;
+        }
+        ++kept;
+        const std::uint32_t firstTriangle = m.firstIndex / 3, triangles = m.indexCount / 3;
+        if (cull.fromEye) {
+            for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
+                const Vec4& p = planes[t];
+                if (p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack) continue;
+                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+            }
+        } else if (cull.fromLight && m.closed) {
+            for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
+                const Vec4& p = planes[t];
+                if (p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack) continue;
+                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+            }
+        } else {
+            out.insert(out.end(), indices + m.firstIndex, indices + m.firstIndex + m.indexCount);
+        }
+    }
+}
+
+// Closes the span a batch's triangles were appended for (merging it into the last one when
+// that is the same batch).
+void EndSpan(std::vector<DrawSpan>& spans, const MeshBatch* batch, const GpuBatch* gpu, size_t first, size_t end) {
+    if (end == first) return;
+    if (!spans.empty() && spans.back().batch == batch && spans.back().first + spans.back().count == first) {
+        spans.back().count += std::uint32_t(end - first);
+        return;
+    }
+    spans.push_back({batch, gpu, std::uint32_t(first), std::uint32_t(end - first)});
+}
+
+// Sends a pass's index stream to the driver in one go (fresh storage, so nothing waits for
+// draws still reading the last one).
+void UploadStream(GLuint buffer, const std::vector<std::uint32_t>& indices) {
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+// One draw call for a span; the batch's vertex array reads its indices from the stream.
+void DrawSpanOf(const DrawSpan& span, GLuint stream, RenderStats& stats) {
+    glBindVertexArray(span.gpu->vao.id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream);
+    glDrawElements(GL_TRIANGLES, GLsizei(span.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(span.first) * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += int(span.count / 3);
+}
+
+}  // namespace
+
 void Renderer::DrawShadowMap(Camera& camera, float aspect) {
     Gpu& g = *gpu_;
     g.shadowStrength = 0.f;
@@ -469,10 +651,38 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
 
     const int mapSize = std::clamp(world_.quality().shadowMapSize, 256, 8192);
     g.EnsureShadowMap(mapSize);
-    const float reach = std::min(world_.settings().shadowDistance, camera.farClipPlane);
+    const float reach = std::max(std::min(world_.settings().shadowDistance, camera.farClipPlane), 1.f);
     const auto corners = ViewSliceCorners(camera.transform().position(), camera.transform().rotation(),
-                                          camera.fieldOfView, aspect, camera.nearClipPlane, std::max(reach, 1.f));
-    const ShadowFit fit = FitDirectionalShadow(corners, sun->transform().rotation(), mapSize, kShadowCasterReach);
+                                          camera.fieldOfView, aspect, camera.nearClipPlane, reach);
+
+    // Shadows only matter where something can take them: fit the shadow box to the part of
+    // the view slice between the lowest and highest receiver in it (the road, the ground and
+    // what stands on them, not the sky above), so that its texels are spent where they show.
+    const float nearClip = std::max(camera.nearClipPlane, 1e-4f);
+    const Frustum slice = Frustum::FromViewProjection(
+        glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.f)), std::max(aspect, 1e-4f),
+                         nearClip, std::max(reach, nearClip * 1.001f)) *
+        camera.ViewMatrix());
+    float yMin = std::numeric_limits<float>::max(), yMax = -std::numeric_limits<float>::max();
+    auto band = [&](const std::vector<MeshBatch>& batches) {
+        for (const MeshBatch& b : batches) {
+            if (b.empty() || !camera.DrawsLayer(b.layer) || !slice.IntersectsSphere(b.center, b.radius)) continue;
+            for (const BatchMember& m : b.members) {
+                if (!m.receivesShadows || !slice.IntersectsSphere(m.center, m.radius)) continue;
+                yMin = std::min(yMin, m.boundsMin.y);
+                yMax = std::max(yMax, m.boundsMax.y);
+            }
+        }
+    };
+    band(g.batcher.staticBatches());
+    band(g.batcher.dynamicBatches());
+    band(g.batcher.transparentBatches());
+    ClipSliceToHeights(corners, yMin, yMax, g.shadowPoints);
+    const ShadowFit fit =
+        g.shadowPoints.empty()
+            ? FitDirectionalShadow(corners, sun->transform().rotation(), mapSize, kShadowCasterReach)
+            : FitDirectionalShadowToPoints(g.shadowPoints, sun->transform().rotation(), mapSize, kShadowCasterReach,
+                                           kShadowSizeStep);
     const Frustum lightFrustum = Frustum::FromViewProjection(fit.viewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo.id());
@@ -489,19 +699,30 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
     glPolygonOffset(1.5f * bias, 2.f * bias);
 
     g.shadow.Use();
-    SetMat4(g.shadow.Uniform("uLightViewProjection"), fit.viewProjection);
-    const GLint modelLocation = g.shadow.Uniform("uModel");
-    for (MeshRenderer* r : world_.meshRenderers()) {
-        if (!r->castShadows || r->material.transparent() || !camera.DrawsLayer(r->gameObject().layer())) continue;
-        Vec3 center;
-        float radius;
-        r->WorldBoundingSphere(center, radius);
-        if (!lightFrustum.IntersectsSphere(center, radius)) continue;
-        const GpuMesh& mesh = g.Mesh(r->shape());
-        SetMat4(modelLocation, r->localToWorld());
-        glBindVertexArray(mesh.vao.id());
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowCasters;
+    SetMat4(g.shadowLightViewProjection, fit.viewProjection);
+    Cull cull;
+    cull.frustum = &lightFrustum;
+    cull.castersOnly = true;
+    cull.fromLight = true;
+    cull.toLight = -glm::normalize(sun->direction());
+    g.streamIndices.clear();
+    g.spans.clear();
+    int ignored = 0;
+    auto casters = [&](const std::vector<MeshBatch>& batches, const std::vector<GpuBatch>& gpus) {
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const MeshBatch& b = batches[i];
+            if (b.casterMembers == 0 || !camera.DrawsLayer(b.layer) || !lightFrustum.IntersectsSphere(b.center, b.radius))
+                continue;
+            const size_t first = g.streamIndices.size();
+            AppendVisible(b, 0, b.casterMembers, cull, g.streamIndices, stats_.shadowCasters, ignored);
+            EndSpan(g.spans, &b, &gpus[i], first, g.streamIndices.size());
+        }
+    };
+    casters(g.batcher.staticBatches(), g.staticGpu);
+    casters(g.batcher.dynamicBatches(), g.dynamicGpu);
+    if (!g.spans.empty()) {
+        UploadStream(g.streamIbo.id(), g.streamIndices);
+        for (const DrawSpan& span : g.spans) DrawSpanOf(span, g.streamIbo.id(), stats_);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -542,13 +763,13 @@ void Renderer::DrawSky(Camera& camera, const Mat4& viewProjection) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     g.sky.Use();
-    SetMat4(g.sky.Uniform("uInverseViewProjection"), glm::inverse(viewProjection));
-    SetVec3(g.sky.Uniform("uCameraPos"), camera.transform().position());
-    SetVec3(g.sky.Uniform("uSunDir"), sun.toSun);
-    SetVec3(g.sky.Uniform("uSunColor"), sun.color);
-    SetVec3(g.sky.Uniform("uSkyTop"), SrgbToLinear(camera.skyTopColor));
-    SetVec3(g.sky.Uniform("uSkyHorizon"), SrgbToLinear(camera.skyHorizonColor));
-    SetVec3(g.sky.Uniform("uSkyBottom"), SrgbToLinear(camera.skyBottomColor));
+    SetMat4(g.skyInverseViewProjection, glm::inverse(viewProjection));
+    SetVec3(g.skyCameraPos, camera.transform().position());
+    SetVec3(g.skySunDir, sun.toSun);
+    SetVec3(g.skySunColor, sun.color);
+    SetVec3(g.skyTop, SrgbToLinear(camera.skyTopColor));
+    SetVec3(g.skyHorizon, SrgbToLinear(camera.skyHorizonColor));
+    SetVec3(g.skyBottom, SrgbToLinear(camera.skyBottomColor));
     glBindVertexArray(g.emptyVao.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -560,29 +781,40 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
     const Frustum frustum = Frustum::FromViewProjection(viewProjection);
     const Vec3 eye = camera.transform().position();
 
-    struct Item {
-        const MeshRenderer* renderer;
-        Mat4 model;
-        const GpuMesh* mesh;
-        GLuint texture;
-        float distance;
-    };
-    std::vector<Item> opaque, blended;
-    for (MeshRenderer* r : world_.meshRenderers()) {
-        Vec3 center;
-        float radius;
-        r->WorldBoundingSphere(center, radius);
-        if (!camera.DrawsLayer(r->gameObject().layer()) || !frustum.IntersectsSphere(center, radius)) {
-            ++stats_.meshesCulled;
-            continue;
+    // Whole batches first: out of view or on a hidden layer, none of their meshes is looked at.
+    g.opaqueList.clear();
+    g.seeThroughList.clear();
+    auto gather = [&](const std::vector<MeshBatch>& batches, const std::vector<GpuBatch>& gpus) {
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const MeshBatch& b = batches[i];
+            if (b.empty()) continue;
+            if (!camera.DrawsLayer(b.layer) || !frustum.IntersectsSphere(b.center, b.radius)) {
+                stats_.meshesCulled += int(b.members.size());
+                continue;
+            }
+            g.opaqueList.push_back({&b, &gpus[i], std::max(glm::length(b.center - eye) - b.radius, 0.f)});
         }
-        Item item{r, r->localToWorld(), &g.Mesh(r->shape()), g.Texture(r->material.texture, r->material),
-                  glm::length(center - eye)};
-        (r->material.transparent() ? blended : opaque).push_back(item);
+    };
+    gather(g.batcher.staticBatches(), g.staticGpu);
+    gather(g.batcher.dynamicBatches(), g.dynamicGpu);
+    const std::vector<MeshBatch>& seeThrough = g.batcher.transparentBatches();
+    for (size_t i = 0; i < seeThrough.size(); ++i) {
+        const MeshBatch& b = seeThrough[i];
+        for (size_t m = 0; m < b.members.size(); ++m) {
+            const BatchMember& member = b.members[m];
+            if (!camera.DrawsLayer(b.layer) || !frustum.IntersectsSphere(member.center, member.radius)) {
+                ++stats_.meshesCulled;
+                continue;
+            }
+            g.seeThroughList.push_back(
+                {&b, &g.transparentGpu[i], std::uint32_t(m), glm::length(member.center - eye)});
+        }
     }
     // Opaque near to far, so that hidden pixels fail the depth test early. See-through far to near.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(g.opaqueList.begin(), g.opaqueList.end(),
+              [](const Gpu::Opaque& a, const Gpu::Opaque& b) { return a.distance < b.distance; });
+    std::sort(g.seeThroughList.begin(), g.seeThroughList.end(),
+              [](const Gpu::SeeThrough& a, const Gpu::SeeThrough& b) { return a.distance > b.distance; });
 
     const RenderSettings& settings = world_.settings();
     const SunLight sun = SunOf(world_);
@@ -602,6 +834,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
     SetVec4(u.fog,
             settings.fog ? Vec4(SrgbToLinear(settings.fogColor), std::max(settings.fogDensity, 0.f)) : Vec4(0.f));
     SetMat4(u.shadowMatrix, g.shadowMatrix);
+    glUniform1f(u.shadowStrength, g.shadowStrength);
     glUniform1f(u.shadowNormalOffset, g.shadowNormalOffset);
     glUniform1f(u.shadowTexel, g.shadowSize > 0 ? 1.f / float(g.shadowSize) : 0.f);
     const float reach = std::min(settings.shadowDistance, camera.farClipPlane);
@@ -610,60 +843,64 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
     glBindTexture(GL_TEXTURE_2D, g.shadowMap ? g.shadowMap.id() : 0);
     glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
 
+    // The whole pass's indices go up in one stream: opaque batches near to far, then the
+    // see-through meshes one by one far to near.
+    Cull cull;
+    cull.frustum = &frustum;
+    cull.fromEye = true;
+    cull.eye = eye;
+    g.streamIndices.clear();
+    g.spans.clear();
+    for (const Gpu::Opaque& item : g.opaqueList) {
+        const size_t first = g.streamIndices.size();
+        AppendVisible(*item.batch, 0, item.batch->members.size(), cull, g.streamIndices, stats_.meshesDrawn,
+                      stats_.meshesCulled);
+        EndSpan(g.spans, item.batch, item.gpu, first, g.streamIndices.size());
+    }
+    const size_t opaqueSpans = g.spans.size();
+    int unused = 0;
+    for (const Gpu::SeeThrough& item : g.seeThroughList) {
+        const size_t first = g.streamIndices.size();
+        AppendVisible(*item.batch, item.member, item.member + 1, cull, g.streamIndices, stats_.meshesDrawn, unused);
+        EndSpan(g.spans, item.batch, item.gpu, first, g.streamIndices.size());
+    }
+    if (!g.spans.empty()) UploadStream(g.streamIbo.id(), g.streamIndices);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    auto draw = [&](const Item& item) {
-        const Material& m = item.renderer->material;
-        const glm::mat3 linear(item.model);
-        // A mirrored transform turns the winding round.
-        glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
-        SetMat4(u.model, item.model);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetVec4(u.baseColor, SrgbToLinear(m.color));
-        glUniform2f(u.uvScale, m.textureScale.x, m.textureScale.y);
-        glUniform1f(u.metallic, std::clamp(m.metallic, 0.f, 1.f));
-        glUniform1f(u.roughness, std::clamp(m.roughness, 0.f, 1.f));
-        glUniform1f(u.clearCoat, std::clamp(m.clearCoat, 0.f, 1.f));
-        SetVec3(u.emission, SrgbToLinear(m.emissionColor) * std::max(m.emissionIntensity, 0.f));
-        glUniform1f(u.shadowStrength, item.renderer->receiveShadows ? g.shadowStrength : 0.f);
-        glBindTexture(GL_TEXTURE_2D, item.texture);
-        glBindVertexArray(item.mesh->vao.id());
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.meshesDrawn;
+    glFrontFace(GL_CW);  // batches wind mirrored meshes back round
+    GLuint boundTexture = ~0u;
+    auto draw = [&](const DrawSpan& span) {
+        const MeshBatch& b = *span.batch;
+        const GLuint texture = b.texture.empty() ? g.whiteTexture.id() : g.Texture(b.texture, b.TextureMaterial());
+        if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+        DrawSpanOf(span, g.streamIbo.id(), stats_);
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Item& item : opaque) draw(item);
+    for (size_t i = 0; i < opaqueSpans; ++i) draw(g.spans[i]);
     if (sky) {
         DrawSky(camera, viewProjection);
         g.lit.Use();
         glEnable(GL_CULL_FACE);
+        boundTexture = ~0u;
     }
-    if (!blended.empty()) {
+    if (g.spans.size() > opaqueSpans) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Item& item : blended) draw(item);
+        for (size_t i = opaqueSpans; i < g.spans.size(); ++i) draw(g.spans[i]);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
-    glFrontFace(GL_CW);
 }
 
 void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     Gpu& g = *gpu_;
-    struct Instance {
-        Vec4 centerSize;
-        Vec4 color;
-    };
-    struct Sorted {
-        float distance;
-        Instance instance;
-    };
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     const RenderSettings& settings = world_.settings();
@@ -671,7 +908,8 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     const Vec3 lighting =
         SrgbToLinear(settings.ambientColor) * std::max(settings.ambientIntensity, 0.f) + sun.color * 0.5f;
 
-    std::vector<Sorted> all;
+    std::vector<Gpu::SortedParticle>& all = g.particleSort;
+    all.clear();
     for (ParticleSystem* ps : world_.particleSystems()) {
         if (!camera.DrawsLayer(ps->gameObject().layer()) || ps->particles().empty()) continue;
         const Mat4 toWorld = ps->transform().localToWorldMatrix();
@@ -685,23 +923,23 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     }
     stats_.particles += int(all.size());
     if (all.empty()) return;
-    std::sort(all.begin(), all.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
-    std::vector<Instance> instances;
-    instances.reserve(all.size());
-    for (const Sorted& s : all) instances.push_back(s.instance);
+    std::sort(all.begin(), all.end(),
+              [](const Gpu::SortedParticle& a, const Gpu::SortedParticle& b) { return a.distance > b.distance; });
+    std::vector<Gpu::ParticleInstance>& instances = g.particleData;
+    instances.clear();
+    for (const Gpu::SortedParticle& s : all) instances.push_back(s.instance);
 
     glBindBuffer(GL_ARRAY_BUFFER, g.particleInstances.id());
-    const size_t bytes = instances.size() * sizeof(Instance);
-    if (bytes > g.particleCapacity) {
-        g.particleCapacity = std::max(bytes, g.particleCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.particleCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    const size_t bytes = instances.size() * sizeof(Gpu::ParticleInstance);
+    if (bytes > g.particleCapacity) g.particleCapacity = std::max(bytes, g.particleCapacity * 2);
+    // Fresh storage each frame, so the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.particleCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
 
     g.particle.Use();
-    SetMat4(g.particle.Uniform("uViewProjection"), viewProjection);
-    SetVec3(g.particle.Uniform("uCameraRight"), camera.transform().right());
-    SetVec3(g.particle.Uniform("uCameraUp"), camera.transform().up());
+    SetMat4(g.particleViewProjection, viewProjection);
+    SetVec3(g.particleCameraRight, camera.transform().right());
+    SetVec3(g.particleCameraUp, camera.transform().up());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -709,6 +947,7 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(g.particleVao.id());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(instances.size()));
+    ++stats_.drawCalls;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -735,8 +974,8 @@ void Renderer::PostProcess() {
     const bool bloom = post.bloomIntensity > 0.f;
     if (bloom) {
         g.downsample.Use();
-        const GLint texel = g.downsample.Uniform("uSourceTexel");
-        const GLint threshold = g.downsample.Uniform("uThreshold");
+        const GLint texel = g.downsampleTexel;
+        const GLint threshold = g.downsampleThreshold;
         glUniform2f(texel, 0.5f / float(g.scene.size.x), 0.5f / float(g.scene.size.y));
         glUniform1f(threshold, std::max(post.bloomThreshold, 0.f));
         pass(g.bloom[0], g.scene.texture.id());
@@ -744,7 +983,7 @@ void Renderer::PostProcess() {
         glUniform1f(threshold, -1.f);
         pass(g.bloom[1], g.bloom[0].texture.id());
         g.blur.Use();
-        const GLint step = g.blur.Uniform("uStep");
+        const GLint step = g.blurStep;
         for (int i = 0; i < 2; ++i) {
             glUniform2f(step, 1.f / float(g.bloom[1].size.x), 0.f);
             pass(g.bloom[2], g.bloom[1].texture.id());
@@ -756,13 +995,13 @@ void Renderer::PostProcess() {
     }
 
     g.composite.Use();
-    glUniform1f(g.composite.Uniform("uBloomIntensity"), bloom ? post.bloomIntensity : 0.f);
-    glUniform1f(g.composite.Uniform("uExposure"), std::exp2(post.exposure));
-    glUniform1f(g.composite.Uniform("uContrast"), std::max(post.contrast, 0.f));
-    glUniform1f(g.composite.Uniform("uSaturation"), std::max(post.saturation, 0.f));
-    SetVec3(g.composite.Uniform("uTint"), glm::max(post.tint, Vec3(0.f)));
-    glUniform1f(g.composite.Uniform("uVignette"), std::clamp(post.vignetteIntensity, 0.f, 1.f));
-    glUniform1f(g.composite.Uniform("uVignetteSmoothness"), post.vignetteSmoothness);
+    glUniform1f(g.compositeBloom, bloom ? post.bloomIntensity : 0.f);
+    glUniform1f(g.compositeExposure, std::exp2(post.exposure));
+    glUniform1f(g.compositeContrast, std::max(post.contrast, 0.f));
+    glUniform1f(g.compositeSaturation, std::max(post.saturation, 0.f));
+    SetVec3(g.compositeTint, glm::max(post.tint, Vec3(0.f)));
+    glUniform1f(g.compositeVignette, std::clamp(post.vignetteIntensity, 0.f, 1.f));
+    glUniform1f(g.compositeVignetteSmoothness, post.vignetteSmoothness);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glActiveTexture(GL_TEXTURE0);

@@ -32,6 +32,14 @@ struct RenderStats {
     bool bloomDrawn = false;
     int uiQuads = 0;      // drawn by the UI pass over the picture
     int uiDrawCalls = 0;
+    int drawCalls = 0;
+    int triangles = 0;  // sent to the driver, every pass
+    int staticBatches = 0;   // merged batches of meshes that stay put
+    int staticMeshes = 0;    // meshes drawn from them
+    int staticRebuilds = 0;  // static batches built again this frame (a member moved, changed or went)
+    // What Render took: wall time (waits for the driver included) and this thread's CPU time.
+    double submitMs = 0.0;
+    double submitCpuMs = 0.0;
 };
 
 class Renderer : public SceneSystem {
@@ -69,6 +77,7 @@ public:
 
 private:
     struct Gpu;
+    void RenderFrame();
     void RenderCamera(Camera& camera, bool firstCamera);
     void DrawShadowMap(Camera& camera, float aspect);
     void DrawSky(Camera& camera, const Mat4& viewProjection);

@@ -17,22 +17,30 @@ vec3 SkyColor(vec3 d) {
 }  // namespace
 
 std::string LitVertex() {
+    // Batched vertices: already in world space, each carrying its mesh's material (the same
+    // on every vertex of a triangle, hence flat).
     return R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 aBaseColor;
+layout(location = 4) in vec4 aSurface;
+layout(location = 5) in vec3 aEmission;
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vBaseColor;
+flat out vec4 vSurface;
+flat out vec3 vEmission;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vWorldPos = aPosition;
+    vNormal = aNormal;
     vUv = aUv;
-    gl_Position = uViewProjection * world;
+    vBaseColor = aBaseColor;
+    vSurface = aSurface;
+    vEmission = aEmission;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 }
@@ -41,16 +49,13 @@ std::string LitFragment() {
     return std::string(kSky) + R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec2 vUv;
+in vec2 vUv;  // texture repeats applied
+flat in vec4 vBaseColor;  // linear
+flat in vec4 vSurface;    // metallic, roughness, clear coat, 1 when the surface takes shadows
+flat in vec3 vEmission;
 layout(location = 0) out vec4 outColor;
 
-uniform vec4 uBaseColor;
 uniform sampler2D uAlbedo;
-uniform vec2 uUvScale;
-uniform float uMetallic;
-uniform float uRoughness;
-uniform float uClearCoat;
-uniform vec3 uEmission;
 
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;    // toward the sun
@@ -61,7 +66,7 @@ uniform float uReflection;
 
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;  // world to shadow-map texture space
-uniform float uShadowStrength;  // 0 when this surface takes no shadow
+uniform float uShadowStrength;  // the sun's
 uniform float uShadowNormalOffset;
 uniform float uShadowTexel;  // one shadow-map texel in texture coordinates
 uniform vec2 uShadowFade;  // distance where shadows start to fade, and where they end
@@ -92,7 +97,8 @@ vec3 EnvironmentBrdf(vec3 F0, float roughness, float NdotV) {
 }
 
 float SunShadow(vec3 n, float NdotL) {
-    if (uShadowStrength <= 0.0) return 1.0;
+    float strength = uShadowStrength * vSurface.w;
+    if (strength <= 0.0) return 1.0;
     vec3 p = vWorldPos + n * (uShadowNormalOffset * (1.0 - 0.5 * NdotL));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     vec3 c = s.xyz / s.w;
@@ -105,21 +111,23 @@ float SunShadow(vec3 n, float NdotL) {
                         texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
     float d = distance(vWorldPos, uCameraPos);
     float fade = clamp((d - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
-    return mix(1.0, lit, uShadowStrength * (1.0 - fade));
+    return mix(1.0, lit, strength * (1.0 - fade));
 }
 
 void main() {
-    vec4 base = uBaseColor * texture(uAlbedo, vUv * uUvScale);
+    vec4 base = vBaseColor * texture(uAlbedo, vUv);
+    float metallic = vSurface.x;
+    float clearCoat = vSurface.z;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 l = uSunDir;
     float NdotV = max(dot(n, v), 1e-4);
     float NdotL = max(dot(n, l), 0.0);
-    float roughness = clamp(uRoughness, 0.045, 1.0);
+    float roughness = clamp(vSurface.y, 0.045, 1.0);
     float a = roughness * roughness;
-    vec3 F0 = mix(vec3(0.04), base.rgb, uMetallic);
-    vec3 diffuseColor = base.rgb * (1.0 - uMetallic);
+    vec3 F0 = mix(vec3(0.04), base.rgb, metallic);
+    vec3 diffuseColor = base.rgb * (1.0 - metallic);
     float shadow = SunShadow(n, NdotL);
 
     vec3 h = normalize(l + v);
@@ -138,15 +146,15 @@ void main() {
     float specularOcclusion = mix(0.35, 1.0, shadow);
     color += environment * EnvironmentBrdf(F0, roughness, NdotV) * specularOcclusion;
 
-    if (uClearCoat > 0.0) {
+    if (clearCoat > 0.0) {
         const float coatA = 0.0064;  // roughness 0.08
         float coatFresnel = 0.04 + 0.96 * fresnelWeight;
         vec3 coatSun = vec3(DistributionGGX(NdotH, coatA) * Visibility(NdotV, NdotL, coatA) * coatFresnel * PI) * sun;
         float coatView = 0.04 + 0.96 * pow(1.0 - NdotV, 5.0);
         vec3 coatSky = SkyColor(r) * uReflection * coatView * specularOcclusion;
-        color = color * (1.0 - uClearCoat * coatView) + uClearCoat * (coatSun + coatSky);
+        color = color * (1.0 - clearCoat * coatView) + clearCoat * (coatSun + coatSky);
     }
-    color += uEmission;
+    color += vEmission;
     if (uFog.a > 0.0) {
         float fd = distance(vWorldPos, uCameraPos) * uFog.a;
         color = mix(uFog.rgb, color, exp(-fd * fd));
@@ -158,10 +166,9 @@ void main() {
 
 std::string ShadowVertex() {
     return R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 0) in vec3 aPosition;  // world space
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uLightViewProjection * vec4(aPosition, 1.0); }
 )";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "platform/core/NumberText.h"
 
@@ -19,6 +20,12 @@ double FrameProfiler::Percentile(double percent) const {
 std::string FrameProfiler::Summary() const {
     return "median " + FormatFixed(Median(), 2) + " ms, 99th percentile " + FormatFixed(Percentile(99.0), 2) +
            " ms over " + std::to_string(count()) + " frames";
+}
+
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
 }
 
 }  // namespace rl

@@ -7,8 +7,12 @@ namespace rl {
 
 class FrameProfiler {
 public:
-    void Add(double milliseconds) { samples_.push_back(milliseconds); }
+    void Add(double milliseconds) {
+        samples_.push_back(milliseconds);
+        total_ += milliseconds;
+    }
     int count() const { return int(samples_.size()); }
+    double total() const { return total_; }
     // Nearest-rank percentile (0..100) of the samples; 0 when there are none.
     double Percentile(double percent) const;
     double Median() const { return Percentile(50.0); }
@@ -17,6 +21,11 @@ public:
 
 private:
     std::vector<double> samples_;
+    double total_ = 0.0;
 };
+
+// CPU time the calling thread has used, in milliseconds. Unlike the wall clock it leaves out
+// the time spent waiting, e.g. for a software GL driver's worker threads to finish a picture.
+double ThreadCpuMilliseconds();
 
 }  // namespace rl

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
@@ -50,7 +51,10 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
 
     const bool shooting = !options.screenshot.empty();
     const int frames = options.frames > 0 ? options.frames : (shooting ? 1 : 0);
-    FrameProfiler work, whole;
+    // Game logic is the scene's tick without the renderer's part; "frame cpu" adds the render
+    // submission's main-thread CPU time, which leaves out waiting for a software driver's
+    // rasteriser threads (they stand in for a GPU). The wall times show that wait.
+    FrameProfiler frameCpu, logic, submitWall, submitCpu, tickWall, whole;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
     for (int i = 0; frames == 0 || i < frames; ++i) {
@@ -61,8 +65,15 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
 
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
         const Clock::time_point tickStart = Clock::now();
+        const double tickCpuStart = ThreadCpuMilliseconds();
         scene.Tick(dt);
-        work.Add(MillisecondsBetween(tickStart, Clock::now()));
+        const double tickCpu = ThreadCpuMilliseconds() - tickCpuStart;
+        tickWall.Add(MillisecondsBetween(tickStart, Clock::now()));
+        const RenderStats& stats = renderer.stats();
+        logic.Add(std::max(tickCpu - stats.submitCpuMs, 0.0));
+        submitWall.Add(stats.submitMs);
+        submitCpu.Add(stats.submitCpuMs);
+        frameCpu.Add(tickCpu);
         // The keyboard (a phone's on-screen one) is up while a text field has the focus.
         if (const UiSystem* ui = scene.FindSystem<UiSystem>(); ui && ui->wantsTextInput() != window->isTextInputActive()) {
             if (ui->wantsTextInput()) {
@@ -81,14 +92,24 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         previous = end;
     }
 
+    const RenderStats last = renderer.stats();
     int code = 0;
     if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
     if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
     renderer.Detach();
     if (options.profile) {
-        std::cout << "frame cpu (game logic + render submission): " << work.Summary() << "\n";
+        std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
+        std::cout << "  game logic (scene tick without rendering, cpu): " << logic.Summary() << "\n";
+        std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";
+        std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
+        std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
+        std::cout << "  last frame: " << last.drawCalls << " draw calls, " << last.triangles << " triangles, " << last.meshesDrawn << " meshes drawn ("
+                  << last.staticMeshes << " in " << last.staticBatches << " static batches), " << last.meshesCulled
+                  << " culled, " << last.shadowCasters << " shadow casters\n";
+        const double seconds = whole.total() / 1000.0;
         std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
-                  << "\n";
+                  << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
+                  << " frames per second\n";
     }
     return code;
 }
