@@ -8,6 +8,8 @@ void InGameButton::OnPointerDown(const PointerEvent&) { IsPress = true; }
 
 void InGameButton::OnPointerUp(const PointerEvent&) { IsPress = false; }
 
+void InGameButton::OnDisable() { IsPress = false; }
+
 RL_REGISTER_COMPONENT(InGameButton)
 
 }  // namespace rl

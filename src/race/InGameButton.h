@@ -13,6 +13,9 @@ class InGameButton : public Component, public PointerHandler {
 
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
+    // A control hidden under a finger lets go: its release would never reach it, and the
+    // press must not still be held when the control shows again.
+    void OnDisable() override;
 };
 
 }  // namespace rl

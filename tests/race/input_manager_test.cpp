@@ -39,6 +39,17 @@ TEST(InGameButton, PressedFromPointerDownUntilPointerUpOnItsOwnObject) {
     EXPECT_FALSE(clutchPress.IsPress);
 }
 
+TEST(InGameButton, HidingAHeldControlLetsItGo) {
+    Scene scene;
+    GameObject& panel = scene.CreateGameObject("Controls");
+    GameObject& throttle = scene.CreateGameObject("Throttle", &panel.transform());
+    InGameButton& press = throttle.AddComponent<InGameButton>();
+    SendPointerDown(throttle);
+    panel.SetActive(false);  // e.g. the result panel replaces the controls under the finger
+    panel.SetActive(true);
+    EXPECT_FALSE(press.IsPress);
+}
+
 // The race screen: a canvas with every control, and the input manager wired to them.
 struct RaceScreen {
     RaceScreen() {
