@@ -167,6 +167,12 @@ int RunApp(int argc, char** argv) {
         window.shadows = !args.count("no-shadows");
         window.msaa = !args.count("no-msaa");
         window.profile = args.count("profile") > 0;
+        if (args.count("race"))
+            window.shouldStop = [left = RaceScreenLeft()]() mutable {
+                if (!left()) return false;
+                Log::Info("home from the race: a race started on its own ends here");
+                return true;
+            };
         // Screenshots are reproducible: fixed frames unless a length is given.
         if (args.count("frame-time") || !window.screenshot.empty()) window.frameTime = frameTime;
         return RunWindowed(scene, window);

@@ -364,4 +364,11 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     return out;
 }
 
+bool RaceScreenLeft::operator()() {
+    const GameController* game = GameController::Instance;
+    const bool open = game && game->gameControllerState != GameControllerState::OutGameplay;
+    if (open) wasOpen_ = true;
+    return wasOpen_ && !open;
+}
+
 }  // namespace rl

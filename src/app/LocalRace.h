@@ -110,4 +110,14 @@ struct LocalRaceRun {
 // Runs in the current data folder.
 LocalRaceOutcome RunLocalRace(const LocalRaceRun& run);
 
+// Whether the player has left the race screen (the home button) after it was open. A race
+// started on its own has no menu to go back to, so it ends there.
+class RaceScreenLeft {
+public:
+    bool operator()();
+
+private:
+    bool wasOpen_ = false;
+};
+
 }  // namespace rl

@@ -98,6 +98,17 @@ TEST_F(RaceScreenTest, AnAutomaticBikeHasNoClutchOrGearButtons) {
         EXPECT_TRUE(Object(std::string(kControls) + name).activeInHierarchy()) << name;
 }
 
+TEST_F(RaceScreenTest, HomeLeavesTheRaceScreen) {
+    RaceScreenLeft left;
+    EXPECT_FALSE(left());  // not open yet
+    Prepare();
+    EXPECT_FALSE(left());
+    ASSERT_TRUE(Reaches("Race Screen/Home Button"));
+    Tap("Race Screen/Home Button");
+    EXPECT_TRUE(left());
+    EXPECT_EQ(player(), nullptr);
+}
+
 // Clutch in and throttle open with two fingers on the line, clutch out at the lights, gear up
 // at the top of each gear: a whole race on the screen, won against the easy rival.
 TEST_F(RaceScreenTest, AWholeRaceIsPlayedWithFingers) {

@@ -60,7 +60,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     for (int i = 0; frames == 0 || i < frames; ++i) {
         const Clock::time_point start = Clock::now();
         window->PumpEvents(&input);
-        if (window->quitRequested()) break;
+        if (window->quitRequested() || (options.shouldStop && options.shouldStop())) break;
         window->setTargetFrameRate(world.quality().targetFrameRate);
 
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);

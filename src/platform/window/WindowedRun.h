@@ -3,6 +3,7 @@
 // frame pumps events into Input, ticks the scene (which draws in its EndFrame), shows the
 // picture and waits for the target frame rate, until the window is closed or the frame
 // count is reached.
+#include <functional>
 #include <string>
 
 namespace rl {
@@ -20,6 +21,8 @@ struct WindowedRunOptions {
     bool profile = false;     // print frame-time statistics at exit
     double frameTime = 0.0;   // above 0: every frame advances the game by this much
     bool hidden = false;
+    // Asked before each frame; true ends the run as closing the window does.
+    std::function<bool()> shouldStop;
 };
 
 // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
