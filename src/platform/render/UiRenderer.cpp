@@ -123,6 +123,8 @@ GLuint UiRenderer::TextureFor(const std::string& key) {
     } else {
         std::filesystem::path file(key);
         if (file.is_relative()) file = ContentFolder() / file;
+        // Content names its pictures without an extension; they are PNG files.
+        if (std::error_code e; !std::filesystem::exists(file, e)) file += ".png";
         image = LoadImageFile(file.string());
     }
     if (!image) {
