@@ -157,6 +157,12 @@ std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name) {
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FindMade(std::string_view name) {
+    auto& clips = Clips();
+    auto it = clips.find(name);
+    return it != clips.end() ? it->second : nullptr;
+}
+
 void AudioClip::Prefetch(const std::vector<std::string>& names) {
     auto& gens = Generators();
     for (const std::string& name : names) {
@@ -257,9 +263,13 @@ void AudioSource::Awake() {
 void AudioSource::OnEnable() { scene().System<AudioSystem>().Add(this); }
 
 void AudioSource::Play() {
-    auto c = AudioClip::Find(clip);
+    // Nobody listens to a simulation run: a clip not made yet is not made for it, and the
+    // sound is over as soon as it starts.
+    const bool unheard = scene().presentationCulled();
+    auto c = unheard ? AudioClip::FindMade(clip) : AudioClip::Find(clip);
     if (!c) {
-        if (!clip.empty()) Log::Error("AudioSource on '" + name() + "': no clip named '" + clip + "'");
+        if (!clip.empty() && !(unheard && AudioClip::Known(clip)))
+            Log::Error("AudioSource on '" + name() + "': no clip named '" + clip + "'");
         playing_ = false;
         return;
     }
@@ -341,6 +351,13 @@ float AudioSystem::RouteGain(const std::shared_ptr<AudioMixer>& mixer, std::stri
 }
 
 void AudioSystem::EndFrame() {
+    const float dt = scene_.time().unscaledDeltaTime;
+    if (scene_.presentationCulled()) {
+        // Nothing is mixed; the play clocks still run for the code that waits on them.
+        for (AudioSource* src : sources_) src->Advance(dt);
+        pendingOneShots_->oneShots.clear();
+        return;
+    }
     audio::MixSnapshot s;
     const AudioListener* listener = AudioListener::Current();
     s.sources.reserve(sources_.size());
@@ -364,7 +381,6 @@ void AudioSystem::EndFrame() {
     *last_ = s;
 
     // The play clocks move with the sound: this frame's length was (or is being) mixed.
-    const float dt = scene_.time().unscaledDeltaTime;
     for (AudioSource* src : sources_) src->Advance(dt);
 
     AudioDevice* device = AudioDevice::Current();

@@ -43,6 +43,8 @@ public:
     // A registered clip; else one made by the generator registered under that name (made
     // once, then kept); else none.
     static std::shared_ptr<AudioClip> Find(std::string_view name);
+    // A clip already registered or made; never makes one.
+    static std::shared_ptr<AudioClip> FindMade(std::string_view name);
     // A clip made on first use by `make` (mono samples at `sampleRate`).
     using Generator = std::vector<float> (*)();
     static void RegisterGenerator(std::string name, Generator make, int sampleRate);

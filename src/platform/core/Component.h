@@ -75,9 +75,12 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The frame hooks left as they are here take themselves off the frame loop the first time
+    // they run (a scene holds far more components than ones with per-frame work); an
+    // override must therefore not call these.
+    virtual void Update() { frameHooks_ &= ~kUpdateHook; }
+    virtual void FixedUpdate() { frameHooks_ &= ~kFixedUpdateHook; }
+    virtual void LateUpdate() { frameHooks_ &= ~kLateUpdateHook; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -94,6 +97,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    static constexpr unsigned char kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4;
+    unsigned char frameHooks_ = kUpdateHook | kFixedUpdateHook | kLateUpdateHook;
 };
 
 }  // namespace rl

@@ -34,6 +34,9 @@ void Scene::setFixedDeltaTime(float seconds) {
 
 void Scene::RegisterComponent(Component& c) {
     components_.push_back(&c);
+    fixedUpdates_.push_back(&c);
+    updates_.push_back(&c);
+    lateUpdates_.push_back(&c);
     if (deferAwake_ > 0) {
         deferredAwake_.push_back(&c);
     } else {
@@ -105,6 +108,21 @@ void Scene::RunPendingStarts() {
 
 // --- the frame loop ----------------------------------------------------------
 
+template <class Call>
+void Scene::RunFrameHook(std::vector<Component*>& list, unsigned char hook, Call call) {
+    // An index walk: components made by a hook join the end of the list (and wait for Start).
+    bool dropped = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!(c->frameHooks_ & hook)) {
+            dropped = true;
+        } else if (c->live_ && c->started_ && !c->destroyed_) {
+            call(*c);
+        }
+    }
+    if (dropped) std::erase_if(list, [hook](const Component* c) { return !(c->frameHooks_ & hook); });
+}
+
 void Scene::Tick(float frameSeconds) {
     if (frameSeconds < 0.f) frameSeconds = 0.f;
     time_.unscaledDeltaTime = frameSeconds;
@@ -124,25 +142,16 @@ void Scene::Tick(float frameSeconds) {
         time_.inFixedTimeStep = true;
         time_.deltaTime = step;
         RunPendingStarts();
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_ && !c->destroyed_) c->FixedUpdate();
-        }
+        RunFrameHook(fixedUpdates_, Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(step);
         time_.inFixedTimeStep = false;
     }
     time_.deltaTime = dt;
 
     RunPendingStarts();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->destroyed_) c->Update();
-    }
+    RunFrameHook(updates_, Component::kUpdateHook, [](Component& c) { c.Update(); });
     routines_->Tick();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->destroyed_) c->LateUpdate();
-    }
+    RunFrameHook(lateUpdates_, Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
     FlushDestroyed();
 }
@@ -247,6 +256,7 @@ void Scene::DestroyNow(GameObject& root) {
 void Scene::CompactComponents() {
     auto gone = [](const Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_}) std::erase_if(*list, gone);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     deferredAwake_.erase(std::remove_if(deferredAwake_.begin(), deferredAwake_.end(), gone), deferredAwake_.end());
     componentsDirty_ = false;

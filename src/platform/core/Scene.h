@@ -122,6 +122,12 @@ private:
     FrameTime time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the update order
+    // The components whose frame hooks still run, in creation order: a component leaves a list
+    // once its hook turns out to be the do-nothing default, so that the frame loops walk the
+    // few with work instead of every component in the scene.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    template <class Call>
+    void RunFrameHook(std::vector<Component*>& list, unsigned char hook, Call call);
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

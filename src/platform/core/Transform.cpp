@@ -113,8 +113,15 @@ bool Transform::HasZeroScale() const {
     return s.x == 0.f || s.y == 0.f || s.z == 0.f;
 }
 
+namespace {
+std::uint64_t gHierarchyVersion = 0;
+}
+
+std::uint64_t Transform::hierarchyVersion() { return gHierarchyVersion; }
+
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    ++gHierarchyVersion;
     Invalidate();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -124,6 +131,7 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) return;  // would make a loop
+    ++gHierarchyVersion;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     Transform* Find(std::string_view path);
     // The path of names from `ancestor` (exclusive) to this transform.
     std::string PathFrom(const Transform* ancestor) const;
+
+    // Changes whenever any transform anywhere gets a new parent (or loses one).
+    static std::uint64_t hierarchyVersion();
 
 private:
     friend class GameObject;

@@ -83,6 +83,9 @@ struct Rigidbody::State {
 
 struct Collider::State {
     Rigidbody* home = nullptr;  // the body whose shape holds this collider; null when static
+    // The hierarchy and body set `home` was found for; it is looked for again when either changes.
+    Rigidbody* foundHome = nullptr;
+    std::uint64_t homeHierarchy = ~std::uint64_t(0), homeBodies = ~std::uint64_t(0);
     physics::ColliderBuild built;
     bool builtValid = false;
     // As a static collider:

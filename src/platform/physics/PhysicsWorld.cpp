@@ -248,6 +248,7 @@ bool PhysicsWorld::Ignores(int a, int b) const {
 // --- registration ------------------------------------------------------------------
 
 void PhysicsWorld::Add(Rigidbody& rb) {
+    ++bodySetVersion_;
     rb.world_ = this;
     rb.state_ = std::make_unique<Rigidbody::State>();
     rb.state_->tag.body = &rb;
@@ -269,6 +270,7 @@ void PhysicsWorld::Add(Joint& j) {
 }
 
 void PhysicsWorld::BodyDisabled(Rigidbody& rb) {
+    ++bodySetVersion_;
     if (!rb.state_) return;
     RemoveBodyFromWorld(rb);
     Rigidbody::State& s = *rb.state_;
@@ -382,7 +384,13 @@ void PhysicsWorld::Prepare() {
     for (Collider* c : colliders_) {
         if (!c->live_) continue;
         Collider::State& s = *c->state_;
-        Rigidbody* home = FindHome(*c);
+        const std::uint64_t hierarchy = Transform::hierarchyVersion();
+        if (s.homeHierarchy != hierarchy || s.homeBodies != bodySetVersion_) {
+            s.homeHierarchy = hierarchy;
+            s.homeBodies = bodySetVersion_;
+            s.foundHome = FindHome(*c);
+        }
+        Rigidbody* home = s.foundHome;
         if (home != s.home) {
             if (s.home) s.home->state_->dirty = true;
             RemoveStatic(*c);

@@ -95,6 +95,7 @@ private:
     void Forget(Collider& collider);
     void Forget(Joint& joint);
     void BodyDisabled(Rigidbody& body);
+    void BodyEnabled() { ++bodySetVersion_; }
     void ColliderDisabled(Collider& collider);
     void JointDisabled(Joint& joint);
 
@@ -140,6 +141,7 @@ private:
     std::vector<Rigidbody*> writeOrder_;  // parents before children
     std::uint64_t nextSerial_ = 1;
     bool aabbsStale_ = false;
+    std::uint64_t bodySetVersion_ = 0;  // bodies added, enabled, disabled or gone
 };
 
 }  // namespace rl

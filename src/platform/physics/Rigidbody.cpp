@@ -30,6 +30,7 @@ void Rigidbody::OnEnable() {
     if (!world_) return;
     live_ = true;  // the body joins the world before the next step or query
     state_->dirty = true;
+    world_->BodyEnabled();
 }
 
 void Rigidbody::OnDisable() {

@@ -312,6 +312,8 @@ void UiSystem::RouteScroll(const Input& input) {
 }
 
 void UiSystem::BeginFrame() {
+    // A simulation run draws nothing; the layout only matters there to route fingers.
+    if (scene_.presentationCulled() && pointers_.empty() && input_.touches().empty()) return;
     UpdateLayout();
     const Clock::time_point start = Clock::now();
     RoutePointers(input_);
