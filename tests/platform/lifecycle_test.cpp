@@ -159,6 +159,32 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesButStartWaits) {
                                 "LateUpdate"}));
 }
 
+// Components with only some frame hooks, among many with none: each keeps exactly its own,
+// in creation order, frame after frame (the loops stop visiting the do-nothing defaults).
+class LateOnly : public Component {
+public:
+    explicit LateOnly(Journal& journal) : journal_(journal) {}
+    void LateUpdate() override { journal_.push_back(name() + ".LateUpdate"); }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(Lifecycle, ComponentsKeepTheirOwnFrameHooksAmongIdleOnes) {
+    for (int i = 0; i < 50; ++i) scene.CreateGameObject("idle").AddComponent<Component>();
+    scene.CreateGameObject("late").AddComponent<LateOnly>(journal);
+    MakeProbe("p");
+    for (int frame = 0; frame < 3; ++frame) {
+        journal.clear();
+        scene.Tick(0.02f);
+        if (frame == 0) {
+            EXPECT_EQ(journal, (Journal{"p.Start", "p.FixedUpdate", "p.Update", "late.LateUpdate", "p.LateUpdate"}));
+        } else {
+            EXPECT_EQ(journal, (Journal{"p.FixedUpdate", "p.Update", "late.LateUpdate", "p.LateUpdate"})) << frame;
+        }
+    }
+}
+
 TEST_F(Lifecycle, FindsByNamePathAndTag) {
     GameObject& canvas = scene.CreateGameObject("Canvas");
     GameObject& timer = scene.CreateGameObject("Timer", &canvas.transform());
