@@ -399,6 +399,29 @@ TEST_F(PhysicsBody, CollidersFollowReparenting) {
     EXPECT_GT(cart.transform().position().x, left + 0.9f);
 }
 
+TEST_F(PhysicsBody, ACollidersBodyComesAndGoesWithTheRigidbody) {
+    GameObject& plank = StaticBox("Plank", {0.f, 5.f, 0.f}, {1.f, 0.2f, 1.f});
+    RaycastHit hit;
+    Steps(3);
+    ASSERT_TRUE(world().Raycast({0.f, 10.f, 0.f}, -kUp, 20.f, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    Rigidbody& rb = plank.AddComponent<Rigidbody>();  // the same collider, now a falling body
+    Steps(10);
+    EXPECT_LT(plank.transform().position().y, 4.9f);
+    ASSERT_TRUE(world().Raycast({0.f, 10.f, 0.f}, -kUp, 20.f, hit));
+    EXPECT_EQ(hit.rigidbody, &rb);
+
+    scene.Destroy(rb);  // static again where it was left
+    Steps(1);
+    const float y = plank.transform().position().y;
+    Steps(10);
+    EXPECT_FLOAT_EQ(plank.transform().position().y, y);
+    ASSERT_TRUE(world().Raycast({0.f, 10.f, 0.f}, -kUp, 20.f, hit));
+    EXPECT_EQ(hit.gameObject, &plank);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 // --- contacts ----------------------------------------------------------------------
 
 using PhysicsContacts = PhysicsScene;
