@@ -21,7 +21,8 @@ struct MeshBatcher::Record {
     Material material;
     bool castShadows = false, receiveShadows = false;
     int layer = 0;
-    const MeshData* mesh = nullptr;
+    const CachedMesh* mesh = nullptr;
+    std::uint64_t changed = 0;  // the frame its pose, shape or material last changed
     Vec3 center{0.f};
     float radius = 0.f;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -33,6 +34,11 @@ struct MeshBatcher::Record {
         return layer == otherLayer && material.texture == texture &&
                (texture != Material::kCheckerTexture || material.checkerColor == checker);
     }
+};
+
+struct MeshBatcher::CachedMesh {
+    MeshData data;
+    std::vector<Vec3> normals;  // each triangle's unit normal in mesh space (0 when it has no area)
 };
 
 struct MeshBatcher::StaticKey {
@@ -62,14 +68,26 @@ void MeshBatcher::Clear() {
     staticDirty_.clear();
     dynamic_.clear();
     transparent_.clear();
+    dynamicSlots_.clear();
+    transparentSlots_.clear();
     staticMeshes_ = 0;
     staticRebuilds_ = 0;
+    transformed_ = 0;
 }
 
-const MeshData& MeshBatcher::MeshFor(const MeshShape& shape) {
-    for (const auto& [key, data] : meshes_)
-        if (key == shape) return *data;
-    meshes_.emplace_back(shape, std::make_unique<MeshData>(BuildMesh(shape)));
+const MeshBatcher::CachedMesh& MeshBatcher::MeshFor(const MeshShape& shape) {
+    for (const auto& [key, cached] : meshes_)
+        if (key == shape) return *cached;
+    auto cached = std::make_unique<CachedMesh>();
+    cached->data = BuildMesh(shape);
+    const MeshData& m = cached->data;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = m.vertices[m.indices[i]].position;
+        const Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - a, m.vertices[m.indices[i + 2]].position - a);
+        const float length = glm::length(n);
+        cached->normals.push_back(length > 0.f ? n / length : Vec3(0.f));
+    }
+    meshes_.emplace_back(shape, std::move(cached));
     return *meshes_.back().second;
 }
 
@@ -113,8 +131,46 @@ int MeshBatcher::StaticBatchFor(const Record& r) {
     return int(static_.size() - 1);
 }
 
-void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
-    const MeshData& mesh = *r.mesh;
+namespace {
+
+// Whether a linear map is a rotation (or a mirror) times one scale; that scale then.
+bool UniformScale(const glm::mat3& m, float& scale) {
+    const float x = glm::length(m[0]), y = glm::length(m[1]), z = glm::length(m[2]);
+    const float tolerance = 1e-4f * std::max({x, y, z});
+    if (std::abs(x - y) > tolerance || std::abs(x - z) > tolerance) return false;
+    const float square = tolerance * std::max({x, y, z});
+    if (std::abs(glm::dot(m[0], m[1])) > square || std::abs(glm::dot(m[0], m[2])) > square ||
+        std::abs(glm::dot(m[1], m[2])) > square)
+        return false;
+    scale = x;
+    return x > 0.f;
+}
+
+// Grows a batch's bounding sphere just enough to take a member in.
+void TakeIn(MeshBatch& batch, Vec3 center, float radius) {
+    if (batch.members.empty()) {
+        batch.center = center;
+        batch.radius = radius;
+        return;
+    }
+    const Vec3 d = center - batch.center;
+    const float distance = glm::length(d);
+    if (distance + radius <= batch.radius) return;
+    if (distance + batch.radius <= radius) {
+        batch.center = center;
+        batch.radius = radius;
+        return;
+    }
+    const float grown = (batch.radius + distance + radius) * 0.5f;
+    if (distance > 0.f) batch.center += d * ((grown - batch.radius) / distance);
+    batch.radius = grown;
+}
+
+}  // namespace
+
+void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& r) {
+    ++transformed_;
+    const MeshData& mesh = r.mesh->data;
     const Mat4& m = r.model;
     const glm::mat3 linear(m);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
@@ -126,20 +182,59 @@ void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
                        std::clamp(mat.clearCoat, 0.f, 1.f), r.receiveShadows ? 1.f : 0.f);
     const Vec3 emission = SrgbToLinear(mat.emissionColor) * std::max(mat.emissionIntensity, 0.f);
     const Vec2 uvScale = mat.textureScale;
+    const Vec3 column0(m[0]), column1(m[1]), column2(m[2]), offset(m[3]);
 
-    const auto base = std::uint32_t(batch.vertices.size());
+    BatchVertex* out = batch.vertices.data() + firstVertex;
     for (const MeshVertex& v : mesh.vertices) {
-        BatchVertex& out = batch.vertices.emplace_back();
-        out.position = Vec3(m * Vec4(v.position, 1.f));
-        out.normal = normalMatrix * v.normal;
-        out.uv = v.uv * uvScale;
-        out.color = color;
-        out.surface = surface;
-        out.emission = emission;
+        out->position = column0 * v.position.x + column1 * v.position.y + column2 * v.position.z + offset;
+        out->normal = normalMatrix * v.normal;
+        out->uv = v.uv * uvScale;
+        out->color = color;
+        out->surface = surface;
+        out->emission = emission;
+        ++out;
     }
+    // Rotated and evenly scaled (nearly every mesh), a triangle's unit normal is its mesh-space
+    // one turned; otherwise it is worked out again from the placed corners.
+    float scale = 1.f;
+    const bool uniform = UniformScale(linear, scale);
+    const BatchVertex* placed = batch.vertices.data();
+    std::uint32_t* indices = batch.indices.data() + firstIndex;
+    Vec4* planes = batch.planes.data() + firstIndex / 3;
+    for (size_t i = 0, t = 0; i + 2 < mesh.indices.size(); i += 3, ++t) {
+        const std::uint32_t a = firstVertex + mesh.indices[i];
+        std::uint32_t b = firstVertex + mesh.indices[i + 1], c = firstVertex + mesh.indices[i + 2];
+        if (mirrored) std::swap(b, c);
+        indices[i] = a;
+        indices[i + 1] = b;
+        indices[i + 2] = c;
+        const Vec3 pa = placed[a].position;
+        Vec3 unit;
+        if (uniform) {
+            unit = linear * (r.mesh->normals[t] / scale);
+        } else {
+            const Vec3 n = glm::cross(placed[b].position - pa, placed[c].position - pa);
+            const float length = glm::length(n);
+            unit = length > 0.f ? n / length : Vec3(0.f);
+        }
+        planes[t] = Vec4(unit, glm::dot(unit, pa));
+    }
+}
+
+void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
+    const MeshData& mesh = r.mesh->data;
+    const auto firstVertex = std::uint32_t(batch.vertices.size());
+    const auto firstIndex = std::uint32_t(batch.indices.size());
+    batch.vertices.resize(batch.vertices.size() + mesh.vertices.size());
+    batch.indices.resize(batch.indices.size() + mesh.indices.size() / 3 * 3);
+    batch.planes.resize(batch.indices.size() / 3);
+    Write(batch, firstVertex, firstIndex, r);
+
     BatchMember member;
-    member.firstIndex = std::uint32_t(batch.indices.size());
-    member.indexCount = std::uint32_t(mesh.indices.size());
+    member.firstIndex = firstIndex;
+    member.indexCount = std::uint32_t(mesh.indices.size() / 3 * 3);
+    member.firstVertex = firstVertex;
+    member.vertexCount = std::uint32_t(mesh.vertices.size());
     member.center = r.center;
     member.radius = r.radius;
     member.boundsMin = r.boundsMin;
@@ -147,35 +242,7 @@ void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
     member.castsShadows = r.castShadows && !r.transparent();
     member.receivesShadows = r.receiveShadows;
     member.closed = r.shape.kind != MeshKind::Plane;
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const std::uint32_t a = base + mesh.indices[i];
-        std::uint32_t b = base + mesh.indices[i + 1], c = base + mesh.indices[i + 2];
-        if (mirrored) std::swap(b, c);
-        batch.indices.insert(batch.indices.end(), {a, b, c});
-        const Vec3 pa = batch.vertices[a].position;
-        const Vec3 n = glm::cross(batch.vertices[b].position - pa, batch.vertices[c].position - pa);
-        const float length = glm::length(n);
-        const Vec3 unit = length > 0.f ? n / length : Vec3(0.f);
-        batch.planes.emplace_back(unit, glm::dot(unit, pa));
-    }
-    if (batch.members.empty()) {
-        batch.center = r.center;
-        batch.radius = r.radius;
-    } else {
-        // Grow the bounding sphere just enough to take the member in.
-        const Vec3 d = r.center - batch.center;
-        const float distance = glm::length(d);
-        if (distance + r.radius > batch.radius) {
-            if (distance + batch.radius <= r.radius) {
-                batch.center = r.center;
-                batch.radius = r.radius;
-            } else {
-                const float radius = (batch.radius + distance + r.radius) * 0.5f;
-                if (distance > 0.f) batch.center += d * ((radius - batch.radius) / distance);
-                batch.radius = radius;
-            }
-        }
-    }
+    TakeIn(batch, r.center, r.radius);
     if (member.castsShadows) ++batch.casterMembers;
     batch.members.push_back(member);
 }
@@ -192,18 +259,90 @@ void MeshBatcher::Rebuild(MeshBatch& batch, const std::vector<std::uint32_t>& sl
             const Record& r = records_[slot];
             if ((r.castShadows && !r.transparent()) == (casters == 1)) Append(batch, r);
         }
+    batch.partial = false;
+    batch.changedFirst = 0;
+    batch.changedEnd = std::uint32_t(batch.vertices.size());
     ++batch.version;
 }
 
-MeshBatch& MeshBatcher::GroupFor(std::vector<MeshBatch>& groups, size_t& used, const Record& r) {
+size_t MeshBatcher::GroupFor(std::vector<MeshBatch>& groups, size_t& used, const Record& r) {
     for (size_t i = 0; i < used; ++i)
-        if (r.SameTexture(groups[i].texture, groups[i].checkerColor, groups[i].layer)) return groups[i];
+        if (r.SameTexture(groups[i].texture, groups[i].checkerColor, groups[i].layer)) return i;
     if (used == groups.size()) groups.emplace_back();
-    MeshBatch& g = groups[used++];
+    MeshBatch& g = groups[used];
     g.texture = r.material.texture;
     g.checkerColor = r.material.checkerColor;
     g.layer = r.layer;
-    return g;
+    return used++;
+}
+
+// Brings each dynamic (or see-through) batch up to this frame's members (nextSlots_). A batch
+// with the same members as last frame, in the same order and with the same meshes, keeps its
+// buffers: only the members that moved or changed are written again, in place. Any other is
+// built afresh.
+void MeshBatcher::BuildGroups(std::vector<MeshBatch>& groups, std::vector<std::vector<std::uint32_t>>& slots,
+                              size_t used) {
+    if (slots.size() < groups.size()) slots.resize(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        MeshBatch& g = groups[i];
+        const std::vector<std::uint32_t> none;
+        const std::vector<std::uint32_t>& next = i < used ? nextSlots_[i] : none;
+        std::vector<std::uint32_t>& last = slots[i];
+        bool same = next == last && g.members.size() == next.size();
+        for (size_t m = 0; same && m < next.size(); ++m) {
+            const Record& r = records_[next[m]];
+            const BatchMember& member = g.members[m];
+            same = member.vertexCount == r.mesh->data.vertices.size() &&
+                   member.indexCount == r.mesh->data.indices.size() / 3 * 3 &&
+                   member.castsShadows == (r.castShadows && !r.transparent());
+        }
+        if (same) {
+            if (next.empty()) continue;
+            std::uint32_t first = ~0u, end = 0;
+            for (size_t m = 0; m < next.size(); ++m) {
+                const Record& r = records_[next[m]];
+                if (r.changed != frame_) continue;
+                BatchMember& member = g.members[m];
+                const std::uint32_t firstVertex = member.firstVertex;
+                Write(g, firstVertex, member.firstIndex, r);
+                member.center = r.center;
+                member.radius = r.radius;
+                member.boundsMin = r.boundsMin;
+                member.boundsMax = r.boundsMax;
+                member.receivesShadows = r.receiveShadows;
+                member.closed = r.shape.kind != MeshKind::Plane;
+                first = std::min(first, firstVertex);
+                end = std::max(end, firstVertex + std::uint32_t(r.mesh->data.vertices.size()));
+            }
+            if (end == 0) continue;  // nothing moved
+            g.radius = 0.f;
+            for (size_t m = 0; m < g.members.size(); ++m) {
+                if (m == 0) {
+                    g.center = g.members[m].center;
+                    g.radius = g.members[m].radius;
+                } else {
+                    TakeIn(g, g.members[m].center, g.members[m].radius);
+                }
+            }
+            g.partial = true;
+            g.changedFirst = first;
+            g.changedEnd = end;
+            ++g.version;
+            continue;
+        }
+        last = next;
+        g.vertices.clear();
+        g.indices.clear();
+        g.planes.clear();
+        g.members.clear();
+        g.casterMembers = 0;
+        g.radius = 0.f;
+        for (std::uint32_t slot : next) Append(g, records_[slot]);
+        g.partial = false;
+        g.changedFirst = 0;
+        g.changedEnd = std::uint32_t(g.vertices.size());
+        ++g.version;
+    }
 }
 
 namespace {
@@ -263,7 +402,8 @@ void MeshBatcher::Update(const std::vector<MeshRenderer*>& renderers) {
             r.receiveShadows = renderer->receiveShadows;
             r.material = renderer->material;
             r.stillFrames = 0;
-            WorldBounds(*r.mesh, model, r.center, r.radius, r.boundsMin, r.boundsMax);
+            r.changed = frame_;
+            WorldBounds(r.mesh->data, model, r.center, r.radius, r.boundsMin, r.boundsMax);
         }
         if (r.staticBatch < 0 && !r.transparent() && r.stillFrames >= kStillFrames) {
             r.staticBatch = StaticBatchFor(r);
@@ -283,6 +423,7 @@ void MeshBatcher::Update(const std::vector<MeshRenderer*>& renderers) {
     }
 
     staticRebuilds_ = 0;
+    transformed_ = 0;
     for (size_t i = 0; i < static_.size(); ++i) {
         if (!staticDirty_[i]) continue;
         Rebuild(static_[i], staticSlots_[i]);
@@ -290,32 +431,27 @@ void MeshBatcher::Update(const std::vector<MeshRenderer*>& renderers) {
         ++staticRebuilds_;
     }
 
-    for (std::vector<MeshBatch>* groups : {&dynamic_, &transparent_})
-        for (MeshBatch& g : *groups) {
-            if (g.members.empty()) continue;
-            g.vertices.clear();
-            g.indices.clear();
-            g.planes.clear();
-            g.members.clear();
-            g.casterMembers = 0;
-            g.radius = 0.f;
-            ++g.version;
-        }
+    // This frame's members of each dynamic and see-through batch; casters first in every
+    // batch, so that the shadow pass draws one run of them.
+    for (auto& slots : nextSlots_) slots.clear();
     size_t dynamicUsed = 0, transparentUsed = 0;
-    // Casters first in every batch, so that the shadow pass draws one run of them.
+    auto member = [&](size_t group, std::uint32_t slot) {
+        if (nextSlots_.size() <= group) nextSlots_.resize(group + 1);
+        nextSlots_[group].push_back(slot);
+    };
     for (int casters = 1; casters >= 0; --casters)
         for (std::uint32_t slot : live_) {
             const Record& r = records_[slot];
-            if (r.staticBatch >= 0) continue;
-            if (r.transparent()) {
-                if (casters == 0) Append(GroupFor(transparent_, transparentUsed, r), r);
-            } else if (r.castShadows == (casters == 1)) {
-                Append(GroupFor(dynamic_, dynamicUsed, r), r);
-            }
+            if (r.staticBatch >= 0 || r.transparent() || r.castShadows != (casters == 1)) continue;
+            member(GroupFor(dynamic_, dynamicUsed, r), slot);
         }
-    for (std::vector<MeshBatch>* groups : {&dynamic_, &transparent_})
-        for (MeshBatch& g : *groups)
-            if (!g.members.empty()) ++g.version;
+    BuildGroups(dynamic_, dynamicSlots_, dynamicUsed);
+    for (auto& slots : nextSlots_) slots.clear();
+    for (std::uint32_t slot : live_) {
+        const Record& r = records_[slot];
+        if (r.staticBatch < 0 && r.transparent()) member(GroupFor(transparent_, transparentUsed, r), slot);
+    }
+    BuildGroups(transparent_, transparentSlots_, transparentUsed);
 }
 
 }  // namespace rl

@@ -37,6 +37,7 @@ struct BatchVertex {
 
 struct BatchMember {
     std::uint32_t firstIndex = 0, indexCount = 0;
+    std::uint32_t firstVertex = 0, vertexCount = 0;
     Vec3 center{0.f};  // bounding sphere in world space, for culling
     float radius = 0.f;
     Vec3 boundsMin{0.f}, boundsMax{0.f};  // world-space box
@@ -60,6 +61,10 @@ struct MeshBatch {
     Vec3 center{0.f};  // a sphere around every member
     float radius = 0.f;
     std::uint64_t version = 0;  // changes whenever vertices or indices do
+    // The vertices that changed in the last step of version, when only some did (a member
+    // moved in place); the whole batch otherwise.
+    std::uint32_t changedFirst = 0, changedEnd = 0;
+    bool partial = false;
 
     bool empty() const { return members.empty(); }
     // The material the texture comes from (its path, or the checker colour).
@@ -87,19 +92,24 @@ public:
     const std::vector<MeshBatch>& transparentBatches() const { return transparent_; }
     int staticMeshes() const { return staticMeshes_; }
     int staticRebuilds() const { return staticRebuilds_; }  // static batches rebuilt by the last Update
+    // Meshes whose vertices the last Update transformed (static rebuilds included).
+    int meshesTransformed() const { return transformed_; }
 
 private:
     struct Record;
     struct StaticKey;
-    const MeshData& MeshFor(const MeshShape& shape);
+    struct CachedMesh;
+    const CachedMesh& MeshFor(const MeshShape& shape);
     int StaticBatchFor(const Record& record);
     void Leave(Record& record);
     void Rebuild(MeshBatch& batch, const std::vector<std::uint32_t>& slots);
     void Append(MeshBatch& batch, const Record& record);
-    MeshBatch& GroupFor(std::vector<MeshBatch>& groups, size_t& used, const Record& record);
+    void Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& record);
+    size_t GroupFor(std::vector<MeshBatch>& groups, size_t& used, const Record& record);
+    void BuildGroups(std::vector<MeshBatch>& groups, std::vector<std::vector<std::uint32_t>>& slots, size_t used);
     void FreeSlot(std::uint32_t slot);
 
-    std::vector<std::pair<MeshShape, std::unique_ptr<MeshData>>> meshes_;
+    std::vector<std::pair<MeshShape, std::unique_ptr<CachedMesh>>> meshes_;
     std::vector<Record> records_;
     std::vector<std::uint32_t> freeSlots_;
     std::unordered_map<const MeshRenderer*, std::uint32_t> slotOf_;
@@ -111,6 +121,9 @@ private:
     std::vector<bool> staticDirty_;
 
     std::vector<MeshBatch> dynamic_, transparent_;
+    // Members of each dynamic and see-through batch, as built last; and this frame's.
+    std::vector<std::vector<std::uint32_t>> dynamicSlots_, transparentSlots_, nextSlots_;
+    int transformed_ = 0;
     std::uint64_t frame_ = 0;
     int staticMeshes_ = 0;
     int staticRebuilds_ = 0;

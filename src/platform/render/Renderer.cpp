@@ -48,7 +48,26 @@ constexpr float kLightFacingSlack = 1e-4f;
 // from the pass being drawn (the stream buffer), already culled.
 struct GpuBatch {
     GlObject vao, vbo;
+    size_t capacity = 0;  // bytes of storage the buffer has
     std::uint64_t version = ~std::uint64_t(0);
+};
+
+// A buffer that only ever grows. Rewriting storage it already has (glBufferSubData) costs a
+// copy; new storage (glBufferData) costs a software driver an allocation whose pages the
+// kernel must fault in and zero, every time.
+void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes, GLenum usage) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity + capacity / 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, usage);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+// Where a pass's culled indices go: one buffer per pass in a frame, so that no pass
+// overwrites indices that an earlier one's draws may still be reading.
+struct StreamBuffer {
+    GlObject buffer;
+    size_t capacity = 0;
 };
 
 // A part of the pass's index stream drawn with one call.
@@ -149,7 +168,8 @@ struct Renderer::Gpu {
     std::vector<SeeThrough> seeThroughList;
     std::vector<std::uint32_t> streamIndices;
     std::vector<DrawSpan> spans;
-    GlObject streamIbo;
+    std::vector<StreamBuffer> streams;
+    size_t streamsUsed = 0;  // this frame's
     std::vector<Vec3> shadowPoints;
     struct ParticleInstance {
         Vec4 centerSize;
@@ -241,6 +261,9 @@ namespace {
 
 void Upload(GpuBatch& gpu, const MeshBatch& batch, GLenum usage) {
     if (gpu.version == batch.version) return;
+    // One step behind a batch whose members moved in place: only their vertices go up.
+    const bool partial = batch.partial && gpu.version + 1 == batch.version &&
+                         gpu.capacity >= batch.vertices.size() * sizeof(BatchVertex);
     gpu.version = batch.version;
     if (!gpu.vao) {
         gpu.vao = GlObject::Make(GlKind::VertexArray);
@@ -262,9 +285,14 @@ void Upload(GpuBatch& gpu, const MeshBatch& batch, GLenum usage) {
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo.id());
     }
-    // New storage every time: the driver need not wait for frames still using the old one.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(BatchVertex)), batch.vertices.data(),
-                 usage);
+    if (partial) {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(batch.changedFirst * sizeof(BatchVertex)),
+                        GLsizeiptr((batch.changedEnd - batch.changedFirst) * sizeof(BatchVertex)),
+                        batch.vertices.data() + batch.changedFirst);
+    } else {
+        Fill(GL_ARRAY_BUFFER, gpu.capacity, batch.vertices.data(), batch.vertices.size() * sizeof(BatchVertex),
+             usage);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -433,7 +461,6 @@ bool Renderer::Attach(Window& window) {
     if (!gpu->ui->ok()) return false;
 
     gpu->emptyVao = GlObject::Make(GlKind::VertexArray);
-    gpu->streamIbo = GlObject::Make(GlKind::Buffer);
     gpu->whiteTexture = UploadTexture(Image{1, 1, {255, 255, 255, 255}}, false);
 
     gpu->particleVao = GlObject::Make(GlKind::VertexArray);
@@ -489,12 +516,17 @@ void Renderer::RenderFrame() {
     g.EnsureTargets(frame, quality.antiAliasing >= 2 ? quality.antiAliasing : 0);
     stats_.msaaSamples = g.samples;
 
-    g.batcher.Update(world_.meshRenderers());
+    {
+        const ScopedCpuTime own(stats_.ownCpuMs);
+        g.batcher.Update(world_.meshRenderers());
+    }
+    g.streamsUsed = 0;
     g.UploadBatches();
     for (const MeshBatch& b : g.batcher.staticBatches())
         if (!b.empty()) ++stats_.staticBatches;
     stats_.staticMeshes = g.batcher.staticMeshes();
     stats_.staticRebuilds = g.batcher.staticRebuilds();
+    stats_.meshesTransformed = g.batcher.meshesTransformed();
 
     std::vector<Camera*>& cameras = g.cameraList;
     cameras.assign(world_.cameras().begin(), world_.cameras().end());
@@ -519,6 +551,7 @@ void Renderer::RenderFrame() {
     PostProcess();
     glBindFramebuffer(GL_FRAMEBUFFER, g.output.fbo.id());
     g.ui->Draw(world_.scene(), frame);
+    stats_.ownCpuMs += g.ui->stats().buildCpuMs;
     stats_.uiQuads = g.ui->stats().quads;
     stats_.uiDrawCalls = g.ui->stats().drawCalls;
 
@@ -622,13 +655,16 @@ void EndSpan(std::vector<DrawSpan>& spans, const MeshBatch* batch, const GpuBatc
     spans.push_back({batch, gpu, std::uint32_t(first), std::uint32_t(end - first)});
 }
 
-// Sends a pass's index stream to the driver in one go (fresh storage, so nothing waits for
-// draws still reading the last one).
-void UploadStream(GLuint buffer, const std::vector<std::uint32_t>& indices) {
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STREAM_DRAW);
+// Sends a pass's index stream to the driver in one go, into the frame's next stream buffer;
+// returns that buffer.
+GLuint UploadStream(std::vector<StreamBuffer>& streams, size_t& used, const std::vector<std::uint32_t>& indices) {
+    if (used == streams.size()) streams.push_back({GlObject::Make(GlKind::Buffer), 0});
+    StreamBuffer& stream = streams[used++];
+    glBindBuffer(GL_COPY_WRITE_BUFFER, stream.buffer.id());
+    Fill(GL_COPY_WRITE_BUFFER, stream.capacity, indices.data(), indices.size() * sizeof(std::uint32_t),
+         GL_STREAM_DRAW);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    return stream.buffer.id();
 }
 
 // One draw call for a span; the batch's vertex array reads its indices from the stream.
@@ -651,6 +687,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
 
     const int mapSize = std::clamp(world_.quality().shadowMapSize, 256, 8192);
     g.EnsureShadowMap(mapSize);
+    double ownStart = ThreadCpuMilliseconds();
     const float reach = std::max(std::min(world_.settings().shadowDistance, camera.farClipPlane), 1.f);
     const auto corners = ViewSliceCorners(camera.transform().position(), camera.transform().rotation(),
                                           camera.fieldOfView, aspect, camera.nearClipPlane, reach);
@@ -684,6 +721,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
             : FitDirectionalShadowToPoints(g.shadowPoints, sun->transform().rotation(), mapSize, kShadowCasterReach,
                                            kShadowSizeStep);
     const Frustum lightFrustum = Frustum::FromViewProjection(fit.viewProjection);
+    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo.id());
     glViewport(0, 0, mapSize, mapSize);
@@ -700,6 +738,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
 
     g.shadow.Use();
     SetMat4(g.shadowLightViewProjection, fit.viewProjection);
+    ownStart = ThreadCpuMilliseconds();
     Cull cull;
     cull.frustum = &lightFrustum;
     cull.castersOnly = true;
@@ -720,9 +759,10 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
     };
     casters(g.batcher.staticBatches(), g.staticGpu);
     casters(g.batcher.dynamicBatches(), g.dynamicGpu);
+    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
     if (!g.spans.empty()) {
-        UploadStream(g.streamIbo.id(), g.streamIndices);
-        for (const DrawSpan& span : g.spans) DrawSpanOf(span, g.streamIbo.id(), stats_);
+        const GLuint stream = UploadStream(g.streams, g.streamsUsed, g.streamIndices);
+        for (const DrawSpan& span : g.spans) DrawSpanOf(span, stream, stats_);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -778,6 +818,7 @@ void Renderer::DrawSky(Camera& camera, const Mat4& viewProjection) {
 
 void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) {
     Gpu& g = *gpu_;
+    double ownStart = ThreadCpuMilliseconds();
     const Frustum frustum = Frustum::FromViewProjection(viewProjection);
     const Vec3 eye = camera.transform().position();
 
@@ -815,6 +856,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
               [](const Gpu::Opaque& a, const Gpu::Opaque& b) { return a.distance < b.distance; });
     std::sort(g.seeThroughList.begin(), g.seeThroughList.end(),
               [](const Gpu::SeeThrough& a, const Gpu::SeeThrough& b) { return a.distance > b.distance; });
+    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
 
     const RenderSettings& settings = world_.settings();
     const SunLight sun = SunOf(world_);
@@ -845,6 +887,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
 
     // The whole pass's indices go up in one stream: opaque batches near to far, then the
     // see-through meshes one by one far to near.
+    ownStart = ThreadCpuMilliseconds();
     Cull cull;
     cull.frustum = &frustum;
     cull.fromEye = true;
@@ -864,7 +907,8 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
         AppendVisible(*item.batch, item.member, item.member + 1, cull, g.streamIndices, stats_.meshesDrawn, unused);
         EndSpan(g.spans, item.batch, item.gpu, first, g.streamIndices.size());
     }
-    if (!g.spans.empty()) UploadStream(g.streamIbo.id(), g.streamIndices);
+    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    const GLuint stream = g.spans.empty() ? 0 : UploadStream(g.streams, g.streamsUsed, g.streamIndices);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -877,7 +921,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
         const GLuint texture = b.texture.empty() ? g.whiteTexture.id() : g.Texture(b.texture, b.TextureMaterial());
         if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
-        DrawSpanOf(span, g.streamIbo.id(), stats_);
+        DrawSpanOf(span, stream, stats_);
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -908,6 +952,7 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     const Vec3 lighting =
         SrgbToLinear(settings.ambientColor) * std::max(settings.ambientIntensity, 0.f) + sun.color * 0.5f;
 
+    const double ownStart = ThreadCpuMilliseconds();
     std::vector<Gpu::SortedParticle>& all = g.particleSort;
     all.clear();
     for (ParticleSystem* ps : world_.particleSystems()) {
@@ -928,6 +973,7 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     std::vector<Gpu::ParticleInstance>& instances = g.particleData;
     instances.clear();
     for (const Gpu::SortedParticle& s : all) instances.push_back(s.instance);
+    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
 
     glBindBuffer(GL_ARRAY_BUFFER, g.particleInstances.id());
     const size_t bytes = instances.size() * sizeof(Gpu::ParticleInstance);

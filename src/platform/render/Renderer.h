@@ -37,9 +37,14 @@ struct RenderStats {
     int staticBatches = 0;   // merged batches of meshes that stay put
     int staticMeshes = 0;    // meshes drawn from them
     int staticRebuilds = 0;  // static batches built again this frame (a member moved, changed or went)
-    // What Render took: wall time (waits for the driver included) and this thread's CPU time.
+    int meshesTransformed = 0;  // meshes whose vertices were placed in world space again this frame
+    // What Render took: wall time (waits for the driver included) and this thread's CPU time,
+    // of which ownCpuMs went on the renderer's own work (batching, culling, sorting, laying out
+    // the UI) and the rest on GL calls: the driver's share (a software driver shades vertices,
+    // sets up and bins triangles, and copies buffers on this thread).
     double submitMs = 0.0;
     double submitCpuMs = 0.0;
+    double ownCpuMs = 0.0;
 };
 
 class Renderer : public SceneSystem {

@@ -12,6 +12,7 @@
 #include "platform/ui/FontCache.h"
 #include "platform/ui/UiIcons.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/FrameProfiler.h"
 
 namespace rl {
 namespace {
@@ -139,7 +140,10 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 frame) {
     UiSystem* ui = scene.FindSystem<UiSystem>();
     if (!ok_ || !ui || frame.x <= 0 || frame.y <= 0) return;
     ui->setScreenSize(Vec2(frame));
-    ui->BuildDrawList(list_);
+    {
+        const ScopedCpuTime build(stats_.buildCpuMs);
+        ui->BuildDrawList(list_);
+    }
     if (list_.vertices().empty()) return;
 
     // Atlas pages that changed since they were last sent.

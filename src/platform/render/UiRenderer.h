@@ -18,6 +18,7 @@ class Scene;
 struct UiRenderStats {
     int quads = 0;
     int drawCalls = 0;
+    double buildCpuMs = 0.0;  // laying out the draw list (this thread's CPU time), the GL calls left out
 };
 
 class UiRenderer {

@@ -53,8 +53,11 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     const int frames = options.frames > 0 ? options.frames : (shooting ? 1 : 0);
     // Game logic is the scene's tick without the renderer's part; "frame cpu" adds the render
     // submission's main-thread CPU time, which leaves out waiting for a software driver's
-    // rasteriser threads (they stand in for a GPU). The wall times show that wait.
-    FrameProfiler frameCpu, logic, submitWall, submitCpu, tickWall, whole;
+    // rasteriser threads (they stand in for a GPU). The submission splits into the renderer's
+    // own work and the time inside GL calls (the driver's, on this thread). Presenting is
+    // timed apart: it is the window system's copy of the finished picture. The wall times show
+    // the waits.
+    FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
     for (int i = 0; frames == 0 || i < frames; ++i) {
@@ -73,6 +76,8 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         logic.Add(std::max(tickCpu - stats.submitCpuMs, 0.0));
         submitWall.Add(stats.submitMs);
         submitCpu.Add(stats.submitCpuMs);
+        ownCpu.Add(stats.ownCpuMs);
+        driverCpu.Add(std::max(stats.submitCpuMs - stats.ownCpuMs, 0.0));
         frameCpu.Add(tickCpu);
         // The keyboard (a phone's on-screen one) is up while a text field has the focus.
         if (const UiSystem* ui = scene.FindSystem<UiSystem>(); ui && ui->wantsTextInput() != window->isTextInputActive()) {
@@ -82,7 +87,9 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                 window->StopTextInput();
             }
         }
+        const double presentStart = ThreadCpuMilliseconds();
         window->SwapBuffers();
+        presentCpu.Add(ThreadCpuMilliseconds() - presentStart);
         // Screenshot runs go as fast as they can; play is paced.
         if (!shooting) window->WaitForNextFrame();
 
@@ -101,11 +108,15 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
         std::cout << "  game logic (scene tick without rendering, cpu): " << logic.Summary() << "\n";
         std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";
+        std::cout << "    renderer's own work (batching, culling, sorting, ui layout): " << ownCpu.Summary() << "\n";
+        std::cout << "    inside GL calls (the driver on this thread): " << driverCpu.Summary() << "\n";
         std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
         std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
+        std::cout << "  presenting (swap, cpu; not in frame cpu): " << presentCpu.Summary() << "\n";
         std::cout << "  last frame: " << last.drawCalls << " draw calls, " << last.triangles << " triangles, " << last.meshesDrawn << " meshes drawn ("
                   << last.staticMeshes << " in " << last.staticBatches << " static batches), " << last.meshesCulled
-                  << " culled, " << last.shadowCasters << " shadow casters\n";
+                  << " culled, " << last.shadowCasters << " shadow casters, " << last.meshesTransformed
+                  << " meshes transformed\n";
         const double seconds = whole.total() / 1000.0;
         std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
                   << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
