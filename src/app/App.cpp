@@ -137,6 +137,7 @@ int RunApp(int argc, char** argv) {
     // headless and screenshot runs. Closed when the run ends, finishing the capture file.
     AudioDevice::Options audioOptions;
     audioOptions.realtime = !headless && !args.count("screenshot");
+    audioOptions.prefetchClips = !headless;
     if (args.count("audio-capture")) audioOptions.capturePath = args["audio-capture"].as<std::string>();
     AudioRun audio(scene, audioOptions);
     if (!audio.ok()) {

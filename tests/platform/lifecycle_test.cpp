@@ -185,6 +185,24 @@ TEST_F(Lifecycle, ComponentsKeepTheirOwnFrameHooksAmongIdleOnes) {
     }
 }
 
+TEST_F(Lifecycle, GetComponentFollowsComponentsComingAndGoing) {
+    GameObject& o = scene.CreateGameObject("o");
+    EXPECT_EQ(o.GetComponent<LateOnly>(), nullptr);  // asked before there is one
+    LateOnly& first = o.AddComponent<LateOnly>(journal);
+    EXPECT_EQ(o.GetComponent<LateOnly>(), &first);
+    EXPECT_EQ(o.GetComponent<Component>(), &first);  // through a base class
+    LateOnly& second = o.AddComponent<LateOnly>(journal);
+    scene.Destroy(first);  // goes at the end of the frame
+    EXPECT_EQ(o.GetComponent<LateOnly>(), &first);
+    scene.Tick(0.02f);
+    EXPECT_EQ(o.GetComponent<LateOnly>(), &second);
+    scene.Destroy(second);
+    scene.Tick(0.02f);
+    EXPECT_EQ(o.GetComponent<LateOnly>(), nullptr);
+    Probe& probe = o.AddComponent<Probe>(journal);
+    EXPECT_EQ(o.GetComponent<Component>(), &probe);
+}
+
 TEST_F(Lifecycle, FindsByNamePathAndTag) {
     GameObject& canvas = scene.CreateGameObject("Canvas");
     GameObject& timer = scene.CreateGameObject("Timer", &canvas.transform());

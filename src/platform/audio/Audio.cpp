@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/core/CpuTime.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/EngineSound.h"
 #include "platform/audio/Mixer.h"
@@ -351,6 +352,8 @@ float AudioSystem::RouteGain(const std::shared_ptr<AudioMixer>& mixer, std::stri
 }
 
 void AudioSystem::EndFrame() {
+    frameCpuMs_ = 0.0;
+    const ScopedCpuTime cpu(frameCpuMs_);
     const float dt = scene_.time().unscaledDeltaTime;
     if (scene_.presentationCulled()) {
         // Nothing is mixed; the play clocks still run for the code that waits on them.

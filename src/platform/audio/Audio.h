@@ -198,6 +198,9 @@ public:
     void EndFrame() override;
     // What the last EndFrame handed the mixer (tests read it).
     const audio::MixSnapshot& lastSnapshot() const { return *last_; }
+    // This thread's CPU time in the last EndFrame: the snapshot, and the mixing itself when
+    // the sound is mixed frame by frame (no sound device) rather than by the device's thread.
+    double frameCpuMs() const { return frameCpuMs_; }
 
 private:
     Scene& scene_;
@@ -206,6 +209,7 @@ private:
     std::unique_ptr<audio::MixSnapshot> pendingOneShots_;
     std::unique_ptr<audio::MixSnapshot> last_;
     std::shared_ptr<AudioMixer> master_;
+    double frameCpuMs_ = 0.0;
 };
 
 }  // namespace rl

@@ -159,8 +159,8 @@ AudioRun::AudioRun(Scene& scene, const AudioDevice::Options& options) {
     if (!ok_) return;
     // The scene mixes (and captures) every frame even when nothing in it makes a sound.
     scene.System<AudioSystem>();
-    // Someone listens: make the game's clips ahead, so no first use stalls a frame.
-    if (options.realtime) AudioClip::Prefetch(synth::GameClipNames());
+    // Someone watches or listens: make the game's clips ahead, so no first use stalls a frame.
+    if (options.prefetchClips) AudioClip::Prefetch(synth::GameClipNames());
 }
 
 AudioRun::~AudioRun() {

@@ -26,6 +26,7 @@ public:
         bool realtime = false;    // try SDL's device; a silent frame-clocked one when it fails
         std::string capturePath;  // empty: no capture
         int sampleRate = audio::kSampleRate;
+        bool prefetchClips = false;  // AudioRun: make the game's clips ahead on a worker thread
     };
 
     // Opens the output, closing one already open. False (nothing open) only when the capture

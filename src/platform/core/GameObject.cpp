@@ -27,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    lookups_.clear();
     scene_->RegisterComponent(ref);
 }
 

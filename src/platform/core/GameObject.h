@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -55,9 +56,27 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // The answer per asked-for type is kept until a component comes or goes: objects are
+        // asked the same few questions every frame, and each dynamic_cast is slow.
+        const std::type_info* type = &typeid(T);
+        ComponentLookup* kept = nullptr;
+        for (ComponentLookup& l : lookups_)
+            if (l.type == type) {
+                if (!l.component || !l.component->isDestroyed()) return static_cast<T*>(l.cast);
+                kept = &l;  // the one found is on its way out: look again
+                break;
+            }
+        T* found = nullptr;
+        Component* owner = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) {
+                found = t;
+                owner = c.get();
+                break;
+            }
+        if (!kept) kept = &lookups_.emplace_back();
+        *kept = {type, owner, found};
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -102,6 +121,13 @@ private:
         for (Transform* child : transform_.children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
+
+    struct ComponentLookup {
+        const std::type_info* type = nullptr;
+        Component* component = nullptr;  // null: none of that type
+        void* cast = nullptr;            // the component as the type asked for
+    };
+    mutable std::vector<ComponentLookup> lookups_;  // cleared whenever components_ changes
 
     Scene* scene_;
     std::uint64_t id_;

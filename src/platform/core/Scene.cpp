@@ -207,6 +207,7 @@ void Scene::DestroyComponentNow(Component& c) {
     routines_->StopAll(&c);
     if (c.awoken_) c.OnDestroy();
     CompactComponents();
+    c.owner_->lookups_.clear();
     auto& list = c.owner_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }

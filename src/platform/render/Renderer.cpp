@@ -554,6 +554,8 @@ void Renderer::RenderFrame() {
     stats_.ownCpuMs += g.ui->stats().buildCpuMs;
     stats_.uiQuads = g.ui->stats().quads;
     stats_.uiDrawCalls = g.ui->stats().drawCalls;
+    stats_.uiCpuMs = g.ui->stats().cpuMs;
+    stats_.uiBuildCpuMs = g.ui->stats().buildCpuMs;
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.output.fbo.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -32,6 +32,8 @@ struct RenderStats {
     bool bloomDrawn = false;
     int uiQuads = 0;      // drawn by the UI pass over the picture
     int uiDrawCalls = 0;
+    double uiCpuMs = 0.0;       // the UI pass, its GL calls included
+    double uiBuildCpuMs = 0.0;  // of that, building the draw list
     int drawCalls = 0;
     int triangles = 0;  // sent to the driver, every pass
     int staticBatches = 0;   // merged batches of meshes that stay put

@@ -137,6 +137,7 @@ GLuint UiRenderer::TextureFor(const std::string& key) {
 
 void UiRenderer::Draw(Scene& scene, glm::ivec2 frame) {
     stats_ = {};
+    const ScopedCpuTime whole(stats_.cpuMs);
     UiSystem* ui = scene.FindSystem<UiSystem>();
     if (!ok_ || !ui || frame.x <= 0 || frame.y <= 0) return;
     ui->setScreenSize(Vec2(frame));

@@ -19,6 +19,7 @@ struct UiRenderStats {
     int quads = 0;
     int drawCalls = 0;
     double buildCpuMs = 0.0;  // laying out the draw list (this thread's CPU time), the GL calls left out
+    double cpuMs = 0.0;       // the whole UI pass, its GL calls included
 };
 
 class UiRenderer {

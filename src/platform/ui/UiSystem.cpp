@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/CpuTime.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontCache.h"
@@ -62,12 +63,14 @@ FontCache& UiSystem::fonts() {
 
 void UiSystem::Add(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    laidOutForDrawing_ = false;
 }
 
 void UiSystem::Remove(Canvas& canvas) {
     std::erase(canvases_, &canvas);
     nodes_.clear();
     nodeIndex_.clear();
+    laidOutForDrawing_ = false;
 }
 
 UiFrame UiSystem::CanvasFrame(const Canvas& canvas, Vec2 screen) {
@@ -144,8 +147,11 @@ void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame) {
 void UiSystem::UpdateLayout() {
     const Clock::time_point start = Clock::now();
     RunLayoutGroups();
+    const size_t before = nodes_.size();
     nodes_.clear();
     nodeIndex_.clear();
+    nodes_.reserve(before);
+    nodeIndex_.reserve(before);
     std::vector<Canvas*> order;
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRoot()) order.push_back(c);
@@ -312,9 +318,15 @@ void UiSystem::RouteScroll(const Input& input) {
 }
 
 void UiSystem::BeginFrame() {
-    // A simulation run draws nothing; the layout only matters there to route fingers.
+    stats_.frameStartCpuMs = 0.0;
+    const ScopedCpuTime cpu(stats_.frameStartCpuMs);
+    // A simulation run draws nothing; the layout only matters there to route fingers. When the
+    // last frame was drawn, the layout made for drawing it came after all of that frame's
+    // changes and still holds.
+    const bool drawnLayout = laidOutForDrawing_;
+    laidOutForDrawing_ = false;
     if (scene_.presentationCulled() && pointers_.empty() && input_.touches().empty()) return;
-    UpdateLayout();
+    if (!drawnLayout) UpdateLayout();
     const Clock::time_point start = Clock::now();
     RoutePointers(input_);
     RouteScroll(input_);
@@ -331,15 +343,19 @@ void UiSystem::OnObjectDestroyed(GameObject& object) {
     }
     if (focused_ && &focused_->gameObject() == &object) focused_ = nullptr;
     std::erase_if(canvases_, [&](Canvas* c) { return &c->gameObject() == &object; });
-    // The nodes hold plain pointers; the next layout makes them again.
-    nodes_.clear();
-    nodeIndex_.clear();
+    // The nodes hold plain pointers; when one of them goes, the next layout makes them again.
+    if (nodeIndex_.count(&object)) {
+        nodes_.clear();
+        nodeIndex_.clear();
+        laidOutForDrawing_ = false;
+    }
 }
 
 // --- drawing --------------------------------------------------------------------
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
     UpdateLayout();
+    laidOutForDrawing_ = true;
     const Clock::time_point start = Clock::now();
     out.Clear();
     FontCache& f = fonts();

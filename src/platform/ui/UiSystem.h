@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -49,6 +50,7 @@ struct UiStats {
     double layoutMicroseconds = 0.0;  // the last layout pass
     double eventMicroseconds = 0.0;   // the last pointer routing
     double drawListMicroseconds = 0.0;
+    double frameStartCpuMs = 0.0;  // this thread's CPU time in the last BeginFrame (layout and routing)
 };
 
 class UiSystem : public SceneSystem {
@@ -124,7 +126,8 @@ private:
     Vec2 screen_ = kDefaultScreen;
     std::vector<Canvas*> canvases_;
     std::vector<UiNode> nodes_;
-    std::map<const GameObject*, int> nodeIndex_;
+    std::unordered_map<const GameObject*, int> nodeIndex_;
+    bool laidOutForDrawing_ = false;  // the layout was made by BuildDrawList, after the frame's changes
     std::map<int, Pointer> pointers_;
     InputField* focused_ = nullptr;
     std::unique_ptr<FontCache> fonts_;

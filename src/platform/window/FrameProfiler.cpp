@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "platform/core/NumberText.h"
 
@@ -22,10 +21,5 @@ std::string FrameProfiler::Summary() const {
            " ms over " + std::to_string(count()) + " frames";
 }
 
-double ThreadCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
 
 }  // namespace rl

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Scene.h"
@@ -57,7 +58,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // own work and the time inside GL calls (the driver's, on this thread). Presenting is
     // timed apart: it is the window system's copy of the finished picture. The wall times show
     // the waits.
-    FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole;
+    FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole, uiCpu, uiOwnCpu, audioCpu;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
     for (int i = 0; frames == 0 || i < frames; ++i) {
@@ -79,6 +80,13 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         ownCpu.Add(stats.ownCpuMs);
         driverCpu.Add(std::max(stats.submitCpuMs - stats.ownCpuMs, 0.0));
         frameCpu.Add(tickCpu);
+        // What the interface and the sound cost of that (both inside frame cpu).
+        const UiSystem* uiSystem = scene.FindSystem<UiSystem>();
+        const double uiFrameStart = uiSystem ? uiSystem->stats().frameStartCpuMs : 0.0;
+        uiCpu.Add(uiFrameStart + stats.uiCpuMs);
+        uiOwnCpu.Add(uiFrameStart + stats.uiBuildCpuMs);
+        const AudioSystem* audioSystem = scene.FindSystem<AudioSystem>();
+        audioCpu.Add(audioSystem ? audioSystem->frameCpuMs() : 0.0);
         // The keyboard (a phone's on-screen one) is up while a text field has the focus.
         if (const UiSystem* ui = scene.FindSystem<UiSystem>(); ui && ui->wantsTextInput() != window->isTextInputActive()) {
             if (ui->wantsTextInput()) {
@@ -110,6 +118,10 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";
         std::cout << "    renderer's own work (batching, culling, sorting, ui layout): " << ownCpu.Summary() << "\n";
         std::cout << "    inside GL calls (the driver on this thread): " << driverCpu.Summary() << "\n";
+        std::cout << "  of which the ui (layout, pointer routing, draw list, its gl calls): " << uiCpu.Summary() << "\n";
+        std::cout << "    the ui's own work, without its gl calls: " << uiOwnCpu.Summary() << "\n";
+        std::cout << "  of which the sound (mix snapshot; the mixing too without a sound device): " << audioCpu.Summary()
+                  << "\n";
         std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
         std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
         std::cout << "  presenting (swap, cpu; not in frame cpu): " << presentCpu.Summary() << "\n";
