@@ -148,9 +148,9 @@ void Put(Image& img, int x, int y, Vec4 c) {
     for (int k = 0; k < 4; ++k) img.rgba[i + size_t(k)] = std::uint8_t(std::lround(std::clamp(c[k], 0.f, 1.f) * 255.f));
 }
 
-std::optional<Image> Flag(std::string_view spec, int height) {
+std::optional<Image> Flag(std::string_view description, int height) {
     // "h:#a,#b,#c;star=#d"
-    const auto parts = Split(spec, ';');
+    const auto parts = Split(description, ';');
     if (parts[0].size() < 3 || (parts[0][0] != 'h' && parts[0][0] != 'v') || parts[0][1] != ':') return std::nullopt;
     const bool horizontal = parts[0][0] == 'h';
     std::vector<Vec4> stripes;
