@@ -142,6 +142,14 @@ TEST_F(UiTest, AnchorsPlaceWidgetsOnEveryScreenSize) {
     EXPECT_NEAR(canvas->ScaleFor({2400, 1080}), 2400.f / 1280.f, 1e-4f);
     canvas->matchWidthOrHeight = 1.f;
     EXPECT_NEAR(canvas->ScaleFor({2400, 1080}), 1.5f, 1e-4f);
+    // Expand keeps the whole reference area on screen (a tablet gets extra height, a long
+    // phone extra width); Shrink covers the screen with it.
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    EXPECT_NEAR(canvas->ScaleFor({1024, 768}), 0.8f, 1e-4f);
+    EXPECT_NEAR(canvas->ScaleFor({2400, 1080}), 1.5f, 1e-4f);
+    canvas->screenMatchMode = ScreenMatchMode::Shrink;
+    EXPECT_NEAR(canvas->ScaleFor({1024, 768}), 768.f / 720.f, 1e-4f);
+    EXPECT_NEAR(canvas->ScaleFor({2400, 1080}), 2400.f / 1280.f, 1e-4f);
 }
 
 TEST_F(UiTest, ScaleAndTurnApplyAroundThePivotAndSizeFollowsTheAnchors) {

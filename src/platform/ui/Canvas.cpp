@@ -14,6 +14,8 @@ float Canvas::ScaleFor(Vec2 screen) const {
         return std::max(scaleFactor, 1e-3f);
     const float byWidth = std::log2(screen.x / referenceResolution.x);
     const float byHeight = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(byWidth, byHeight));
     const float t = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     return std::exp2(byWidth + (byHeight - byWidth) * t);
 }

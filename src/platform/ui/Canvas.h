@@ -3,16 +3,21 @@
 // resolution, so a layout made for 1280x720 (a landscape phone) fits every screen.
 //
 // The scale blends, in log space, between fitting the width (matchWidthOrHeight 0) and
-// fitting the height (1). Canvases draw over the 3D scene in order of sortingOrder (equal
+// fitting the height (1); or, with screenMatchMode Expand, the whole reference area stays on
+// the screen (the screen's spare width or height is extra room), or with Shrink it covers it. Canvases draw over the 3D scene in order of sortingOrder (equal
 // orders by creation), and inside a canvas in hierarchy order: later siblings over earlier
 // ones, children over their parent. A Canvas below another canvas is a plain node.
 #include "platform/core/Component.h"
 
 namespace rl {
 
+// Written as integers: 0 MatchWidthOrHeight, 1 Expand, 2 Shrink.
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+
 class Canvas : public Component {
     RL_COMPONENT(Canvas)
     Vec2 referenceResolution{1280.f, 720.f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     bool scaleWithScreenSize = true;
     float scaleFactor = 1.f;  // used as it is when not scaling with the screen
@@ -21,6 +26,7 @@ class Canvas : public Component {
     template <class V>
     void Fields(V& v) {
         v("referenceResolution", referenceResolution);
+        v("screenMatchMode", screenMatchMode);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("scaleWithScreenSize", scaleWithScreenSize);
         v("scaleFactor", scaleFactor);
