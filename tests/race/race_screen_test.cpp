@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/TouchTracker.h"
 #include "race/InputManager.h"
@@ -120,9 +121,11 @@ TEST_F(RaceScreenTest, AWholeRaceIsPlayedWithFingers) {
     const std::string clutchPath = std::string(kControls) + "Clutch Button";
     const std::string sliderPath = std::string(kControls) + "Wheelie Slider";
     const Vec2 clutch = At(clutchPath);
+    const Vec4 clutchColour = Object(clutchPath).GetComponent<UiImage>()->color;
     Down(1, clutch);
     EXPECT_TRUE(input().isConPress);
     EXPECT_FALSE(input().isTangGa);
+    EXPECT_LT(Object(clutchPath).GetComponent<UiImage>()->color.x, clutchColour.x);  // the held clutch darkens
     // Near the top of the slider: the throttle with only a little pull on the bars.
     Down(2, At(sliderPath, 0.5f, 0.88f));
     EXPECT_TRUE(input().isConPress);  // both fingers hold their controls
@@ -132,6 +135,7 @@ TEST_F(RaceScreenTest, AWholeRaceIsPlayedWithFingers) {
     ASSERT_TRUE(RunUntil([] { return player()->DebaSignal; }, 8.f));
     Up(1, clutch);
     EXPECT_FALSE(input().isConPress);
+    EXPECT_EQ(Object(clutchPath).GetComponent<UiImage>()->color, clutchColour);
     EXPECT_TRUE(input().isTangGa);
 
     const Vec2 gearUp = At(std::string(kControls) + "Next Gear Button");
