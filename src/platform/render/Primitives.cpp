@@ -115,7 +115,11 @@ void BuildCapsule(MeshData& m, float radius, float height, int segments) {
 }
 
 void BuildTorus(MeshData& m, float ringRadius, float tubeRadius, int segments) {
-    const int tube = std::max(segments / 2, 8);
+    // Around the tube the steps are about as long as along the ring: a thin ring (a tyre, a
+    // stripe on a helmet) needs far fewer than half the ring's count to look round.
+    const int most = std::max(segments / 2, 12);
+    const float ratio = ringRadius > 0.f ? tubeRadius / ringRadius : 1.f;
+    const int tube = std::clamp(int(std::lround(float(segments) * ratio)), 12, most);
     const auto first = std::uint32_t(m.vertices.size());
     for (int t = 0; t <= tube; ++t) {
         const float v = 2.f * kPi * float(t) / float(tube);
