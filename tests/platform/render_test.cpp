@@ -33,6 +33,7 @@
 #include "platform/window/KeyMap.h"
 #include "platform/window/TouchTracker.h"
 #include "platform/window/Window.h"
+#include "support/RenderWindowFixture.h"
 #include "support/TempFolder.h"
 
 #include <SDL2/SDL.h>
@@ -543,49 +544,8 @@ bool Reddish(glm::u8vec4 p) { return p.x > p.y + 40 && p.x > p.z + 40; }
 bool Greenish(glm::u8vec4 p) { return p.y > p.x + 40 && p.y > p.z + 40; }
 bool Bluish(glm::u8vec4 p) { return p.z > p.x + 40 && p.z > p.y + 40; }
 
-class RenderFrame : public ::testing::Test {
+class RenderFrame : public test::RenderWindowFixture<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        WindowOptions o;
-        o.title = "RevLine render test";
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.resizable = false;
-        window_ = Window::Open(o, &openError_).release();
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (!window_) {
-            if (std::getenv("REVLINE_REQUIRE_DISPLAY")) FAIL() << "no window could be opened: " << openError_;
-            GTEST_SKIP() << "no display to render on (" << openError_ << "); run under xvfb-run";
-        }
-        log_ = std::make_unique<LogCapture>();
-        scene_ = std::make_unique<Scene>();
-        renderer_ = &scene_->System<Renderer>();
-        ASSERT_TRUE(renderer_->Attach(*window_));
-    }
-    void TearDown() override {
-        scene_.reset();
-        if (log_) {
-            for (const LogCapture::Line& line : log_->lines())
-                EXPECT_NE(line.level, LogLevel::Error) << line.text;
-        }
-        log_.reset();
-    }
-
-    Scene& scene() { return *scene_; }
-    Renderer& renderer() { return *renderer_; }
-
-    Image Frame(int frames = 1) {
-        scene_->RunFrames(frames, 1.f / 60.f);
-        return renderer_->ReadPixels();
-    }
-
     Camera& AddCamera(Vec3 position, Vec3 euler, CameraClearFlags clear = CameraClearFlags::SolidColor) {
         GameObject& o = scene().CreateGameObject("Camera");
         o.setTag("MainCamera");
@@ -618,12 +578,6 @@ protected:
         const Vec3 p = camera.WorldToScreenPoint(world, Vec2(kWidth, kHeight));
         return {int(p.x), kHeight - 1 - int(p.y)};
     }
-
-    static inline Window* window_ = nullptr;
-    static inline std::string openError_;
-    std::unique_ptr<LogCapture> log_;
-    std::unique_ptr<Scene> scene_;
-    Renderer* renderer_ = nullptr;
 };
 
 TEST_F(RenderFrame, DemoSceneIsReallyDrawn) {

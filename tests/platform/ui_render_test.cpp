@@ -19,6 +19,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
+#include "support/RenderWindowFixture.h"
 
 namespace rl {
 namespace {
@@ -26,50 +27,10 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class RenderUi : public ::testing::Test {
+class RenderUi : public test::RenderWindowFixture<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        WindowOptions o;
-        o.title = "RevLine UI render test";
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.resizable = false;
-        window_ = Window::Open(o, &openError_).release();
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-    void SetUp() override {
-        if (!window_) {
-            if (std::getenv("REVLINE_REQUIRE_DISPLAY")) FAIL() << "no window could be opened: " << openError_;
-            GTEST_SKIP() << "no display to render on (" << openError_ << "); run under xvfb-run";
-        }
-        log_ = std::make_unique<LogCapture>();
-        scene_ = std::make_unique<Scene>();
-        renderer_ = &scene_->System<Renderer>();
-        ASSERT_TRUE(renderer_->Attach(*window_));
-    }
-    void TearDown() override {
-        scene_.reset();
-        if (log_) {
-            for (const LogCapture::Line& line : log_->lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
-        }
-        log_.reset();
-    }
-    Image Frame(int frames = 1) {
-        scene_->RunFrames(frames, 1.f / 60.f);
-        return renderer_->ReadPixels();
-    }
     // A pixel by canvas position (1280x720 canvas units from the bottom left).
     static glm::u8vec4 At(const Image& image, int x, int canvasY) { return image.At(x, kHeight - 1 - canvasY); }
-
-    static inline Window* window_ = nullptr;
-    static inline std::string openError_;
-    std::unique_ptr<LogCapture> log_;
-    std::unique_ptr<Scene> scene_;
-    Renderer* renderer_ = nullptr;
 };
 
 TEST_F(RenderUi, DemoScreenDrawsPanelsButtonsAndCrispTextOverTheScene) {
