@@ -140,6 +140,65 @@ TEST_F(AiRider, AtTheFinishItBrakes) {
     EXPECT_LT(aiXe().currentSpeed, speed);
 }
 
+// One frame of decisions at a time (Update called directly, dt = the headless frame), with
+// the drivetrain's readings set by hand.
+TEST_F(AiRider, WheeliePowerStepsAtItsRatesTowardItsTargets) {
+    struct Case {
+        const char* what;
+        GameControllerState state;
+        float angle, deltaSpeed;
+        bool wheelieContinue;
+        float power, want;
+    };
+    const Case cases[] = {
+        {"lights: toward 1 at 5 per second", GameControllerState::WaitingLight, 0.f, 0.f, false, 0.f, 5.f * kFrame},
+        {"after a shift, low and gaining: toward 0.7 at 1.5", GameControllerState::Fight, 10.f, 1.f, true, 0.6f,
+         0.6f + 1.5f * kFrame},
+        {"the gentle hold stops at 0.7", GameControllerState::Fight, 10.f, 1.f, true, 0.69f, 0.7f},
+        {"before the first shift: toward 1 at 10", GameControllerState::Fight, 10.f, 1.f, false, 0.5f,
+         0.5f + 10.f * kFrame},
+        {"above 20 degrees: toward 1 at 10", GameControllerState::Fight, 21.f, 1.f, true, 0.5f, 0.5f + 10.f * kFrame},
+        {"no longer gaining: toward 1 at 10", GameControllerState::Fight, 10.f, 0.f, true, 0.5f, 0.5f + 10.f * kFrame},
+    };
+    Prepare();
+    ASSERT_NEAR(scene_->time().deltaTime, kFrame, 1e-6f);
+    for (const Case& c : cases) {
+        game()->gameControllerState = c.state;
+        aiXe().wheelieAngle = c.angle;
+        aiXe().deltaSpeed = c.deltaSpeed;
+        ai()->isWheelieContinue = c.wheelieContinue;
+        ai()->wheeliePower = c.power;
+        ai()->Update();
+        EXPECT_NEAR(ai()->wheeliePower, c.want, 1e-5f) << c.what;
+    }
+}
+
+TEST_F(AiRider, AntiFallHoldIsOnAboveSixtyDegrees) {
+    Prepare();
+    game()->gameControllerState = GameControllerState::Fight;
+    for (const auto& [angle, hold] : {std::pair{59.f, false}, std::pair{60.f, false}, std::pair{60.5f, true},
+                                      std::pair{75.f, true}}) {
+        aiXe().wheelieAngle = angle;
+        ai()->Update();
+        EXPECT_EQ(ai()->isAntiFalldown, hold) << angle;
+    }
+}
+
+TEST_F(AiRider, ARespawnEndsTheGentleHold) {
+    Prepare();
+    Start();
+    Run(0.5f);
+    ai()->isWheelieContinue = true;
+    auto settings = XeControllerSettingSO::GetLocalFile();
+    const float angle = settings->FalldownAngle;
+    settings->FalldownAngle = -1000.f;
+    ai()->FixedUpdate();
+    settings->FalldownAngle = angle;
+    ASSERT_TRUE(ai()->isFalldown);
+    ASSERT_TRUE(RunUntil([] { return !ai()->isFalldown; }, 5.f));
+    EXPECT_FALSE(ai()->isWheelieContinue);
+}
+
 class PlayerAutoShift : public test::RaceFixture {};
 
 TEST_F(PlayerAutoShift, ShiftsAtTheCeilingButNotInTopGearNorOnAnAutomatic) {
@@ -166,6 +225,20 @@ TEST_F(PlayerAutoShift, ShiftsAtTheCeilingButNotInTopGearNorOnAnAutomatic) {
         scene_->Tick(kFrame);
         scene_->Tick(kFrame);
         EXPECT_FALSE(player()->isWaitingToShift);  // the wait ends at the next frame
+    }
+}
+
+// The player's own automatic up-shift needs the load RPM at 99 % of its range or more.
+TEST_F(PlayerAutoShift, WaitsForNinetyNinePerCentOfTheRange) {
+    for (const auto& [fraction, shifts] : {std::pair{0.97f, false}, std::pair{0.989f, false}, std::pair{0.99f, true}}) {
+        Fresh();
+        Prepare();
+        player()->autoShift = true;
+        player()->SetToFightState();
+        xe().loadRPM = 1000.f + fraction * 9000.f;
+        xe().VaribleCaculate();
+        player()->Update();
+        EXPECT_EQ(xe().CurrentGear, shifts ? 2 : 1) << fraction;
     }
 }
 

@@ -19,6 +19,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
+#include "physics/WheeliePointCaculate.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Collider.h"
 #include "race/AiController.h"
 #include "race/FalldownObject.h"
 #include "race/GameController.h"
@@ -88,6 +91,59 @@ TEST_F(RaceFlow, FalseStartShowsTheNoticeEachTimeButHandlesItOnce) {
     // Braked to a standstill and put back on the line.
     EXPECT_EQ(player()->playerState, PlayerState::ReadyToPlay);
     EXPECT_FALSE(player()->isDebaFailed);
+}
+
+// Rolled over the line before the signal: braked to a standstill and put back on the spawn
+// point, with the points scored on the way wiped.
+TEST_F(RaceFlow, AFalseStartPutsTheBikeBackOnItsSpawnPoint) {
+    Prepare();
+    const Vec3 spawn = game()->trackItemSetting->MasterSpawnTransform->position();
+    player()->transform().setPosition(spawn + Vec3{0.f, 0.f, 12.f});
+    player()->wheeliePointCaculate->UpdateWheeliePoint(true, 100.f, 30.f);
+    ASSERT_GT(player()->getCurrentWheeliePoint(), 0.f);
+    player()->OnCanVachXuatPhat();
+    ASSERT_TRUE(RunUntil([] { return player()->playerState == PlayerState::DebaError; }, 2.f));
+    ASSERT_TRUE(RunUntil([] { return player()->playerState == PlayerState::ReadyToPlay; }, 3.f));
+    EXPECT_NEAR(player()->transform().position().z, spawn.z, 0.05f);
+    EXPECT_NEAR(player()->transform().position().x, spawn.x, 1e-3f);
+    EXPECT_EQ(player()->getCurrentWheeliePoint(), 0.f);
+}
+
+// Only the local player can jump the start; the line looks at the tag of what enters it.
+TEST_F(RaceFlow, OnlyThePlayersTagJumpsTheStart) {
+    Prepare();
+    VachXuatPhat* line = scene_->FindObjectOfType<VachXuatPhat>();
+    ASSERT_NE(line, nullptr);
+    struct Case {
+        const char* tag;
+        int notices;
+    };
+    int expected = 0;
+    for (const Case c : {Case{"AI OBJECT", 0}, Case{"Untagged", 0}, Case{"Mine Object", 0}, Case{"Player", 1}}) {
+        GameObject& rider = scene_->CreateGameObject(std::string("rider ") + c.tag);
+        rider.setTag(c.tag);
+        Collider& box = rider.AddComponent<BoxCollider>();
+        line->OnTriggerEnter(box);
+        expected += c.notices;
+        EXPECT_EQ(screen()->debaFailedShown, expected) << c.tag;
+        EXPECT_EQ(player()->isDebaFailed, expected > 0) << c.tag;
+    }
+}
+
+// The wind-noise mixer value follows the speed through the player's curve, in every state.
+TEST_F(RaceFlow, WindNoiseFollowsTheSpeedEveryStep) {
+    Prepare();
+    ASSERT_TRUE(player()->fxMixer);
+    player()->WindNoiseVolumeOnSpeed = Curve::Linear(0.f, -80.f, 100.f, 0.f);
+    for (const auto& [state, speed] : {std::pair{PlayerState::Initialize, 50.f}, std::pair{PlayerState::Initialize, 25.f},
+                                       std::pair{PlayerState::Done, 0.f}}) {
+        player()->playerState = state;
+        xe().currentSpeed = speed;
+        player()->FixedUpdate();
+        float value = 1.f;
+        ASSERT_TRUE(player()->fxMixer->GetFloat("windNoiseVolume", value));
+        EXPECT_NEAR(value, -80.f + 0.8f * speed, 1e-3f) << speed;
+    }
 }
 
 TEST_F(RaceFlow, CrossingTheStartLineAfterTheSignalIsNoFalseStart) {
@@ -173,6 +229,8 @@ TEST_F(RaceFlow, A70KmhFallRespawnsAfterThreeAndAHalfSecondsWhereItFell) {
     Prepare();
     player()->SetToFightState();
     const float fellAt = player()->transform().position().z;
+    player()->wheeliePointCaculate->UpdateWheeliePoint(true, 100.f, 30.f);
+    ASSERT_GT(player()->getCurrentWheeliePoint(), 0.f);  // points to lose
     ForceFallAt(70.f);
     const double start = scene_->time().fixedTime;
     ASSERT_TRUE(RunUntil([] { return !player()->isFalldown; }, 6.f));
