@@ -66,7 +66,9 @@ TEST(RaceSim, LevelsAgainstACleanRiderOnTheStarterBike) {
         const nlohmann::ordered_json r = Race("--bike 0 --mission battle:" + std::to_string(c.mission) + " --seed 3");
         EXPECT_EQ(r["isWin"].get<bool>(), c.riderWins) << r.dump();
         EXPECT_EQ(r["playerFalls"].get<int>(), 0) << r.dump();
-        if (c.mission == 1) EXPECT_EQ(r["aiFalls"].get<int>(), 0) << r.dump();
+        if (c.mission == 1) {
+            EXPECT_EQ(r["aiFalls"].get<int>(), 0) << r.dump();
+        }
     }
 }
 

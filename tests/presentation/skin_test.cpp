@@ -277,7 +277,9 @@ TEST(SkinSetting, ExhaustSmokeIdlesOnlyAtIdleAndThePlumeNeedsTheThrottle) {
         vfx.AdjustExhoustSmoke();
         EXPECT_FLOAT_EQ(idle.emissionRate, c.idleRate);
         EXPECT_FLOAT_EQ(plume.emissionRate, c.plumeRate);
-        if (c.size > 0.f) EXPECT_FLOAT_EQ(plume.startSize, c.size);
+        if (c.size > 0.f) {
+            EXPECT_FLOAT_EQ(plume.startSize, c.size);
+        }
     }
     vfx.PlayVFX();
     EXPECT_TRUE(idle.isPlaying());

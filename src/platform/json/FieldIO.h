@@ -84,6 +84,7 @@ private:
 
 class FieldWriter {
 public:
+    // The context is copied: it is one pointer, and callers often pass a temporary.
     FieldWriter(Json& object, const JsonWriteContext& ctx) : object_(object), ctx_(ctx) {}
 
     template <class T>
@@ -93,7 +94,7 @@ public:
 
 private:
     Json& object_;
-    const JsonWriteContext& ctx_;
+    JsonWriteContext ctx_;
 };
 
 namespace json_detail {
