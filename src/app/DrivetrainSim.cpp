@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -16,8 +15,10 @@
 #include "physics/XeController.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -62,7 +63,7 @@ std::optional<std::vector<DrivetrainInput>> ParseDrivetrainScript(std::string_vi
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(number) + ": " + what;
+        error = Printable(source, 512) + ":" + std::to_string(number) + ": " + what;
         return std::nullopt;
     };
     while (std::getline(lines, line)) {
@@ -73,7 +74,7 @@ std::optional<std::vector<DrivetrainInput>> ParseDrivetrainScript(std::string_vi
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
         DrivetrainInput in;
-        if (!ParseNumber(w[0], in.time) || in.time < 0.0) return fail("'" + w[0] + "' is not a time in seconds");
+        if (!ParseNumber(w[0], in.time) || in.time < 0.0) return fail("'" + Printable(w[0], 40) + "' is not a time in seconds");
         if (w.size() != 3) return fail("expected '<time> <input> <value>', e.g. '0.3 throttle 1'");
         const std::string& what = w[1];
         const std::string& value = w[2];
@@ -90,7 +91,7 @@ std::optional<std::vector<DrivetrainInput>> ParseDrivetrainScript(std::string_vi
             in.kind = K::Slider;
             in.value = float(v);
         } else {
-            return fail("unknown input '" + what + "' (clutch, throttle, brake, slider, shift, autoshift)");
+            return fail("unknown input '" + Printable(what, 40) + "' (clutch, throttle, brake, slider, shift, autoshift)");
         }
         events.push_back(in);
     }
@@ -219,17 +220,17 @@ int DrivetrainSimMain(int argc, char** argv) {
     if (scriptName.rfind("builtin:", 0) == 0) {
         text = BuiltinDrivetrainScript(scriptName.substr(8));
         if (text.empty()) {
-            std::cerr << "revline sim drivetrain: no built-in script '" << scriptName
+            std::cerr << "revline sim drivetrain: no built-in script '" << Printable(scriptName)
                       << "' (builtin:launch, builtin:hold-wheelie, builtin:full-wheelie)\n";
             return 2;
         }
     } else {
-        std::ifstream in(scriptName, std::ios::binary);
-        if (!in) {
-            std::cerr << "revline sim drivetrain: cannot read the script '" << scriptName << "'\n";
+        std::string error;
+        if (!ReadTextFile(scriptName, kMaxScriptBytes, text, error)) {
+            std::cerr << "revline sim drivetrain: cannot read the script '" << Printable(scriptName, 1024) << "': " << error
+                      << "\n";
             return 2;
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string error;
     auto script = ParseDrivetrainScript(text, source, error);
@@ -241,7 +242,7 @@ int DrivetrainSimMain(int argc, char** argv) {
     run.keepRows = args.count("csv") > 0;
     const DrivetrainRunResult result = RunDrivetrain(run);
     if (!result.ok) {
-        std::cerr << "revline sim drivetrain: " << result.error << "\n";
+        std::cerr << "revline sim drivetrain: " << Printable(result.error, 1024) << "\n";
         return 2;
     }
     if (args.count("csv")) {
@@ -251,7 +252,7 @@ int DrivetrainSimMain(int argc, char** argv) {
         return 0;
     }
     auto seconds = [](double t) { return t < 0.0 ? std::string("never") : FormatFixed(t, 2) + " s"; };
-    std::cout << "engine: " << run.engine << "\n"
+    std::cout << "engine: " << Printable(run.engine) << "\n"
               << "launch: " << seconds(result.launchTime) << " into the run; times below count from it\n"
               << "0-100 km/h: " << seconds(result.zeroTo100) << "\n"
               << "402 m: " << seconds(result.distanceTime);

@@ -19,6 +19,9 @@ struct DrivetrainInput {
 // On a bad line: none, and `error` says "<source>:<line>: <what>".
 std::optional<std::vector<DrivetrainInput>> ParseDrivetrainScript(std::string_view text, std::string_view source,
                                                                   std::string& error);
+// A script file is read whole; real ones are a few hundred bytes, nothing past this is read.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
 // "builtin:launch", "builtin:hold-wheelie", "builtin:full-wheelie"; empty when unknown.
 std::string BuiltinDrivetrainScript(std::string_view name);
 

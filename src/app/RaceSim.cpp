@@ -1,15 +1,26 @@
 // `revline sim race`: one whole offline race, headless, printed as JSON.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <unistd.h>
 
 #include <cxxopts.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/DrivetrainSim.h"
 #include "app/LocalRace.h"
+#include "economy/NrbfCodec.h"
+#include "economy/SaveFiles.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/PrintableText.h"
+#include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
+#include "race/TrackSO.h"
 
 namespace rl {
 namespace {
@@ -37,6 +48,59 @@ private:
     fs::path path_;
 };
 
+// The folder a race saves into must take files: one that is a file, or that cannot be
+// written, would leave the race unsaved while it reported a new balance.
+bool CheckWritableFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // as the game does
+    if (!fs::is_directory(folder, ec)) {
+        error = "--data-dir '" + Printable(folder.string(), 1024) + "' is not a folder";
+        return false;
+    }
+    const fs::path probe = folder / (".revline-write-check-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot save into --data-dir '" + Printable(folder.string(), 1024) + "': " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// The coins the profile on disk holds, or none when it cannot be read.
+std::optional<std::int64_t> SavedBalance(const fs::path& folder) {
+    const SaveFileContent content = ReadSaveFile(folder.string() + std::string(kPlayerSaveName));
+    std::string error;
+    std::optional<nrbf::ProfileRecord> profile;
+    if (content.readable) profile = nrbf::ReadProfile(content.bytes, error);
+    if (!profile) return std::nullopt;
+    std::int64_t coins = 0;
+    for (std::int32_t digit : profile->coinArray) coins = coins * 10 + digit;
+    return coins;
+}
+
+// A track index must name a track of the list; -1 asks for a random one.
+bool CheckTrackIndex(int index, std::string& error) {
+    auto tracks = TrackSO::GetLocalFile();
+    const int count = tracks ? tracks->Length() : 0;
+    if (index >= -1 && index < count) return true;
+    error = "--track takes 0 to " + std::to_string(count - 1) + ", or -1 for a random track, not " +
+            std::to_string(index);
+    return false;
+}
+
+// A driver script must be a readable text file of a sensible size.
+bool CheckDriverScript(const cxxopts::ParseResult& args, std::string& error) {
+    if (!args.count("driver")) return true;
+    const std::string driver = args["driver"].as<std::string>();
+    if (driver.rfind("script:", 0) != 0) return true;
+    std::string text;
+    if (ReadTextFile(driver.substr(7), kMaxScriptBytes, text, error)) return true;
+    error = "cannot read the driver script '" + Printable(driver.substr(7), 1024) + "': " + error;
+    return false;
+}
+
 int RaceSimMain(int argc, char** argv) {
     cxxopts::Options options("revline sim race", "Runs one whole offline race headless and prints it as JSON");
     AddLocalRaceOptions(options, "builtin:good");
@@ -57,7 +121,10 @@ int RaceSimMain(int argc, char** argv) {
         std::cout << options.help()
                   << "\nA driver script uses the lines of `revline sim drivetrain` ('<seconds> clutch|throttle|brake|\n"
                      "autoshift 0|1', '<seconds> slider <0..1>', '<seconds> shift up|down'), timed from the press of\n"
-                     "the fight button; throttle is the press on the wheelie slider.\n";
+                     "the fight button; throttle is the press on the wheelie slider.\n"
+                     "--track -1 (or leaving it out) races a random track, and leaving --daytime out a random time of\n"
+                     "day, as the play menu does.\n"
+                     "Exit codes: 0 raced and saved, 1 the race's saves could not be written, 2 bad input.\n";
         return 0;
     }
     if (!args.unmatched().empty()) {
@@ -67,29 +134,42 @@ int RaceSimMain(int argc, char** argv) {
     LocalRaceRun run;
     std::optional<RaceDriverPlan> driver;
     std::string error;
-    if (!ReadLocalRaceOptions(args, run.setup, driver, error)) {
-        std::cerr << "revline sim race: " << error << "\n";
+    if (!CheckDriverScript(args, error) || !ReadLocalRaceOptions(args, run.setup, driver, error) ||
+        !CheckTrackIndex(run.setup.trackIndex, error)) {
+        std::cerr << "revline sim race: " << Printable(error, 1024) << "\n";
         return 2;
     }
     if (driver) run.driver = std::move(*driver);
     run.seed = args["seed"].as<unsigned>();
 
     std::optional<ScratchDataFolder> scratch;
+    fs::path folder;
     if (args.count("data-dir")) {
-        SetDataFolderOverride(args["data-dir"].as<std::string>());
+        folder = args["data-dir"].as<std::string>();
+        if (!CheckWritableFolder(folder, error)) {
+            std::cerr << "revline sim race: " << error << "\n";
+            return 2;
+        }
     } else {
         scratch.emplace();
         if (scratch->path().empty()) {
             std::cerr << "revline sim race: cannot make a temporary data folder\n";
             return 2;
         }
-        SetDataFolderOverride(scratch->path());
+        folder = scratch->path();
     }
+    SetDataFolderOverride(folder);
     const LocalRaceOutcome outcome = RunLocalRace(run);
     SetDataFolderOverride({});
     if (!outcome.ok) {
-        std::cerr << "revline sim race: " << outcome.error << "\n";
+        std::cerr << "revline sim race: " << Printable(outcome.error, 1024) << "\n";
         return 2;
+    }
+    // What is reported must be what was kept.
+    if (SavedBalance(folder) != outcome.balance) {
+        std::cerr << "revline sim race: the race's saves could not be written in '" << Printable(folder.string(), 1024)
+                  << "'; its result was not kept\n";
+        return 1;
     }
     nlohmann::ordered_json out;
     out["raceResult"] = nlohmann::ordered_json::parse(outcome.result.ToJson());

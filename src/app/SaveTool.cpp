@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "economy/SaveFiles.h"
 #include "economy/SaveLoadSystem.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Scene.h"
 
 namespace rl {
@@ -83,7 +86,7 @@ std::vector<SaveFileName> SaveFilesIn(const fs::path& folder, std::vector<std::s
 int Dump(const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        std::cerr << "revline sim save: " << folder.string() << " is not a folder\n";
+        std::cerr << "revline sim save: " << Printable(folder.string(), 4096) << " is not a folder\n";
         return 1;
     }
     std::vector<std::string> kept;
@@ -109,23 +112,34 @@ int Dump(const fs::path& folder) {
     return 0;
 }
 
-// The first start of the game: loads what is there, creates every missing file.
+// The first start of the game: loads what is there, creates every missing file. A save that
+// cannot be written is a failure, said in one line (the log has the details of each).
 int CreateDefaults(const fs::path& folder) {
     std::set<std::string> before;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) before.insert(entry.path().filename().string());
     Scene scene;
+    std::optional<LogCapture> quiet;
+    quiet.emplace();
     SaveLoadSystem& system = scene.CreateGameObject("Save Load System").AddComponent<SaveLoadSystem>();
+    const std::vector<LogCapture::Line> lines = quiet->lines();
+    quiet.reset();
+    if (system.failedSaveCount() > 0) {
+        std::cerr << "revline sim save: cannot write the saves in " << Printable(folder.string(), 4096) << ": "
+                  << Printable(system.lastSaveError()) << "\n";
+        return 1;
+    }
+    for (const LogCapture::Line& line : lines) Log::Write(line.level, line.text);
     std::set<std::string> created;  // sorted, unlike the folder listing
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         if (!before.count(name) && name.find(".unreadable-") == std::string::npos) created.insert(entry.path().string());
     }
-    for (const std::string& path : created) std::cout << "created " << path << "\n";
+    for (const std::string& path : created) std::cout << "created " << Printable(path, 4096) << "\n";
     for (const fs::path& kept : system.unreadableSaves())
-        std::cout << "unreadable, kept as " << kept.string() << "\n";
+        std::cout << "unreadable, kept as " << Printable(kept.string(), 4096) << "\n";
     std::cout << "bikes: " << system.chosenBikeInformations().size() << ", coins: " << system.playerData().getMoney()
-              << ", medals: " << system.playerData().getMedal() << ", name: " << system.playerData().PlayerName << "\n";
+              << ", medals: " << system.playerData().getMedal() << ", name: " << Printable(system.playerData().PlayerName) << "\n";
     return 0;
 }
 
@@ -156,7 +170,8 @@ int SaveToolMain(int argc, char** argv) {
         return 2;
     }
     if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
-    const fs::path folder = DataFolder();
+    // Only --new makes the folder; looking at one must not create it.
+    const fs::path folder = args.count("new") ? DataFolder() : DataFolderPath();
     int code = 0;
     if (args.count("new")) code = CreateDefaults(folder);
     if (code == 0 && args.count("dump")) code = Dump(folder);

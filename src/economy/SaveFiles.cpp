@@ -129,6 +129,36 @@ bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
     return SyncFolder(file.parent_path(), error);
 }
 
+bool FileHolds(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) != bytes.size() || ec)
+        return false;
+    const SaveFileContent content = ReadSaveFile(file);
+    return content.readable && std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+    static constexpr std::string_view kSuffix = ".saving";
+    const auto isSaveName = [](std::string_view name) {
+        if ("/" + std::string(name) == kPlayerSaveName || "/" + std::string(name) == kRiderSaveName) return true;
+        if (name.rfind("data_", 0) != 0 || name.size() <= 5 || name.size() > 15) return false;
+        return std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<std::filesystem::path> removed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            continue;
+        if (!isSaveName(std::string_view(name).substr(0, name.size() - kSuffix.size()))) continue;
+        std::error_code removeError;
+        if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError))
+            removed.push_back(entry.path());
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error) {
     const std::string base = file.string() + ".unreadable-" + UtcStamp();
     std::filesystem::path aside = base;

@@ -42,6 +42,14 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
 bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::string& error,
                  ReplaceStop stop = ReplaceStop::Never);
 
+// True when `file` is a regular file holding exactly these bytes: a save that would write
+// them again can be skipped, since that file was itself made durable when it was written.
+bool FileHolds(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+// Removes the temporary files ("<save name>.saving") a save cut short by a kill left in
+// `folder`, and returns the ones removed. Only temporaries of the game's own save names.
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 // Renames `file` to "<name>.unreadable-<UTC time>" (with "-2", "-3", ... when taken) in the
 // same folder and returns the new path; none (with the reason) when it could not.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error);

@@ -5,6 +5,7 @@
 #include "economy/NrbfCodec.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/json/FieldIO.h"
 
@@ -68,12 +69,23 @@ RacerSkinInformation FromRecord(const nrbf::RiderRecord& r) {
 
 void SaveLoadSystem::Awake() {
     // The instance is set when the component is created.
+    RemoveLeftovers();
     Reload_PlayerData();
     _playerData.CheckValidClass();
     _playerData.CheckValidName();
     Save_PlayerData();  // every start rewrites the profile, with an identity and a name
     Reload_ChosenBikeInformationList();
     Reload_RacerSkinInformation();
+    if (_failedSaveCount > 0)
+        Log::Error("SaveLoadSystem: " + std::to_string(_failedSaveCount) + " save files could not be written in " +
+                   DataFolder().string() + " (" + _lastSaveError + "); progress will not be kept");
+}
+
+// A kill between writing a temporary file and renaming it leaves the temporary behind; the
+// file it was to replace is whole, so the leftover is only clutter.
+void SaveLoadSystem::RemoveLeftovers() {
+    for (const auto& file : RemoveStaleTemporaryFiles(DataFolder()))
+        Log::Info("SaveLoadSystem: removed " + file.string() + ", left by a save that was cut short");
 }
 
 // ---- files --------------------------------------------------------------------------------
@@ -107,13 +119,20 @@ void SaveLoadSystem::KeepUnreadable(const std::filesystem::path& file, const std
     outcome = ReadOutcome::UnreadableLeftInPlace;
 }
 
-void SaveLoadSystem::WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) {
-        Log::Error("SaveLoadSystem: " + file.string() + " was not saved: its record does not fit the save format");
-        return;
-    }
+bool SaveLoadSystem::WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::string error;
-    if (!ReplaceFile(file, bytes, error, _replaceStop)) Log::Error("SaveLoadSystem: " + error);
+    if (bytes.empty()) {
+        error = file.string() + " was not saved: its record does not fit the save format";
+    } else if (FileHolds(file, bytes)) {
+        return true;  // unchanged: no rewrite, no flush
+    } else if (ReplaceFile(file, bytes, error, _replaceStop)) {
+        return true;
+    }
+    Log::Error("SaveLoadSystem: " + error);
+    ++_failedSaveCount;
+    _lastSaveError = error;
+    Event_OnSaveFailed.Invoke();
+    return false;
 }
 
 std::string SaveLoadSystem::UnreadableSaveMessage(const std::vector<std::filesystem::path>& keptFiles) {

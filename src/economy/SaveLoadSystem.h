@@ -78,6 +78,18 @@ public:
     static constexpr const char* kUnreadableSaveHeader = "ERROR!";
     static std::string UnreadableSaveMessage(const std::vector<std::filesystem::path>& keptFiles);
 
+    // Saves that could not be written since start-up (or since the last clear), with the
+    // reason of the latest; the game tells the player, tools exit with a failure. A save
+    // whose bytes are already on disk is not written again and cannot fail.
+    int failedSaveCount() const { return _failedSaveCount; }
+    const std::string& lastSaveError() const { return _lastSaveError; }
+    void ClearSaveFailures() {
+        _failedSaveCount = 0;
+        _lastSaveError.clear();
+    }
+    // Raised after each save that could not be written.
+    Event<> Event_OnSaveFailed;
+
     // Tests stand in for a crash in the middle of a save with AfterTemporaryFile.
     void SetReplaceStop(ReplaceStop stop) { _replaceStop = stop; }
 
@@ -88,7 +100,8 @@ private:
     template <class Record, class ReadFn>
     std::optional<Record> ReadRecord(const std::filesystem::path& file, ReadFn read, ReadOutcome& outcome);
     void KeepUnreadable(const std::filesystem::path& file, const std::string& error, ReadOutcome& outcome);
-    void WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    bool WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    void RemoveLeftovers();
     ChosenBikeInformation* Bike(int xeIndex, const char* operation);
     template <class Change>
     void ChangeBike(int xeIndex, const char* operation, Change change);
@@ -98,6 +111,8 @@ private:
     std::shared_ptr<RacerSkinInformation> _racerSkinInformation = std::make_shared<RacerSkinInformation>();
     std::vector<std::filesystem::path> _unreadableSaves;
     ReplaceStop _replaceStop = ReplaceStop::Never;
+    int _failedSaveCount = 0;
+    std::string _lastSaveError;
 };
 
 }  // namespace rl

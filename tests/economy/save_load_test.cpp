@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -341,11 +343,81 @@ TEST_F(SaveLoadTest, ACrashBeforeTheReplaceLeavesTheOldFile) {
     ASSERT_TRUE(unsaved) << error;
     EXPECT_EQ(unsaved->coinArray, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 0, 0, 1, 0, 5, 0, 0}));
 
-    // The next start finds the old file; its next save replaces the leftover.
+    // The next start finds the old file and clears the leftover away, saying so.
+    LogCapture log;
     SaveLoadSystem& again = Start();
     EXPECT_EQ(again.playerData().getMoney(), 10000);
     EXPECT_TRUE(again.unreadableSaves().empty());
     EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_TRUE(log.contains("removed " + temporary.string()));
+}
+
+// Leftovers of the game's own save names go at start; other files of the folder stay.
+TEST_F(SaveLoadTest, StaleTemporaryFilesOfSavesAreRemovedAtStart) {
+    const std::vector<std::pair<std::string, bool>> files{
+        {"/SystemSetting.Pistora.saving", true}, {"/data_3.saving", true}, {"/data_12.saving", true},
+        {"/noitamrofniniksrecar.nonFile.saving", true}, {"/data_.saving", false}, {"/data_x.saving", false},
+        {"/notes.saving", false}, {"/data_3.saving.txt", false}};
+    for (const auto& [name, removed] : files) Write(name, {1, 2, 3});
+    LogCapture log;
+    Start();
+    for (const auto& [name, removed] : files) {
+        EXPECT_EQ(fs::exists(File(name)), !removed) << name;
+        EXPECT_EQ(log.contains("removed " + File(name).string() + ","), removed) << name;
+    }
+}
+
+// A save rewrites its file only when the bytes change: an unchanged one leaves the very file
+// (same inode, same time) alone; a changed one replaces it.
+TEST_F(SaveLoadTest, OnlyChangedBytesAreWritten) {
+    SaveLoadSystem& system = Start();
+    const fs::path profile = File(std::string(kPlayerSaveName));
+    const auto stamp = [](const fs::path& f) {
+        struct stat info {};
+        EXPECT_EQ(::stat(f.c_str(), &info), 0);
+        return std::tuple(info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    };
+    // An old time, so that a rewrite shows even within the file system's time resolution.
+    fs::last_write_time(profile, fs::last_write_time(profile) - std::chrono::hours(24));
+    const auto before = stamp(profile);
+    system.Save_PlayerData();
+    system.SetXeDangChon(0);  // already 0
+    system.AddMoney(0);
+    EXPECT_EQ(stamp(profile), before);
+    Start();  // every start saves the profile: unchanged, it stays
+    EXPECT_EQ(stamp(profile), before);
+
+    SaveLoadSystem& again = *SaveLoadSystem::Instance;
+    again.AddMoney(1);
+    const auto after = stamp(profile);
+    EXPECT_NE(std::get<0>(after), std::get<0>(before));  // a new file renamed over the old
+    EXPECT_EQ(ProfileFile().coinArray, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_FALSE(fs::exists(TemporaryPathFor(profile)));
+}
+
+// Saves that cannot be written are counted and announced, never passed off as done.
+TEST_F(SaveLoadTest, SavesThatCannotBeWrittenAreReported) {
+    const fs::path notAFolder = folder.path() / "a file";
+    std::ofstream(notAFolder) << "x";
+    SetDataFolderOverride(notAFolder);
+    LogCapture log;
+    SaveLoadSystem& system = Start();
+    EXPECT_EQ(system.failedSaveCount(), 9);  // the new profile, it again validated, six bikes, the rider
+    EXPECT_NE(system.lastSaveError().find("cannot create"), std::string::npos) << system.lastSaveError();
+    EXPECT_TRUE(log.contains("9 save files could not be written"));
+    int heard = 0;
+    system.Event_OnSaveFailed.AddListener([&] { ++heard; });
+    system.AddMoney(100);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(system.failedSaveCount(), 10);
+    system.ClearSaveFailures();
+    EXPECT_EQ(system.failedSaveCount(), 0);
+    EXPECT_TRUE(system.lastSaveError().empty());
+
+    SetDataFolderOverride(folder.path());  // writable again: nothing fails
+    system.AddMoney(100);
+    EXPECT_EQ(system.failedSaveCount(), 0);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {

@@ -38,6 +38,8 @@ std::filesystem::path ChooseFolder() {
 
 }  // namespace
 
+std::filesystem::path DataFolderPath() { return ChooseFolder(); }
+
 std::filesystem::path DataFolder() {
     std::filesystem::path folder = ChooseFolder();
     std::error_code ignored;

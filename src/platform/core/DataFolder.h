@@ -9,6 +9,8 @@ namespace rl {
 // working directory. The folder is created if missing; if that fails the path is still
 // returned, and the failure surfaces when something is written there.
 std::filesystem::path DataFolder();
+// The same folder, without creating it (for tools that only look).
+std::filesystem::path DataFolderPath();
 
 // Takes precedence over the environment (set from --data-dir); an empty path clears it.
 void SetDataFolderOverride(const std::filesystem::path& folder);

@@ -1,6 +1,13 @@
 #pragma once
 // Diagnostic log at two levels. Lines go to stderr and, once a data folder is known,
 // to "revline.log" in it. Nothing in the game reads the log; tests may capture it.
+//
+// Every line is made printable and bounded before it leaves the process (Printable), since
+// lines often quote what a damaged file or a script holds. In the file each line carries its
+// UTC time, each run starts with one header line, and the file is kept to a bounded size: when
+// it would grow past the limit it becomes "<name>.old" (replacing the previous one) and a new
+// file starts.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +23,13 @@ public:
     static void Error(std::string_view line);
     static void Write(LogLevel level, std::string_view line);
 
-    // Opens (appending) the log file; an empty path closes it.
+    // Opens (appending) the log file and writes the run's header line; an empty path closes it.
     static void SetFile(const std::string& path);
+    // The size a log file may reach before it is rotated (default kDefaultFileLimit).
+    static void SetFileLimit(std::size_t bytes);
+    static constexpr std::size_t kDefaultFileLimit = 1 << 20;
+    // The longest line written, in bytes, before it is cut.
+    static constexpr std::size_t kMaxLineBytes = 2000;
     // Silences stderr (the file and captures still receive lines).
     static void SetQuiet(bool quiet);
 };
