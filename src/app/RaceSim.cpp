@@ -184,6 +184,7 @@ int RaceSimMain(int argc, char** argv) {
     out["track"] = outcome.trackIndex;
     out["daytime"] = outcome.daytime;
     out["seed"] = run.seed;
+    out["simulatedSeconds"] = outcome.simulatedSeconds;  // set-up, countdown and race, in game time
     std::cout << out.dump() << "\n";
     return 0;
 }

@@ -35,6 +35,9 @@ TEST(RaceSim, ACleanRiderWinsAndAnIdleOneLoses) {
     EXPECT_GT(won["coinsPaid"].get<int>(), 0);
     EXPECT_EQ(won["balance"].get<int>(), 10000 + won["coinsPaid"].get<int>());
     EXPECT_FALSE(won["aiFinishTime"].is_null());
+    // Game time of the whole run: at least the race itself, and within the tool's limits.
+    EXPECT_GT(won["simulatedSeconds"].get<double>(), result["time"].get<double>());
+    EXPECT_LT(won["simulatedSeconds"].get<double>(), 120.0);
 
     const nlohmann::ordered_json idle = Race("--bike 0 --mission battle:0 --driver builtin:idle --seed 1");
     EXPECT_FALSE(idle["isWin"].get<bool>());
