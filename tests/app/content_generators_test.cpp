@@ -23,22 +23,33 @@ std::string Bytes(const fs::path& file) {
     return text.str();
 }
 
-TEST(ContentGenerators, CrashObjectsAreExactlyWhatTheirGeneratorWrites) {
+TEST(ContentGenerators, CommittedTemplatesAreExactlyWhatTheirGeneratorsWrite) {
     const fs::path repo = fs::path(REVLINE_DEFAULT_CONTENT_DIR).parent_path();
-    const fs::path committed = repo / "content" / "templates" / "Game Play Object";
-    test::TempFolder out;
-    const std::string command = "python3 '" + (repo / "scripts" / "gen-crash-objects.py").string() + "' --out '" +
-                                out.path().string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(out.path())) {
-        ++files;
-        const fs::path mine = committed / entry.path().filename();
-        ASSERT_TRUE(fs::exists(mine)) << mine;
-        EXPECT_TRUE(Bytes(entry.path()) == Bytes(mine))
-            << mine << " differs from what scripts/gen-crash-objects.py writes; run it and commit the result";
+    struct Case {
+        const char* script;
+        const char* folder;  // under content/templates
+        int files;
+    };
+    const Case cases[] = {
+        {"gen-crash-objects.py", "Game Play Object", 4},  // crash bike and ragdoll, player's and computer's
+        {"gen-tracks.py", "Tracks", 4},
+    };
+    for (const Case& c : cases) {
+        const fs::path committed = repo / "content" / "templates" / c.folder;
+        test::TempFolder out;
+        const std::string command =
+            "python3 '" + (repo / "scripts" / c.script).string() + "' --out '" + out.path().string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(out.path())) {
+            ++files;
+            const fs::path mine = committed / entry.path().filename();
+            ASSERT_TRUE(fs::exists(mine)) << mine;
+            EXPECT_TRUE(Bytes(entry.path()) == Bytes(mine))
+                << mine << " differs from what scripts/" << c.script << " writes; run it and commit the result";
+        }
+        EXPECT_EQ(files, c.files) << c.script;
     }
-    EXPECT_EQ(files, 4);  // the crash bike and the ragdoll, the player's and the computer's
 }
 
 }  // namespace
