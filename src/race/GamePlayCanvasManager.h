@@ -2,6 +2,7 @@
 // The race screen: prepares every race (clears the previous one, spawns the chosen track,
 // hands over to the race controller), owns the race buttons and in-race messages, and shows
 // the result panel. Everything a race creates lives under gameplaySpawnTransform.
+#include "frontend/MainStateEntry.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 #include "race/WheelieComboView.h"
@@ -15,7 +16,8 @@ class Text;
 class Transform;
 class TrackItemSetting;
 
-class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView {
+class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView,
+                              public MainStateEntry {
     RL_COMPONENT(GamePlayCanvasManager)
 public:
     float TranssisionSlideFXsoundDelayTime = 0.f;
@@ -55,7 +57,7 @@ public:
     // While the race plays, the speedometer follows the own bike.
     void LateUpdate() override;
 
-    void RefreshMainState();
+    void RefreshMainState() override;
     void RefreshUI();
     void DestroyAllGameplayObject();
     void SpawnTrack();
