@@ -80,8 +80,13 @@ bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& er
     } else {
         match->SetRandomDaytime();
     }
-    if (CanvasManager* canvas = CanvasManager::Instance) canvas->mainState = MainState::GamePlayState;
-    GamePlayCanvasManager::Instance->RefreshMainState();
+    // Into the race as the play menu goes there: through the main-state machine.
+    if (CanvasManager* canvas = CanvasManager::Instance; canvas && canvas->GamePlayStatePannel) {
+        canvas->SetMainState_To_GamePlay();
+    } else {
+        if (canvas) canvas->mainState = MainState::GamePlayState;
+        GamePlayCanvasManager::Instance->RefreshMainState();
+    }
     return true;
 }
 

@@ -57,6 +57,7 @@ void CanvasManager::WireButtons() {
     wire(PlayStateButton, [this] { SetMainState_To_Play(); });
     wire(GarageStateButton, [this] { SetMainState_To_Garage(); });
     wire(RacerCustomStateButton, [this] { SetMainState_To_RacerCustom(); });
+    wire(MedalButton, [this] { OnMedalButton(); });
 }
 
 // A damaged save was kept under a new name by the save system; the player hears of it once.

@@ -42,6 +42,8 @@ public:
     GameObject* RacerCustomStatePannel = nullptr;
     GameObject* RacerCustomState_CameraGroup = nullptr;
     GameObject* GamePlayStatePannel = nullptr;
+    // The medal counter of the top bar; tapping it explains medals.
+    GameObject* MedalButton = nullptr;
     // The live state.
     MainState mainState = MainState::none;
 
@@ -93,6 +95,7 @@ public:
         v("RacerCustomStatePannel", RacerCustomStatePannel);
         v("RacerCustomState_CameraGroup", RacerCustomState_CameraGroup);
         v("GamePlayStatePannel", GamePlayStatePannel);
+        v("MedalButton", MedalButton);
         v("mainState", mainState);
     }
 
