@@ -23,6 +23,10 @@ struct WindowedRunOptions {
     bool hidden = false;
     // Asked before each frame; true ends the run as closing the window does.
     std::function<bool()> shouldStop;
+    // Around each scene tick: before it (after the window's events, with the frame's length),
+    // and after it, before the picture is shown (false ends the run after this frame).
+    std::function<void(float)> beforeTick;
+    std::function<bool()> afterTick;
 };
 
 // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
