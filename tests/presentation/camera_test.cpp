@@ -400,6 +400,7 @@ TEST(GameplayCamerasTemplate, ChasesADragBikeFromBehind) {
     Scene scene;
     scene.setFixedDeltaTime(kStep);
     CanvasManager& canvas = scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+    scene.Tick(0.f);  // started (into the play menu), then in the race
     canvas.mainState = MainState::GamePlayState;
     GameObject* rig = Templates::Instantiate(scene, "Game Play Object/Gameplay Cameras");
     ASSERT_NE(rig, nullptr);
