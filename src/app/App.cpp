@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include <cxxopts.hpp>
@@ -22,6 +24,7 @@
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
 #include "app/SceneReport.h"
+#include "app/UiScriptPlayer.h"
 
 namespace rl {
 namespace {
@@ -94,6 +97,9 @@ int RunApp(int argc, char** argv) {
         ("no-msaa", "draw without anti-aliasing")
         ("profile", "print the median and 99th-percentile frame times at exit")
         ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
+        ("ui-script", "play this script on the interface as a player would (taps, drags, typing, expectations; "
+                      "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
+         cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
@@ -140,6 +146,18 @@ int RunApp(int argc, char** argv) {
     Log::SetFile((DataFolder() / "revline.log").string());
 
     const bool headless = args.count("headless") > 0;
+    // The whole script is read first: a malformed line stops the run before anything happens.
+    std::optional<UiScript> uiScript;
+    if (args.count("ui-script")) {
+        std::string error;
+        uiScript = LoadUiScript(args["ui-script"].as<std::string>(), error);
+        if (uiScript && headless && FirstScreenshotLine(*uiScript))
+            error = uiScript->file + ":" + std::to_string(FirstScreenshotLine(*uiScript)) + ": screenshot needs a window; drop --headless";
+        if (!uiScript || !error.empty()) {
+            std::cerr << "revline: --ui-script: " << error << "\n";
+            return 2;
+        }
+    }
     if (headless && args.count("screenshot")) {
         std::cerr << "revline: --screenshot needs a window; drop --headless\n";
         return 2;
@@ -176,7 +194,11 @@ int RunApp(int argc, char** argv) {
     } else if (!Templates::LoadScene(scene, sceneName)) {
         std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
         return 1;
+    } else if (!AddMenuRaceDriver(scene, args)) {
+        return 2;
     }
+    std::unique_ptr<UiScriptPlayer> player;
+    if (uiScript) player = std::make_unique<UiScriptPlayer>(scene, std::move(*uiScript), !headless);
     if (!headless) {
         WindowedRunOptions window;
         window.width = args["width"].as<int>();
@@ -195,10 +217,22 @@ int RunApp(int argc, char** argv) {
                 return true;
             };
         // Screenshots are reproducible: fixed frames unless a length is given.
-        if (args.count("frame-time") || !window.screenshot.empty()) window.frameTime = frameTime;
+        if (args.count("frame-time") || !window.screenshot.empty() || player) window.frameTime = frameTime;
+        if (player) {
+            window.beforeTick = [&](float dt) { player->BeforeTick(dt); };
+            window.afterTick = [&] {
+                player->AfterTick();
+                return !player->finished();
+            };
+            return UiScriptExitCode(*player, RunWindowed(scene, window));
+        }
         return RunWindowed(scene, window);
     }
     Log::Info("headless run of scene '" + sceneName + "'");
+    if (player) {
+        player->RunHeadless(float(frameTime));
+        return UiScriptExitCode(*player, 0);
+    }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
     for (int i = 0; i < toRun; ++i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "economy/InMatchInformationSO.h"
@@ -179,6 +180,18 @@ bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setu
     return true;
 }
 
+bool AddMenuRaceDriver(Scene& scene, const cxxopts::ParseResult& args) {
+    if (!args.count("driver")) return true;
+    std::string error;
+    auto plan = ParseRaceDriver(args["driver"].as<std::string>(), error);
+    if (!plan) {
+        std::cerr << "revline: --driver: " << error << "\n";
+        return false;
+    }
+    scene.CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = std::move(*plan);
+    return true;
+}
+
 // --- the driver ------------------------------------------------------------------------
 
 void RaceDriver::Press(const char* control, bool down) {
@@ -215,10 +228,26 @@ void RaceDriver::Watch() {
     }
 }
 
+void RaceDriver::Rearm() {
+    playerFinish.reset();
+    aiFinish.reset();
+    signalTime.reset();
+    fightPressed = false;
+    fightTime_ = 0.0;
+    nextEvent_ = 0;
+    playerWasDown_ = aiWasDown_ = false;
+    falseStartMade_ = sentBack_ = false;
+    launchAt_ = -1.0;
+}
+
 void RaceDriver::Update() {
-    Watch();
     GameController* game = GameController::Instance;
     GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    if (game && fightPressed &&
+        (game->gameControllerState == GameControllerState::OutGameplay ||
+         game->gameControllerState == GameControllerState::Initialize))
+        Rearm();
+    Watch();
     if (!game || !screen) return;
     if (!fightPressed) {
         if (game->gameControllerState != GameControllerState::ReadyToPlay || !screen->isPlaying) return;

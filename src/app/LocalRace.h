@@ -52,6 +52,10 @@ void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDr
 bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setup, std::optional<RaceDriverPlan>& driver,
                           std::string& error);
 
+// With --driver in a run of the menus (no --race): a RaceDriver that rides every race the
+// menus start. False, with the reason on stderr, for a bad --driver.
+bool AddMenuRaceDriver(Scene& scene, const cxxopts::ParseResult& args);
+
 // Works the race screen's controls. Presses the fight button once the race is ready, then
 // follows its plan.
 class RaceDriver : public Component {
@@ -71,6 +75,8 @@ public:
     void Fields(V&) {}
 
 private:
+    // A new race (a restart, or the next one from the menus) is ridden from its start again.
+    void Rearm();
     void Watch();
     void RideGood(float sinceFight);
     void RideFalseStart(float sinceFight);

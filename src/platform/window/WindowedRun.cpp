@@ -71,6 +71,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         window->setTargetFrameRate(world.quality().targetFrameRate);
 
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
+        if (options.beforeTick) options.beforeTick(dt);
         const Clock::time_point tickStart = Clock::now();
         const double tickCpuStart = ThreadCpuMilliseconds();
         scene.Tick(dt);
@@ -99,6 +100,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                 window->StopTextInput();
             }
         }
+        const bool goOn = !options.afterTick || options.afterTick();
         const double presentStart = ThreadCpuMilliseconds();
         window->SwapBuffers();
         presentCpu.Add(ThreadCpuMilliseconds() - presentStart);
@@ -111,6 +113,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         whole.Add(MillisecondsBetween(start, end));
         lastFrame = float(std::chrono::duration<double>(end - previous).count());
         previous = end;
+        if (!goOn) break;
     }
 
     const RenderStats last = renderer.stats();

@@ -28,6 +28,10 @@ struct WindowedRunOptions {
     // can use is up. With `profile`, the time from `launched` to that frame is the cold start.
     std::function<bool()> interactive;
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+    // Around each scene tick: before it (after the window's events, with the frame's length),
+    // and after it, before the picture is shown (false ends the run after this frame).
+    std::function<void(float)> beforeTick;
+    std::function<bool()> afterTick;
 };
 
 // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
