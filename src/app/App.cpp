@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -18,6 +19,10 @@
 #include "platform/core/Templates.h"
 #include "platform/window/WindowedRun.h"
 #include "app/LocalRace.h"
+#include "frontend/CanvasManager.h"
+#include "platform/core/GameObject.h"
+#include "race/GameController.h"
+#include "race/GamePlayCanvasManager.h"
 #include "app/SceneReport.h"
 #include "app/UiScriptPlayer.h"
 
@@ -57,7 +62,20 @@ bool RegisterSimTool(const std::string& name, std::string summary, SimTool tool)
     return true;
 }
 
+// The first screen a player can use: the play menu once it has opened, or a race started on
+// its own once it waits for the fight button.
+bool FirstScreenUsable() {
+    if (const GameController* game = GameController::Instance;
+        game && game->gameControllerState == GameControllerState::ReadyToPlay && GamePlayCanvasManager::Instance &&
+        GamePlayCanvasManager::Instance->isPlaying)
+        return true;
+    const CanvasManager* canvas = CanvasManager::Instance;
+    return canvas && canvas->mainState == MainState::PlayState && canvas->PlayState_CameraGroup &&
+           canvas->PlayState_CameraGroup->activeInHierarchy();
+}
+
 int RunApp(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     if (argc >= 2 && std::string(argv[1]) == "sim") return RunSim(argc - 1, argv + 1);
 
     cxxopts::Options options("revline", "RevLine - motorbike drag racing");
@@ -190,6 +208,8 @@ int RunApp(int argc, char** argv) {
         window.shadows = !args.count("no-shadows");
         window.msaa = !args.count("no-msaa");
         window.profile = args.count("profile") > 0;
+        window.launched = launched;
+        window.interactive = FirstScreenUsable;
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;

@@ -14,6 +14,7 @@
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "presentation/RacerSetting.h"
+#include "presentation/RotateCameraGroupController.h"
 #include "presentation/XeSkinLoader.h"
 #include "race/DaytimeSettingSO.h"
 #include "race/MainLight.h"
@@ -62,6 +63,7 @@ void PlayMainStateController::OpenState() {
     ShowCanvas(playCanvasShowing);
     ReloadShowroomBike();
     ReloadShowroomRider();
+    if (rotateCameraGroupController) rotateCameraGroupController->SetToOriginalRotate();
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->TurnOnThemeMusic(ThemeMusicTurnOnDelayTime);
     // Leaving the room service's master server belongs here once online play is in the game.
 }

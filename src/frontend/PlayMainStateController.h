@@ -14,6 +14,7 @@
 namespace rl {
 
 class GameObject;
+class RotateCameraGroupController;
 class Transform;
 class XeSkinLoader;
 
@@ -27,6 +28,7 @@ public:
     float OpenStateDelayTimes = 0.f;
     XeSkinLoader* xeSkinLoader = nullptr;
     Transform* Spawn_RacerSkin_Transform = nullptr;
+    RotateCameraGroupController* rotateCameraGroupController = nullptr;
     GameObject* racerSkinObject = nullptr;
     GameObject* SelectModeCanvas = nullptr;
     GameObject* ChangeNameCanvas = nullptr;
@@ -66,6 +68,7 @@ public:
         v("OpenStateDelayTimes", OpenStateDelayTimes);
         v("xeSkinLoader", xeSkinLoader);
         v("Spawn_RacerSkin_Transform", Spawn_RacerSkin_Transform);
+        v("rotateCameraGroupController", rotateCameraGroupController);
         v("racerSkinObject", racerSkinObject);
         v("SelectModeCanvas", SelectModeCanvas);
         v("ChangeNameCanvas", ChangeNameCanvas);
