@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "app/UiScript.h"
@@ -166,6 +167,19 @@ TEST_F(RacerCustom, EntryOpensAfterItsDelayWithAFreshRiderAndTheCameraHome) {
     ASSERT_EQ(Play("tap \"PLAY\"\nwait-state PlayState\nwait 1\ntap \"RIDER\"\ntap \"PLAY\"\nwait 1\nexpect-state PlayState"), 0);
     EXPECT_TRUE(Shown("Play State Camera Group"));
     EXPECT_FALSE(Shown(kGroup));
+}
+
+TEST_F(RacerCustom, DraggingTheShowroomTurnsTheViewWhichComesHomeAfterwards) {
+    OpenMenu();
+    ASSERT_EQ(Play(kEnter), 0);
+    RotateCameraGroupController& camera = *rider().rotateCameraGroupController;
+    const float home = camera.transform().eulerAngles().y;
+    auto offHome = [&] { return std::abs(std::remainder(camera.transform().eulerAngles().y - home, 360.f)); };
+    // Across the rider, away from the panel: the finger lands on the menu's drag area.
+    ASSERT_EQ(Play("drag 150 420 600 380 0.5"), 0);
+    EXPECT_GT(offHome(), 10.f);
+    ASSERT_EQ(Play("wait 2"), 0);
+    EXPECT_LT(offHome(), 0.01f);
 }
 
 TEST_F(RacerCustom, TheRiderButtonDoesNothingWhileTheNameEditorIsOpen) {
