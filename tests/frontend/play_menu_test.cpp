@@ -148,7 +148,11 @@ TEST_F(PlayMenu, NameEditorRules) {
         EXPECT_EQ(Background(Nations()[size_t(savedNation)]), Nations()[0]->GetComponent<NationItemUI>()->EnableButtonColor);
         if (!c.typed.empty()) input->setText(c.typed);
         if (c.nation >= 0) {
-            Click(Nations()[size_t(c.nation)]->GetComponent<Button>());
+            // Dragged along the row until that flag is in view.
+            GameObject* nation = Nations()[size_t(c.nation)];
+            Find(std::string(kEditor) + "Nation Viewport/Content")->GetComponent<RectTransform>()->anchoredPosition.x =
+                -nation->GetComponent<RectTransform>()->anchoredPosition.x + 10.f;
+            Click(nation->GetComponent<Button>());
             EXPECT_EQ(Background(Nations()[size_t(c.nation)]), Nations()[0]->GetComponent<NationItemUI>()->EnableButtonColor);
         }
         Click(std::string(kEditor) + "Close Button");

@@ -18,7 +18,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TempFolder.h"
 
 namespace rl::test {
@@ -74,17 +76,32 @@ protected:
         const Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : "<no text at " + path + ">";
     }
-    // A click on a button, as the UI system gives it; then one frame.
+    // Whether a finger put down on the middle of the object reaches it (nothing lies over it).
+    bool Reaches(const GameObject& control) {
+        UiSystem& ui = scene_->System<UiSystem>();
+        ui.UpdateLayout();
+        const Vec4 b = FrameOf(control).screenBounds();
+        for (GameObject* hit = ui.Raycast({(b.x + b.z) / 2, (b.y + b.w) / 2}); hit;
+             hit = hit->transform().parent() ? &hit->transform().parent()->gameObject() : nullptr)
+            if (hit == &control) return true;
+        return false;
+    }
+    // A click on a visible button that a finger can reach, as the UI system gives it; then one frame.
     void Click(const std::string& path) {
         GameObject* o = Find(path);
         ASSERT_NE(o, nullptr) << path;
         Button* b = o->GetComponent<Button>();
         ASSERT_NE(b, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is hidden";
+        ASSERT_TRUE(Reaches(*o)) << path << " lies under something else";
         b->onClick.Invoke();
         scene_->Tick(kMenuFrame);
     }
+    // The same for a button met through a field; a hidden one (the garage's, today) is clicked
+    // as code would.
     void Click(Button* b) {
         ASSERT_NE(b, nullptr);
+        if (b->gameObject().activeInHierarchy()) ASSERT_TRUE(Reaches(b->gameObject())) << b->gameObject().name() << " lies under something else";
         b->onClick.Invoke();
         scene_->Tick(kMenuFrame);
     }
