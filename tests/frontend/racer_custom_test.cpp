@@ -34,22 +34,13 @@ std::string Button(const std::string& row, bool next) {
 
 class RacerCustom : public test::MenuFixture {
 protected:
-    // The menu scene with the rider screen in it (placed here as the scene places it, for a
-    // scene that does not have it yet), opened on the play menu.
+    // The menu scene, opened on the play menu; the rider screen and its showroom are part of it.
     void OpenMenu() {
         scene_ = std::make_unique<Scene>();
         ASSERT_TRUE(Templates::LoadScene(*scene_, "main"));
         CanvasManager& manager = canvas();
-        if (!manager.RacerCustomStatePannel) {
-            GameObject* menu = Find("Menu Canvas");
-            ASSERT_NE(menu, nullptr);
-            manager.RacerCustomStatePannel = Templates::Instantiate(*scene_, "Interface/Racer Custom Panel", &menu->transform());
-            manager.RacerCustomState_CameraGroup = Templates::Instantiate(*scene_, "Game Play Object/Racer Custom Camera Group");
-            ASSERT_NE(manager.RacerCustomStatePannel, nullptr);
-            ASSERT_NE(manager.RacerCustomState_CameraGroup, nullptr);
-            manager.RacerCustomState_CameraGroup->SetActive(false);
-            if (manager.RacerCustomStateButton) manager.RacerCustomStateButton->SetActive(true);
-        }
+        ASSERT_NE(manager.RacerCustomStatePannel, nullptr);
+        ASSERT_NE(manager.RacerCustomState_CameraGroup, nullptr);
         ASSERT_TRUE(RunUntil([&] { return manager.mainState == MainState::PlayState; }, 3.f));
     }
 
