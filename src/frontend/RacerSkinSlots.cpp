@@ -1,5 +1,6 @@
 #include "frontend/RacerSkinSlots.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/Text.h"
@@ -41,7 +42,10 @@ bool StepSlot(RacerSkinInformation& record, const RacerSetting* model, RacerSkin
         return true;
     }
     if (delta < 0 && index > 0) {
-        --index;
+        // A damaged save may hold a piece past the end; the model shows the last one, so one
+        // press back must show the one before it.
+        const int32_t count = SlotLength(model, slot);
+        index = (count > 0 && index >= count ? count - 1 : index) - 1;
         return true;
     }
     return false;

@@ -68,6 +68,30 @@ protected:
     const char* kEnter = "tap \"RIDER\"\nwait-state RacerCustomState\nexpect-text \"HELMET\"\n";
 };
 
+TEST(RacerSkinSlots, StepsStayInsideTheSlotWithoutWrappingRound) {
+    Scene scene;
+    RacerSetting& model = scene.CreateGameObject("Rider").AddComponent<RacerSetting>();
+    const struct {
+        int pieces, index, delta;
+        bool changes;
+        int after;
+    } cases[] = {
+        {3, 0, +1, true, 1},  {3, 1, +1, true, 2},  {3, 2, +1, false, 2}, {3, 2, -1, true, 1},
+        {3, 0, -1, false, 0}, {1, 0, +1, false, 0}, {1, 0, -1, false, 0}, {0, 0, +1, false, 0},
+        {3, 7, +1, false, 7},  // a damaged save past the end: next does nothing
+        {3, 7, -1, true, 1},   // and back goes to the piece before the last one shown
+    };
+    for (const auto& c : cases) {
+        model.helmets.clear();
+        for (int i = 0; i < c.pieces; ++i) model.helmets.push_back(&scene.CreateGameObject("Helmet"));
+        RacerSkinInformation record;
+        record.HelmetIndex = c.index;
+        EXPECT_EQ(StepSlot(record, &model, RacerSkinSlot::Helmet, c.delta), c.changes) << c.pieces << " " << c.index << " " << c.delta;
+        EXPECT_EQ(record.HelmetIndex, c.after) << c.pieces << " " << c.index << " " << c.delta;
+        EXPECT_EQ(record.ShirtIndex + record.HandIndex + record.PantIndex + record.ShoesIndex, 0);  // other slots untouched
+    }
+}
+
 TEST_F(RacerCustom, HelmetNextTwicePreviousOnceSavesHelmetOne) {
     OpenMenu();
     ASSERT_EQ(Play(std::string(kEnter) + "tap-path " + Button("Helmet", true) + "\ntap-path " + Button("Helmet", true) +
