@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/RacerSetting.h"
 
@@ -55,6 +57,16 @@ void RacerSkinLabels::Write(const RacerSkinInformation& record) const {
     const std::array<Text*, 5> labels{helmet, hand, shirt, pant, shoes};
     for (size_t i = 0; i < labels.size(); ++i)
         if (labels[i]) labels[i]->text = std::to_string(SlotIndex(record, kRacerSkinSlots[i]) + 1);
+}
+
+void ShowSlotEnds(const RacerSkinInformation& record, const RacerSetting* model, const RacerSkinButtons& buttons) {
+    for (size_t i = 0; i < kRacerSkinSlots.size(); ++i) {
+        const RacerSkinSlot slot = kRacerSkinSlots[i];
+        const int32_t index = SlotIndex(record, slot);
+        const bool canNext = index < SlotLength(model, slot) - 1, canPrevious = index > 0;
+        for (auto [object, usable] : {std::pair{buttons[2 * i], canNext}, std::pair{buttons[2 * i + 1], canPrevious}})
+            if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->interactable = usable;
+    }
 }
 
 }  // namespace rl
