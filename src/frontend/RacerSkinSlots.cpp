@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiTree.h"
 #include "presentation/RacerSetting.h"
 
 namespace rl {
@@ -65,7 +67,11 @@ void ShowSlotEnds(const RacerSkinInformation& record, const RacerSetting* model,
         const int32_t index = SlotIndex(record, slot);
         const bool canNext = index < SlotLength(model, slot) - 1, canPrevious = index > 0;
         for (auto [object, usable] : {std::pair{buttons[2 * i], canNext}, std::pair{buttons[2 * i + 1], canPrevious}})
-            if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->interactable = usable;
+            if (Button* button = object ? object->GetComponent<Button>() : nullptr) {
+                button->interactable = usable;
+                // The arrow on it fades with the button.
+                if (UiImage* arrow = FindChildComponent<UiImage>(*object, "Icon")) arrow->color.w = usable ? 1.f : 0.35f;
+            }
     }
 }
 

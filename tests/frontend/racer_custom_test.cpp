@@ -148,6 +148,9 @@ TEST_F(RacerCustom, EverySlotStopsAtItsLastAndFirstPiece) {
         }
         ASSERT_EQ(Play(up), 0) << names[slot];
         EXPECT_EQ(TextAt(Label(kRows[slot])), std::to_string(counts[slot])) << names[slot];
+        // At the last piece the next arrow looks switched off, the previous one not.
+        EXPECT_FALSE(Find(Button(kRows[slot], true))->GetComponent<rl::Button>()->interactable) << names[slot];
+        EXPECT_TRUE(Find(Button(kRows[slot], false))->GetComponent<rl::Button>()->interactable) << names[slot];
         const nrbf::RiderRecord top = RiderFile();
         const std::array<int, 5> saved{top.HelmetIndex, top.HandIndex, top.ShirtIndex, top.PantIndex, top.ShoesIndex};
         EXPECT_EQ(saved[slot], counts[slot] - 1) << names[slot];
