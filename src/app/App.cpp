@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include <cxxopts.hpp>
@@ -16,7 +19,12 @@
 #include "platform/core/Templates.h"
 #include "platform/window/WindowedRun.h"
 #include "app/LocalRace.h"
+#include "frontend/CanvasManager.h"
+#include "platform/core/GameObject.h"
+#include "race/GameController.h"
+#include "race/GamePlayCanvasManager.h"
 #include "app/SceneReport.h"
+#include "app/UiScriptPlayer.h"
 
 namespace rl {
 namespace {
@@ -54,7 +62,20 @@ bool RegisterSimTool(const std::string& name, std::string summary, SimTool tool)
     return true;
 }
 
+// The first screen a player can use: the play menu once it has opened, or a race started on
+// its own once it waits for the fight button.
+bool FirstScreenUsable() {
+    if (const GameController* game = GameController::Instance;
+        game && game->gameControllerState == GameControllerState::ReadyToPlay && GamePlayCanvasManager::Instance &&
+        GamePlayCanvasManager::Instance->isPlaying)
+        return true;
+    const CanvasManager* canvas = CanvasManager::Instance;
+    return canvas && canvas->mainState == MainState::PlayState && canvas->PlayState_CameraGroup &&
+           canvas->PlayState_CameraGroup->activeInHierarchy();
+}
+
 int RunApp(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     if (argc >= 2 && std::string(argv[1]) == "sim") return RunSim(argc - 1, argv + 1);
 
     cxxopts::Options options("revline", "RevLine - motorbike drag racing");
@@ -76,6 +97,9 @@ int RunApp(int argc, char** argv) {
         ("no-msaa", "draw without anti-aliasing")
         ("profile", "print the median and 99th-percentile frame times at exit")
         ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
+        ("ui-script", "play this script on the interface as a player would (taps, drags, typing, expectations; "
+                      "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
+         cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
@@ -122,6 +146,18 @@ int RunApp(int argc, char** argv) {
     Log::SetFile((DataFolder() / "revline.log").string());
 
     const bool headless = args.count("headless") > 0;
+    // The whole script is read first: a malformed line stops the run before anything happens.
+    std::optional<UiScript> uiScript;
+    if (args.count("ui-script")) {
+        std::string error;
+        uiScript = LoadUiScript(args["ui-script"].as<std::string>(), error);
+        if (uiScript && headless && FirstScreenshotLine(*uiScript))
+            error = uiScript->file + ":" + std::to_string(FirstScreenshotLine(*uiScript)) + ": screenshot needs a window; drop --headless";
+        if (!uiScript || !error.empty()) {
+            std::cerr << "revline: --ui-script: " << error << "\n";
+            return 2;
+        }
+    }
     if (headless && args.count("screenshot")) {
         std::cerr << "revline: --screenshot needs a window; drop --headless\n";
         return 2;
@@ -158,7 +194,11 @@ int RunApp(int argc, char** argv) {
     } else if (!Templates::LoadScene(scene, sceneName)) {
         std::cerr << "revline: the scene '" << sceneName << "' could not be loaded\n";
         return 1;
+    } else if (!AddMenuRaceDriver(scene, args)) {
+        return 2;
     }
+    std::unique_ptr<UiScriptPlayer> player;
+    if (uiScript) player = std::make_unique<UiScriptPlayer>(scene, std::move(*uiScript), !headless);
     if (!headless) {
         WindowedRunOptions window;
         window.width = args["width"].as<int>();
@@ -168,6 +208,8 @@ int RunApp(int argc, char** argv) {
         window.shadows = !args.count("no-shadows");
         window.msaa = !args.count("no-msaa");
         window.profile = args.count("profile") > 0;
+        window.launched = launched;
+        window.interactive = FirstScreenUsable;
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;
@@ -175,10 +217,22 @@ int RunApp(int argc, char** argv) {
                 return true;
             };
         // Screenshots are reproducible: fixed frames unless a length is given.
-        if (args.count("frame-time") || !window.screenshot.empty()) window.frameTime = frameTime;
+        if (args.count("frame-time") || !window.screenshot.empty() || player) window.frameTime = frameTime;
+        if (player) {
+            window.beforeTick = [&](float dt) { player->BeforeTick(dt); };
+            window.afterTick = [&] {
+                player->AfterTick();
+                return !player->finished();
+            };
+            return UiScriptExitCode(*player, RunWindowed(scene, window));
+        }
         return RunWindowed(scene, window);
     }
     Log::Info("headless run of scene '" + sceneName + "'");
+    if (player) {
+        player->RunHeadless(float(frameTime));
+        return UiScriptExitCode(*player, 0);
+    }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
     for (int i = 0; i < toRun; ++i) {

@@ -237,10 +237,51 @@ std::vector<Stroke> PistonStrokes() {
     return s;
 }
 
+// The two mission kinds of the mission screen.
+std::vector<Stroke> BattleRaceStrokes() {
+    std::vector<Stroke> s;
+    // A chequered flag on its pole.
+    s.push_back({Capsule({-0.66f, -0.9f}, {-0.66f, 0.78f}, 0.06f)});
+    s.push_back({Circle({-0.66f, 0.84f}, 0.1f)});
+    const float x0 = -0.56f, x1 = 0.8f, y0 = -0.02f, y1 = 0.78f;
+    s.push_back({Box({(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}, 0.03f)});
+    const int columns = 5, rows = 3;
+    const Vec2 cell{(x1 - x0) / float(columns), (y1 - y0) / float(rows)};
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if ((r + c) % 2 == 1)
+                s.push_back({Box({x0 + cell.x * (float(c) + 0.5f), y0 + cell.y * (float(r) + 0.5f)}, cell * 0.5f - Vec2(0.012f)),
+                             true});
+    // The ground line under it.
+    s.push_back({Box({0.f, -0.9f}, {0.86f, 0.05f}, 0.05f)});
+    return s;
+}
+
+std::vector<Stroke> WheelieTrainingStrokes() {
+    std::vector<Stroke> s;
+    // A bike on its back wheel: the front wheel up in the air, the frame between them.
+    const Vec2 rear{-0.42f, -0.5f}, front{0.42f, 0.2f};
+    for (Vec2 wheel : {rear, front}) {
+        s.push_back({Ring(wheel, 0.22f, 0.36f)});
+        s.push_back({Circle(wheel, 0.08f)});
+    }
+    s.push_back({Capsule(rear, {0.05f, -0.1f}, 0.07f)});
+    s.push_back({Capsule({0.05f, -0.1f}, front, 0.07f)});
+    s.push_back({Capsule({-0.2f, -0.08f}, {0.1f, 0.02f}, 0.1f)});  // the seat and tank
+    s.push_back({Capsule(front, {0.3f, 0.62f}, 0.055f)});           // the fork up to the bars
+    s.push_back({Capsule({0.2f, 0.66f}, {0.46f, 0.6f}, 0.05f)});
+    // The ground under the back wheel.
+    s.push_back({Box({-0.3f, -0.92f}, {0.62f, 0.05f}, 0.05f)});
+    return s;
+}
+
 struct ShopIcon {
     const char* name;
     std::vector<Stroke> (*strokes)();
 };
+
+const std::array<ShopIcon, 2> kMissionIcons{{{"Battle Race", BattleRaceStrokes},
+                                             {"Wheelie Training", WheelieTrainingStrokes}}};
 
 const std::array<ShopIcon, 6> kShopIcons{{{"Clutch", ClutchStrokes},
                                           {"Crankshaft", CrankshaftStrokes},
@@ -538,6 +579,11 @@ int DrawItemIcons(const fs::path& out) {
         if (!WritePng(DrawShopIcon(name, 256), file)) return 1;
         std::cout << file.string() << "\n";
     }
+    for (const ShopIcon& icon : kMissionIcons) {
+        const fs::path file = out / "Mission Icons" / (std::string(icon.name) + ".png");
+        if (!WritePng(DrawShopIcon(icon.name, 128), file)) return 1;
+        std::cout << file.string() << "\n";
+    }
     return 0;
 }
 
@@ -599,6 +645,8 @@ const std::vector<std::string>& ShopIconNames() {
 Image DrawShopIcon(std::string_view name, int size) {
     const ShopIcon* icon = nullptr;
     for (const ShopIcon& i : kShopIcons)
+        if (name == i.name) icon = &i;
+    for (const ShopIcon& i : kMissionIcons)
         if (name == i.name) icon = &i;
     if (!icon || size <= 0) return {};
     const std::vector<Stroke> strokes = icon->strokes();

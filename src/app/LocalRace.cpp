@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "economy/InMatchInformationSO.h"
@@ -80,8 +81,13 @@ bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& er
     } else {
         match->SetRandomDaytime();
     }
-    if (CanvasManager* canvas = CanvasManager::Instance) canvas->mainState = MainState::GamePlayState;
-    GamePlayCanvasManager::Instance->RefreshMainState();
+    // Into the race as the play menu goes there: through the main-state machine.
+    if (CanvasManager* canvas = CanvasManager::Instance; canvas && canvas->GamePlayStatePannel) {
+        canvas->SetMainState_To_GamePlay();
+    } else {
+        if (canvas) canvas->mainState = MainState::GamePlayState;
+        GamePlayCanvasManager::Instance->RefreshMainState();
+    }
     return true;
 }
 
@@ -90,6 +96,10 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
     if (text == "builtin:good") return plan;
     if (text == "builtin:idle") {
         plan.kind = RaceDriverPlan::Kind::Idle;
+        return plan;
+    }
+    if (text == "builtin:mouse") {
+        plan.kind = RaceDriverPlan::Kind::Mouse;
         return plan;
     }
     if (text == "builtin:false-start") {
@@ -110,7 +120,7 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
         plan.script = std::move(*events);
         return plan;
     }
-    error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, script:<file>)";
+    error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, builtin:mouse, script:<file>)";
     return std::nullopt;
 }
 
@@ -141,7 +151,7 @@ void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDr
     options.add_options("race")
         ("bike", "catalogue index of the bike raced", cxxopts::value<int>()->default_value("0"))
         ("mission", "battle:I or wheelie:I, a mission of that bike's list", cxxopts::value<std::string>()->default_value("battle:0"))
-        ("driver", "builtin:good | builtin:idle | builtin:false-start | script:<file>", driver)
+        ("driver", "builtin:good | builtin:idle | builtin:false-start | builtin:mouse | script:<file>", driver)
         ("track", "track index (default: a random one)", cxxopts::value<int>())
         ("daytime", "0 morning, 1 noon, 2 afternoon (default: a random one)", cxxopts::value<int>());
 }
@@ -167,6 +177,18 @@ bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setu
         driver = ParseRaceDriver(args["driver"].as<std::string>(), error);
         if (!driver) return false;
     }
+    return true;
+}
+
+bool AddMenuRaceDriver(Scene& scene, const cxxopts::ParseResult& args) {
+    if (!args.count("driver")) return true;
+    std::string error;
+    auto plan = ParseRaceDriver(args["driver"].as<std::string>(), error);
+    if (!plan) {
+        std::cerr << "revline: --driver: " << error << "\n";
+        return false;
+    }
+    scene.CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = std::move(*plan);
     return true;
 }
 
@@ -206,10 +228,29 @@ void RaceDriver::Watch() {
     }
 }
 
+void RaceDriver::Rearm() {
+    playerFinish.reset();
+    aiFinish.reset();
+    signalTime.reset();
+    fightPressed = false;
+    fightTime_ = 0.0;
+    nextEvent_ = 0;
+    playerWasDown_ = aiWasDown_ = false;
+    falseStartMade_ = sentBack_ = false;
+    launchAt_ = -1.0;
+}
+
 void RaceDriver::Update() {
-    Watch();
     GameController* game = GameController::Instance;
     GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    // Once the fight button is pressed the race leaves ReadyToPlay for good; seeing it (or a
+    // cleared race) again means a new race, which a restart can set up within one frame.
+    if (game && fightPressed &&
+        (game->gameControllerState == GameControllerState::OutGameplay ||
+         game->gameControllerState == GameControllerState::Initialize ||
+         game->gameControllerState == GameControllerState::ReadyToPlay))
+        Rearm();
+    Watch();
     if (!game || !screen) return;
     if (!fightPressed) {
         if (game->gameControllerState != GameControllerState::ReadyToPlay || !screen->isPlaying) return;
@@ -227,6 +268,7 @@ void RaceDriver::Update() {
         case RaceDriverPlan::Kind::Good: RideGood(sinceFight); break;
         case RaceDriverPlan::Kind::FalseStart: RideFalseStart(sinceFight); break;
         case RaceDriverPlan::Kind::Script: RideScript(sinceFight); break;
+        case RaceDriverPlan::Kind::Mouse: RideMouse(sinceFight); break;
     }
 }
 
@@ -297,6 +339,45 @@ void RaceDriver::RideFalseStart(float sinceFight) {
         return;
     }
     RideGood(sinceFight);
+}
+
+namespace {
+
+constexpr float kMouseReaction = 0.25f;  // from the green lamps to the press on the gas
+constexpr float kMouseToGear = 0.22f;    // from letting go of the gas to the click on GEAR +
+constexpr float kMouseBackOnGas = 0.45f; // from letting go to holding the gas again
+
+}  // namespace
+
+void RaceDriver::RideMouse(float sinceFight) {
+    PlayerController* player = PlayerController::Instance;
+    if (!player || !player->Out_XeController()) return;
+    XeController& xe = *player->Out_XeController();
+    const double now = scene().time().time;
+    Slide(1.f);  // the pointer on the gas handle: no pull
+    const GameController* game = GameController::Instance;
+    const float countdown = game && game->GCsettingSO ? game->GCsettingSO->DemNguocSecond : 3.f;
+    if (player->playerState != PlayerState::ReadyToPlay || player->isFalldown || !player->DebaSignal ||
+        sinceFight < countdown + kMouseReaction) {
+        Press("slider", false);
+        return;
+    }
+    if (gasBackAt_ >= 0.0) {
+        const double letGo = gasBackAt_ - kMouseBackOnGas;
+        if (!shiftTapped_ && now >= letGo + kMouseToGear) {
+            Shift(true);
+            shiftTapped_ = true;
+        }
+        if (now < gasBackAt_) return;
+        gasBackAt_ = -1.0;
+    }
+    Press("slider", true);
+    const bool manual = xe.engineOption.engineProperties().tranmissionType() == TranmissionType::Manual;
+    if (manual && xe.CurrentGear < xe.engineOption.gearLength() && xe.PhanTramRPM >= 0.97f) {
+        Press("slider", false);
+        gasBackAt_ = now + kMouseBackOnGas;
+        shiftTapped_ = false;
+    }
 }
 
 void RaceDriver::RideScript(float sinceFight) {

@@ -33,13 +33,15 @@ bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& er
 
 // How the driver rides.
 struct RaceDriverPlan {
-    enum class Kind { Good, Idle, FalseStart, Script };
+    // Mouse: one pointer, as a player with a mouse alone rides: gas from green, and at a full
+    // RPM bar the gas let go, GEAR + tapped, the gas taken again. No clutch, no wheelie.
+    enum class Kind { Good, Idle, FalseStart, Script, Mouse };
     Kind kind = Kind::Good;
     std::vector<DrivetrainInput> script;  // Kind::Script; times in seconds after the fight button
     float slider = 0.55f;                 // wheelie slider held while racing (1: no pull)
 };
 
-// Parses "builtin:good", "builtin:idle", "builtin:false-start" or "script:<file>".
+// Parses "builtin:good", "builtin:idle", "builtin:false-start", "builtin:mouse" or "script:<file>".
 std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error);
 
 // The race options `revline --race` and `revline sim race` share: --bike, --mission
@@ -49,6 +51,10 @@ void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDr
 // default) leaves `driver` empty: a person rides.
 bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setup, std::optional<RaceDriverPlan>& driver,
                           std::string& error);
+
+// With --driver in a run of the menus (no --race): a RaceDriver that rides every race the
+// menus start. False, with the reason on stderr, for a bad --driver.
+bool AddMenuRaceDriver(Scene& scene, const cxxopts::ParseResult& args);
 
 // Works the race screen's controls. Presses the fight button once the race is ready, then
 // follows its plan.
@@ -69,10 +75,13 @@ public:
     void Fields(V&) {}
 
 private:
+    // A new race (a restart, or the next one from the menus) is ridden from its start again.
+    void Rearm();
     void Watch();
     void RideGood(float sinceFight);
     void RideFalseStart(float sinceFight);
     void RideScript(float sinceFight);
+    void RideMouse(float sinceFight);
     void Press(const char* control, bool down);
     void Slide(float value);
     void Shift(bool up);
@@ -82,6 +91,8 @@ private:
     bool playerWasDown_ = false, aiWasDown_ = false;
     bool falseStartMade_ = false, sentBack_ = false;
     double launchAt_ = -1.0;  // scene time the clutch is dropped after a late start
+    double gasBackAt_ = -1.0;  // mouse: scene time the pointer is back on the gas after a shift
+    bool shiftTapped_ = false;
 };
 
 struct LocalRaceOutcome {

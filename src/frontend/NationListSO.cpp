@@ -41,6 +41,20 @@ std::string FlagDesign::Problems() const {
     return "";
 }
 
+std::string FlagIconName(const FlagDesign& design) {
+    if (!design.Problems().empty()) return "";
+    std::string name = design.orientation == FlagOrientation::Vertical ? "flag:v:" : "flag:h:";
+    for (size_t i = 0; i < design.stripeColors.size(); ++i) name += (i ? "," : "") + design.stripeColors[i];
+    switch (design.emblem) {
+        case FlagEmblem::None: break;
+        case FlagEmblem::Disc: name += ";disc=" + design.emblemColor; break;
+        case FlagEmblem::Star: name += ";star=" + design.emblemColor; break;
+        case FlagEmblem::Cross: name += ";cross=" + design.emblemColor; break;
+        case FlagEmblem::NordicCross: name += ";nordic=" + design.emblemColor; break;
+    }
+    return name;
+}
+
 std::shared_ptr<NationListSO> NationListSO::GetLocalFile() { return Resources::Load<NationListSO>(kPath); }
 
 const NationItem* NationListSO::getNationItem(int index) const {

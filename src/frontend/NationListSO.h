@@ -50,6 +50,9 @@ struct FlagDesign {
     }
 };
 
+// The interface's own picture of the flag (see UiIcons.h); "" for a design it cannot draw.
+std::string FlagIconName(const FlagDesign& design);
+
 // Red, green and blue of "#RRGGBB" (either case); none for any other text.
 std::optional<std::array<uint8_t, 3>> ParseFlagColor(std::string_view text);
 

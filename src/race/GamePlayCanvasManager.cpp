@@ -4,8 +4,10 @@
 
 #include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
+#include "frontend/CanvasManager.h"
 #include "frontend/MessengerType.h"
 #include "frontend/UI_FXsound.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -58,7 +60,10 @@ void GamePlayCanvasManager::RefreshMainState() {
     isPlaying = false;
     Show(InOutUI, false);
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayTranssisionSlideSound(TranssisionSlideFXsoundDelayTime);
-    Invoke(OpenStateDelayTimes, [this] { RefreshUI(); });
+    Invoke(OpenStateDelayTimes, [this] {
+        if (CanvasManager* canvas = CanvasManager::Instance) canvas->Set_StateCamera_Gameplay();
+        RefreshUI();
+    });
 }
 
 void GamePlayCanvasManager::RefreshUI() {
@@ -180,12 +185,45 @@ void GamePlayCanvasManager::OnRestartButton() {
         if (match->missionType == MissionType::BattleRace) match->setRandomMissionItem();
         match->SetRandomDaytime();
     }
-    RefreshMainState();
+    // The whole entry again, through the main-state machine when there is one.
+    if (CanvasManager* canvas = CanvasManager::Instance) {
+        canvas->SetMainState_To_GamePlay();
+    } else {
+        RefreshMainState();
+    }
 }
 
 void GamePlayCanvasManager::OnHomeButton() {
     Close_All_GamePlayMessenger();
     DestroyAllGameplayObject();
+    CanvasManager* canvas = CanvasManager::Instance;
+    if (canvas && canvas->isCanChangeMainState && canvas->mainState != MainState::PlayState) canvas->SetMainState_To_Play();
+}
+
+void GamePlayCanvasManager::Open_GamePlay_TopMessenger(MessengerType messengerType, const std::string& messengerText) {
+    Restart(GamePlay_TopMessenger);
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayMessengerTypeSound(messengerType);
+    Set_GamePlay_TopMessengerText(messengerText);
+}
+
+void GamePlayCanvasManager::Set_GamePlay_TopMessengerText(const std::string& messengerText) {
+    if (GamePlay_TopMessengerText) GamePlay_TopMessengerText->text = messengerText;
+}
+
+void GamePlayCanvasManager::Close_GamePlay_TopMessenger() {
+    Animator* animator = GamePlay_TopMessenger ? GamePlay_TopMessenger->GetComponent<Animator>() : nullptr;
+    // Without its closing animation the message simply goes.
+    if (animator && animator->HasState(kTopMessengerCloseState)) {
+        animator->Play(kTopMessengerCloseState);
+    } else {
+        Show(GamePlay_TopMessenger, false);
+    }
+}
+
+void GamePlayCanvasManager::Open_GamePlay_BottomMessengerText(MessengerType messengerType, const std::string& messengerText) {
+    Restart(GamePlay_BottomMessenger);
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayMessengerTypeSound(messengerType);
+    if (GamePlay_BottomMessengerText) GamePlay_BottomMessengerText->text = messengerText;
 }
 
 void GamePlayCanvasManager::Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) {

@@ -2,6 +2,10 @@
 // The race screen: prepares every race (clears the previous one, spawns the chosen track,
 // hands over to the race controller), owns the race buttons and in-race messages, and shows
 // the result panel. Everything a race creates lives under gameplaySpawnTransform.
+#include <string>
+
+#include "frontend/MainStateEntry.h"
+#include "frontend/MessengerType.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 #include "race/WheelieComboView.h"
@@ -15,9 +19,12 @@ class Text;
 class Transform;
 class TrackItemSetting;
 
-class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView {
+class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView,
+                              public MainStateEntry {
     RL_COMPONENT(GamePlayCanvasManager)
 public:
+    static constexpr const char* kTopMessengerCloseState = "Base Layer.InGame Top Messenger Close UI";
+
     float TranssisionSlideFXsoundDelayTime = 0.f;
     float OpenStateDelayTimes = 0.f;
     GameObject* InOutUI = nullptr;
@@ -55,7 +62,7 @@ public:
     // While the race plays, the speedometer follows the own bike.
     void LateUpdate() override;
 
-    void RefreshMainState();
+    void RefreshMainState() override;
     void RefreshUI();
     void DestroyAllGameplayObject();
     void SpawnTrack();
@@ -67,6 +74,11 @@ public:
     void Open_GamePlay_DebaFailed();
     void Open_GamePlay_ChallengeMessenger();
     void Close_GamePlay_BottomMessengerText();
+    // Top and bottom messages: shown again from the start, with the sound of their kind.
+    void Open_GamePlay_TopMessenger(MessengerType messengerType, const std::string& messengerText);
+    void Set_GamePlay_TopMessengerText(const std::string& messengerText);
+    void Close_GamePlay_TopMessenger();
+    void Open_GamePlay_BottomMessengerText(MessengerType messengerType, const std::string& messengerText);
 
     void OnFightButton();
     void OnRestartButton();

@@ -36,7 +36,7 @@ TEST(RevlineCommandLine, HeadlessRunReportsTheSceneAndLogsToTheDataFolder) {
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("frames: 120"), std::string::npos) << out;
     EXPECT_NE(out.find("game time: 2.00 s"), std::string::npos);
-    EXPECT_NE(out.find("Demo Bike:"), std::string::npos);  // the demo rider got going
+    EXPECT_NE(out.find("Bike Slot/Street 250"), std::string::npos) << out;  // the play menu's showroom has the bike
     EXPECT_TRUE(std::filesystem::exists(data.path() / "revline.log"));
     // Same flags, same run.
     EXPECT_EQ(test::RunRevline("--headless --frames 120 --seed 3 --data-dir '" + data.path().string() + "'").second,

@@ -81,6 +81,7 @@ protected:
         ui = made->GetComponent<UI_FXsound>();
         ASSERT_NE(ui, nullptr);
         canvas = &scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+        scene.Tick(0.f);  // the state machine starts (into the play menu) before a test sets its state
     }
     AudioSource* SourceOf(const std::string& field) {
         GameObject* o = scene.Find("UI FX/" + field);

@@ -59,6 +59,7 @@ protected:
         scene.setFixedDeltaTime(kStep);
         counter = &scene.CreateGameObject("Steps").AddComponent<StepCounter>();
         canvas = &scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+        scene.Tick(0.f);  // the state machine starts (into the play menu) before the race state is set
         canvas->mainState = MainState::GamePlayState;
 
         GameObject& root = scene.CreateGameObject("Gameplay Cameras");
@@ -151,7 +152,10 @@ TEST_F(CameraRig, OutsideTheRaceStateNothingMovesAndTheWeightStays) {
                 ExpectSameRotation(cam().rotation(), facing);
                 EXPECT_FLOAT_EQ(volume->weight, 0.05f);
 
-                if (!c.state) canvas = &scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+                if (!c.state) {
+                    canvas = &scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+                    scene.Tick(0.f);  // started, so its own start no longer sets the state
+                }
                 // The same set-up in the race does move, so the gate is what held it.
                 canvas->mainState = MainState::GamePlayState;
                 Frames(2);
@@ -396,6 +400,7 @@ TEST(GameplayCamerasTemplate, ChasesADragBikeFromBehind) {
     Scene scene;
     scene.setFixedDeltaTime(kStep);
     CanvasManager& canvas = scene.CreateGameObject("Canvas").AddComponent<CanvasManager>();
+    scene.Tick(0.f);  // started (into the play menu), then in the race
     canvas.mainState = MainState::GamePlayState;
     GameObject* rig = Templates::Instantiate(scene, "Game Play Object/Gameplay Cameras");
     ASSERT_NE(rig, nullptr);

@@ -23,6 +23,9 @@ enum class KeyCode {
     Count
 };
 
+// "Mouse X" / "Mouse Y" move by this much per pixel, as desktop engines scale their mouse axes.
+inline constexpr float kMouseAxisPerPixel = 0.1f;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

@@ -169,6 +169,9 @@ std::optional<Image> Flag(std::string_view description, int height) {
         emblemColor = *color;
         if (kv[0] == "star") emblem = Sdf([](Vec2 p) { return Polygon(p, StarPoints({0.f, -0.03f}, 0.62f, 0.25f)); });
         else if (kv[0] == "disc") emblem = Sdf([](Vec2 p) { return glm::length(p) - 0.55f; });
+        // Crosses run over the whole flag (x spans -1.5 to 1.5); the Nordic one sits towards the hoist.
+        else if (kv[0] == "cross") emblem = Sdf([](Vec2 p) { return std::min(std::abs(p.x), std::abs(p.y)) - 0.2f; });
+        else if (kv[0] == "nordic") emblem = Sdf([](Vec2 p) { return std::min(std::abs(p.x + 0.45f), std::abs(p.y)) - 0.18f; });
         else return std::nullopt;
     }
     Image img;

@@ -5,7 +5,8 @@
 //   circle ring check cross plus minus arrow-left arrow-right arrow-up arrow-down play star
 //   coin lock gear home restart
 //   flag:h:#RRGGBB,#RRGGBB,...   stripes from top to bottom (flag:v: from left to right),
-//                                optionally ";star=#RRGGBB" or ";disc=#RRGGBB" in the middle
+//                                optionally ";star=#RRGGBB" or ";disc=#RRGGBB" in the middle,
+//                                ";cross=#RRGGBB" or ";nordic=#RRGGBB" over the whole flag
 // Flags are 3:2, symbols square. An unknown name yields none.
 #include <optional>
 #include <string_view>

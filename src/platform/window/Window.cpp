@@ -16,9 +16,6 @@
 namespace rl {
 namespace {
 
-// "Mouse X" / "Mouse Y" move by this much per pixel, as desktop engines scale their mouse axes.
-constexpr float kMouseAxisPerPixel = 0.1f;
-
 struct ContextAttempt {
     const char* name;
     int profile;

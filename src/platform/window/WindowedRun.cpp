@@ -1,6 +1,7 @@
 #include "platform/window/WindowedRun.h"
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <iostream>
 
@@ -58,6 +59,8 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // own work and the time inside GL calls (the driver's, on this thread). Presenting is
     // timed apart: it is the window system's copy of the finished picture. The wall times show
     // the waits.
+    std::optional<double> coldStartMs;
+    FrameProfiler ownFrameCpu;
     FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole, uiCpu, uiOwnCpu, audioCpu;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
@@ -68,6 +71,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         window->setTargetFrameRate(world.quality().targetFrameRate);
 
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
+        if (options.beforeTick) options.beforeTick(dt);
         const Clock::time_point tickStart = Clock::now();
         const double tickCpuStart = ThreadCpuMilliseconds();
         scene.Tick(dt);
@@ -80,6 +84,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         ownCpu.Add(stats.ownCpuMs);
         driverCpu.Add(std::max(stats.submitCpuMs - stats.ownCpuMs, 0.0));
         frameCpu.Add(tickCpu);
+        ownFrameCpu.Add(std::max(tickCpu - stats.submitCpuMs, 0.0) + stats.ownCpuMs);
         // What the interface and the sound cost of that (both inside frame cpu).
         const UiSystem* uiSystem = scene.FindSystem<UiSystem>();
         const double uiFrameStart = uiSystem ? uiSystem->stats().frameStartCpuMs : 0.0;
@@ -95,9 +100,12 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                 window->StopTextInput();
             }
         }
+        const bool goOn = !options.afterTick || options.afterTick();
         const double presentStart = ThreadCpuMilliseconds();
         window->SwapBuffers();
         presentCpu.Add(ThreadCpuMilliseconds() - presentStart);
+        if (!coldStartMs && options.interactive && options.interactive())
+            coldStartMs = MillisecondsBetween(options.launched, Clock::now());
         // Screenshot runs go as fast as they can; play is paced.
         if (!shooting) window->WaitForNextFrame();
 
@@ -105,6 +113,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         whole.Add(MillisecondsBetween(start, end));
         lastFrame = float(std::chrono::duration<double>(end - previous).count());
         previous = end;
+        if (!goOn) break;
     }
 
     const RenderStats last = renderer.stats();
@@ -113,6 +122,11 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
     renderer.Detach();
     if (options.profile) {
+        if (options.interactive)
+            std::cout << "cold start (launch to the first frame a player can use): "
+                      << (coldStartMs ? FormatFixed(*coldStartMs, 0) + " ms" : std::string("not reached")) << "\n";
+        std::cout << "frame cpu of our own code (game logic, ui, renderer's own work; not the GL driver): "
+                  << ownFrameCpu.Summary() << "\n";
         std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
         std::cout << "  game logic (scene tick without rendering, cpu): " << logic.Summary() << "\n";
         std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";

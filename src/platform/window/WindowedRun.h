@@ -3,6 +3,7 @@
 // frame pumps events into Input, ticks the scene (which draws in its EndFrame), shows the
 // picture and waits for the target frame rate, until the window is closed or the frame
 // count is reached.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,14 @@ struct WindowedRunOptions {
     bool hidden = false;
     // Asked before each frame; true ends the run as closing the window does.
     std::function<bool()> shouldStop;
+    // Asked after each shown frame until it first says yes: the game's first screen a player
+    // can use is up. With `profile`, the time from `launched` to that frame is the cold start.
+    std::function<bool()> interactive;
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+    // Around each scene tick: before it (after the window's events, with the frame's length),
+    // and after it, before the picture is shown (false ends the run after this frame).
+    std::function<void(float)> beforeTick;
+    std::function<bool()> afterTick;
 };
 
 // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.

@@ -1,0 +1,79 @@
+#pragma once
+// The scripted player's script: one step a line, read in full before anything runs so that a
+// typing mistake on line 40 never costs a 30-second run.
+//
+//   wait S                     game seconds
+//   tap "<text>"               the first visible, usable control whose label holds the text
+//   tap-path <object path>     the middle of that object
+//   tap-at X Y                 1280x720 reference coordinates, from the top left
+//   hold ... / release ...     hold, hold-path, hold-at: a finger stays down on the target;
+//                              release with the same target lifts it, bare release lifts all
+//   drag X1 Y1 X2 Y2 S         press, slide over S seconds, lift
+//   type "text"                into the text field that has the focus
+//   key NAME                   press and let go (UpArrow, Space, Return, Escape, ...)
+//   expect-text "<text>"       visible somewhere within 5 seconds
+//   expect-state <MainState>   the live main state, now
+//   wait-state <MainState> [S] until it is live, at most S seconds (default 10)
+//   screenshot FILE            the frame just drawn, as PNG (needs a window)
+//   quit                       ends the run at once
+//
+// "#" starts a comment outside quotes; inside quotes \" and \\ stand for " and \.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/MainState.h"
+#include "platform/core/Types.h"
+#include "platform/input/Input.h"
+
+namespace rl {
+
+enum class UiStepKind {
+    Wait, Tap, Hold, Release, ReleaseAll, Drag, Type, Key, ExpectText, ExpectState, WaitState, Screenshot, Quit
+};
+
+// What a tap, hold or release aims at.
+struct UiTarget {
+    enum class Kind { None, Text, Path, At };
+    Kind kind = Kind::None;
+    std::string text;  // Text: part of a label; Path: an object path
+    Vec2 at{0.f};      // At: reference coordinates, from the top left
+
+    bool operator==(const UiTarget&) const = default;
+};
+
+struct UiStep {
+    UiStepKind kind = UiStepKind::Wait;
+    int line = 0;
+    UiTarget target;         // Tap, Hold, Release
+    std::string text;        // Type, ExpectText, Screenshot (the file)
+    Vec2 from{0.f}, to{0.f}; // Drag
+    double seconds = 0.0;    // Wait, Drag, WaitState
+    KeyCode key = KeyCode::None;
+    MainState state = MainState::none;
+};
+
+struct UiScript {
+    std::string file;  // as named in messages
+    std::vector<UiStep> steps;
+};
+
+// The reference screen the coordinates are given in.
+inline constexpr Vec2 kUiScriptReference{1280.f, 720.f};
+// How long a tap or an expected text waits for its target to show up.
+inline constexpr double kUiScriptTargetWait = 5.0;
+inline constexpr double kUiScriptStateWait = 10.0;
+
+// The whole script, or none with `error` as "<file>:<line>: what is wrong".
+std::optional<UiScript> ParseUiScript(std::string_view text, const std::string& file, std::string& error);
+// Reads and parses a file; a file that cannot be read is an error the same way.
+std::optional<UiScript> LoadUiScript(const std::string& path, std::string& error);
+
+// "UpArrow", "Space", ... as the KeyCode names read; None for an unknown name.
+KeyCode KeyCodeFromName(std::string_view name);
+const char* KeyCodeName(KeyCode key);
+std::optional<MainState> MainStateFromName(std::string_view name);
+const char* MainStateName(MainState state);
+
+}  // namespace rl

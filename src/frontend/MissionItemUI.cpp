@@ -1,0 +1,36 @@
+#include "frontend/MissionItemUI.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "race/MissionItem.h"
+#include "race/MissionListSO.h"
+
+namespace rl {
+
+void MissionItemUI::SetUI(int index, MissionItem& missionItem) {
+    if (icon) {
+        auto list = MissionListSO::getCurrentMissionLists();
+        if (list) icon->texture = list->getMissionTypeIcon(missionItem.missionType);
+    }
+    if (missionNameLabel) missionNameLabel->text = std::to_string(index) + ".  " + missionItem.getMissionName();
+}
+
+void MissionItemUI::SetButtonEvent(std::function<void()> action) {
+    if (Button* button = GetComponent<Button>(); button && action) button->onClick.AddListener(std::move(action));
+}
+
+void MissionItemUI::SetButtonEnable(bool isEnable) {
+    if (UiImage* background = GetComponent<UiImage>()) background->color = isEnable ? EnableButtonColor : DisableButtonColor;
+    const Vec4 label = isEnable ? EnableLabelColor : DisableLabelColor;
+    if (missionNameLabel) missionNameLabel->color = label;
+    if (icon) icon->color = label;
+}
+
+RL_REGISTER_COMPONENT(MissionItemUI)
+
+}  // namespace rl
