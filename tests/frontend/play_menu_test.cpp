@@ -84,6 +84,33 @@ TEST_F(PlayMenu, TheBottomBarLightsTheLiveStatesButton) {
         EXPECT_EQ(button->GetComponent<Animator>()->currentState(), CanvasManager::kUnSelectAnimation);
 }
 
+TEST_F(PlayMenu, LeavingBeforeTheOpeningDelayEndsLeavesTheNextStateAlone) {
+    struct Case {
+        const char* what;
+        bool endInRider;
+    };
+    for (Case c : {Case{"play left for the rider at once", true}, Case{"rider left for play at once", false}}) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Button* play = canvas().PlayStateButton->GetComponent<Button>();
+        Button* rider = canvas().RacerCustomStateButton->GetComponent<Button>();
+        if (c.endInRider) {
+            Click(rider);
+            Run(1.f);
+            Click(play);
+            Click(rider);  // before the play menu opened
+        } else {
+            Click(rider);
+            Click(play);  // before the rider screen opened
+        }
+        Run(1.f);
+        EXPECT_EQ(canvas().mainState, c.endInRider ? MainState::RacerCustomState : MainState::PlayState);
+        EXPECT_EQ(Shown("Racer Custom State Camera Group"), c.endInRider);
+        EXPECT_EQ(Shown("Play State Camera Group"), !c.endInRider);
+        EXPECT_TRUE(canvas().isCanChangeMainState);
+    }
+}
+
 TEST_F(PlayMenu, BarsFollowEveryChangeOfTheSave) {
     Open();
     saves().AddMoney(1234567 - 10000);
