@@ -243,9 +243,12 @@ void RaceDriver::Rearm() {
 void RaceDriver::Update() {
     GameController* game = GameController::Instance;
     GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    // Once the fight button is pressed the race leaves ReadyToPlay for good; seeing it (or a
+    // cleared race) again means a new race, which a restart can set up within one frame.
     if (game && fightPressed &&
         (game->gameControllerState == GameControllerState::OutGameplay ||
-         game->gameControllerState == GameControllerState::Initialize))
+         game->gameControllerState == GameControllerState::Initialize ||
+         game->gameControllerState == GameControllerState::ReadyToPlay))
         Rearm();
     Watch();
     if (!game || !screen) return;

@@ -85,6 +85,7 @@ void RacerCustomMainStateController::OpenScreen() {
         racerSetting->setRandomAnimator();
     }
     labels().Write(*racerSkinInf);
+    ShowSlotEnds(*racerSkinInf, racerSetting, buttons());
 }
 
 void RacerCustomMainStateController::Change(RacerSkinSlot slot, int delta) {
@@ -95,6 +96,7 @@ void RacerCustomMainStateController::Change(RacerSkinSlot slot, int delta) {
     const RacerSkinInformation& saved = saves && saves->racerSkinInformation() ? *saves->racerSkinInformation() : *racerSkinInf;
     if (racerSetting) racerSetting->setRacerSkin(saved);
     labels().Write(saved);
+    ShowSlotEnds(saved, racerSetting, buttons());
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayItemButtonSound();
 }
 

@@ -105,6 +105,10 @@ private:
     void FindShowroom();
     void Change(RacerSkinSlot slot, int delta);
     RacerSkinLabels labels() const { return {HelmetIndexText, HandIndexText, ShirtIndexText, PantIndexText, ShoesIndexText}; }
+    RacerSkinButtons buttons() const {
+        return {NextHelmetButton, PreHelmetButton, NextHandButton, PreHandButton, NextShirtButton,
+                PreShirtButton,   NextPantButton,  PrePantButton,  NextShoesButton, PreShoesButton};
+    }
 };
 
 }  // namespace rl

@@ -37,6 +37,7 @@ void RacerSkinCanvasController::RefreshUI() {
     if (!racerSkinInf) return;
     if (racerSetting) racerSetting->setRacerSkin(*racerSkinInf);
     labels().Write(*racerSkinInf);
+    ShowSlotEnds(*racerSkinInf, racerSetting, buttons());
 }
 
 void RacerSkinCanvasController::Change(RacerSkinSlot slot, int delta) {
@@ -47,6 +48,7 @@ void RacerSkinCanvasController::Change(RacerSkinSlot slot, int delta) {
     const RacerSkinInformation& saved = saves && saves->racerSkinInformation() ? *saves->racerSkinInformation() : *racerSkinInf;
     if (racerSetting) racerSetting->setRacerSkin(saved);
     labels().Write(saved);
+    ShowSlotEnds(saved, racerSetting, buttons());
 }
 
 RL_REGISTER_COMPONENT(RacerSkinCanvasController)

@@ -1,8 +1,13 @@
 #include "frontend/RacerSkinSlots.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiTree.h"
 #include "presentation/RacerSetting.h"
 
 namespace rl {
@@ -41,7 +46,10 @@ bool StepSlot(RacerSkinInformation& record, const RacerSetting* model, RacerSkin
         return true;
     }
     if (delta < 0 && index > 0) {
-        --index;
+        // A damaged save may hold a piece past the end; the model shows the last one, so one
+        // press back must show the one before it.
+        const int32_t count = SlotLength(model, slot);
+        index = (count > 0 && index >= count ? count - 1 : index) - 1;
         return true;
     }
     return false;
@@ -51,6 +59,20 @@ void RacerSkinLabels::Write(const RacerSkinInformation& record) const {
     const std::array<Text*, 5> labels{helmet, hand, shirt, pant, shoes};
     for (size_t i = 0; i < labels.size(); ++i)
         if (labels[i]) labels[i]->text = std::to_string(SlotIndex(record, kRacerSkinSlots[i]) + 1);
+}
+
+void ShowSlotEnds(const RacerSkinInformation& record, const RacerSetting* model, const RacerSkinButtons& buttons) {
+    for (size_t i = 0; i < kRacerSkinSlots.size(); ++i) {
+        const RacerSkinSlot slot = kRacerSkinSlots[i];
+        const int32_t index = SlotIndex(record, slot);
+        const bool canNext = index < SlotLength(model, slot) - 1, canPrevious = index > 0;
+        for (auto [object, usable] : {std::pair{buttons[2 * i], canNext}, std::pair{buttons[2 * i + 1], canPrevious}})
+            if (Button* button = object ? object->GetComponent<Button>() : nullptr) {
+                button->interactable = usable;
+                // The arrow on it fades with the button.
+                if (UiImage* arrow = FindChildComponent<UiImage>(*object, "Icon")) arrow->color.w = usable ? 1.f : 0.35f;
+            }
+    }
 }
 
 }  // namespace rl

@@ -9,6 +9,7 @@
 
 namespace rl {
 
+class GameObject;
 class RacerSetting;
 class Text;
 
@@ -34,5 +35,10 @@ struct RacerSkinLabels {
 
     void Write(const RacerSkinInformation& record) const;
 };
+
+// The ten buttons in slot order, next then previous for each. An arrow that would do nothing
+// (the last piece, the first piece) looks switched off.
+using RacerSkinButtons = std::array<GameObject*, 10>;
+void ShowSlotEnds(const RacerSkinInformation& record, const RacerSetting* model, const RacerSkinButtons& buttons);
 
 }  // namespace rl

@@ -78,6 +78,24 @@ TEST_F(MenuLoop, WheelieMissionFromTheMenusPaysIntoTheTopBar) {
     EXPECT_EQ(canvas().mainState, MainState::PlayState);
 }
 
+TEST_F(MenuLoop, TheDriverRidesABattleRaceAndItsRestartToo) {
+    scene_ = std::make_unique<Scene>();
+    ASSERT_TRUE(Templates::LoadScene(*scene_, "main"));
+    std::string error;
+    auto plan = ParseRaceDriver("builtin:good", error);
+    ASSERT_TRUE(plan) << error;
+    scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = *plan;
+    // Each race is only over once the driver has started it: a restart that it did not ride
+    // would never reach the result.
+    auto script = ParseUiScript("wait-state PlayState\ntap \"BATTLE RACE\"\nwait-state GamePlayState\nwait 40\n"
+                                "expect-text \"BALANCE\"\ntap-path Race Screen/Restart Button\nwait 40\n"
+                                "expect-text \"BALANCE\"\ntap-path Race Screen/Home Button\nwait-state PlayState\n",
+                                "battle.txt", error);
+    ASSERT_TRUE(script) << error;
+    UiScriptPlayer player(*scene_, std::move(*script), false);
+    EXPECT_EQ(player.RunHeadless(kMenuFrame), 0) << player.message();
+}
+
 TEST(UiScriptCommandLine, MenuRaceLoopIsSavedAndTheNextStartShowsTheCoins) {
     test::TempFolder data, scripts;
     const std::string dir = "--data-dir '" + data.path().string() + "'";

@@ -34,22 +34,13 @@ std::string Button(const std::string& row, bool next) {
 
 class RacerCustom : public test::MenuFixture {
 protected:
-    // The menu scene with the rider screen in it (placed here as the scene places it, for a
-    // scene that does not have it yet), opened on the play menu.
+    // The menu scene, opened on the play menu; the rider screen and its showroom are part of it.
     void OpenMenu() {
         scene_ = std::make_unique<Scene>();
         ASSERT_TRUE(Templates::LoadScene(*scene_, "main"));
         CanvasManager& manager = canvas();
-        if (!manager.RacerCustomStatePannel) {
-            GameObject* menu = Find("Menu Canvas");
-            ASSERT_NE(menu, nullptr);
-            manager.RacerCustomStatePannel = Templates::Instantiate(*scene_, "Interface/Racer Custom Panel", &menu->transform());
-            manager.RacerCustomState_CameraGroup = Templates::Instantiate(*scene_, "Game Play Object/Racer Custom Camera Group");
-            ASSERT_NE(manager.RacerCustomStatePannel, nullptr);
-            ASSERT_NE(manager.RacerCustomState_CameraGroup, nullptr);
-            manager.RacerCustomState_CameraGroup->SetActive(false);
-            if (manager.RacerCustomStateButton) manager.RacerCustomStateButton->SetActive(true);
-        }
+        ASSERT_NE(manager.RacerCustomStatePannel, nullptr);
+        ASSERT_NE(manager.RacerCustomState_CameraGroup, nullptr);
         ASSERT_TRUE(RunUntil([&] { return manager.mainState == MainState::PlayState; }, 3.f));
     }
 
@@ -76,6 +67,30 @@ protected:
 
     const char* kEnter = "tap \"RIDER\"\nwait-state RacerCustomState\nexpect-text \"HELMET\"\n";
 };
+
+TEST(RacerSkinSlots, StepsStayInsideTheSlotWithoutWrappingRound) {
+    Scene scene;
+    RacerSetting& model = scene.CreateGameObject("Rider").AddComponent<RacerSetting>();
+    const struct {
+        int pieces, index, delta;
+        bool changes;
+        int after;
+    } cases[] = {
+        {3, 0, +1, true, 1},  {3, 1, +1, true, 2},  {3, 2, +1, false, 2}, {3, 2, -1, true, 1},
+        {3, 0, -1, false, 0}, {1, 0, +1, false, 0}, {1, 0, -1, false, 0}, {0, 0, +1, false, 0},
+        {3, 7, +1, false, 7},  // a damaged save past the end: next does nothing
+        {3, 7, -1, true, 1},   // and back goes to the piece before the last one shown
+    };
+    for (const auto& c : cases) {
+        model.helmets.clear();
+        for (int i = 0; i < c.pieces; ++i) model.helmets.push_back(&scene.CreateGameObject("Helmet"));
+        RacerSkinInformation record;
+        record.HelmetIndex = c.index;
+        EXPECT_EQ(StepSlot(record, &model, RacerSkinSlot::Helmet, c.delta), c.changes) << c.pieces << " " << c.index << " " << c.delta;
+        EXPECT_EQ(record.HelmetIndex, c.after) << c.pieces << " " << c.index << " " << c.delta;
+        EXPECT_EQ(record.ShirtIndex + record.HandIndex + record.PantIndex + record.ShoesIndex, 0);  // other slots untouched
+    }
+}
 
 TEST_F(RacerCustom, HelmetNextTwicePreviousOnceSavesHelmetOne) {
     OpenMenu();
@@ -133,6 +148,9 @@ TEST_F(RacerCustom, EverySlotStopsAtItsLastAndFirstPiece) {
         }
         ASSERT_EQ(Play(up), 0) << names[slot];
         EXPECT_EQ(TextAt(Label(kRows[slot])), std::to_string(counts[slot])) << names[slot];
+        // At the last piece the next arrow looks switched off, the previous one not.
+        EXPECT_FALSE(Find(Button(kRows[slot], true))->GetComponent<rl::Button>()->interactable) << names[slot];
+        EXPECT_TRUE(Find(Button(kRows[slot], false))->GetComponent<rl::Button>()->interactable) << names[slot];
         const nrbf::RiderRecord top = RiderFile();
         const std::array<int, 5> saved{top.HelmetIndex, top.HandIndex, top.ShirtIndex, top.PantIndex, top.ShoesIndex};
         EXPECT_EQ(saved[slot], counts[slot] - 1) << names[slot];
