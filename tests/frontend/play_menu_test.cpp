@@ -8,6 +8,8 @@
 #include "economy/InMatchInformationSO.h"
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/GiftCodeSettingSO.h"
+#include "frontend/MainStateButtonLook.h"
+#include "platform/anim/Animator.h"
 #include "frontend/MissionItemUI.h"
 #include "frontend/NationItemUI.h"
 #include "economy/GameMathf.h"
@@ -61,6 +63,52 @@ TEST_F(PlayMenu, OpensWithThePlayersBarsBikeAndShowroom) {
     EXPECT_FALSE(Shown("Race Screen"));
     ASSERT_NE(play().xeSkinLoader, nullptr);
     EXPECT_NE(play().xeSkinLoader->xeSkin, nullptr);  // the chosen bike stands in the showroom
+}
+
+TEST_F(PlayMenu, TheBottomBarLightsTheLiveStatesButton) {
+    Open();
+    auto look = [](GameObject* button) { return button->GetComponent<MainStateButtonLook>()->selection(); };
+    Run(1.f);
+    EXPECT_EQ(look(canvas().PlayStateButton), 1.f);
+    EXPECT_EQ(look(canvas().RacerCustomStateButton), 0.f);
+    Click(canvas().RacerCustomStateButton->GetComponent<Button>());
+    Run(1.f);
+    EXPECT_EQ(canvas().mainState, MainState::RacerCustomState);
+    EXPECT_EQ(look(canvas().PlayStateButton), 0.f);
+    EXPECT_EQ(look(canvas().RacerCustomStateButton), 1.f);
+    // The race leaves every button unlit (the bar is hidden meanwhile).
+    Click(canvas().PlayStateButton->GetComponent<Button>());
+    Run(1.f);
+    Click(play().BattleRaceButton->GetComponent<Button>());
+    for (GameObject* button : {canvas().PlayStateButton, canvas().RacerCustomStateButton})
+        EXPECT_EQ(button->GetComponent<Animator>()->currentState(), CanvasManager::kUnSelectAnimation);
+}
+
+TEST_F(PlayMenu, LeavingBeforeTheOpeningDelayEndsLeavesTheNextStateAlone) {
+    struct Case {
+        const char* what;
+        bool endInRider;
+    };
+    for (Case c : {Case{"play left for the rider at once", true}, Case{"rider left for play at once", false}}) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Button* play = canvas().PlayStateButton->GetComponent<Button>();
+        Button* rider = canvas().RacerCustomStateButton->GetComponent<Button>();
+        if (c.endInRider) {
+            Click(rider);
+            Run(1.f);
+            Click(play);
+            Click(rider);  // before the play menu opened
+        } else {
+            Click(rider);
+            Click(play);  // before the rider screen opened
+        }
+        Run(1.f);
+        EXPECT_EQ(canvas().mainState, c.endInRider ? MainState::RacerCustomState : MainState::PlayState);
+        EXPECT_EQ(Shown("Racer Custom State Camera Group"), c.endInRider);
+        EXPECT_EQ(Shown("Play State Camera Group"), !c.endInRider);
+        EXPECT_TRUE(canvas().isCanChangeMainState);
+    }
 }
 
 TEST_F(PlayMenu, BarsFollowEveryChangeOfTheSave) {
