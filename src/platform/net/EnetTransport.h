@@ -1,0 +1,30 @@
+#pragma once
+// ByteTransport over ENet: channel 0 reliable, channel 1 unreliable sequenced.
+#include <enet/enet.h>
+
+#include "platform/net/ByteTransport.h"
+
+namespace rl {
+
+class EnetTransport final : public ByteTransport {
+public:
+    static constexpr enet_uint8 kReliableChannel = 0, kUnreliableChannel = 1, kChannelCount = 2;
+
+    explicit EnetTransport(ServerAddress server);
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    bool Connect() override;
+    void Send(std::span<const uint8_t> bytes, Delivery delivery) override;
+    void Poll(std::vector<TransportEvent>& out) override;
+    void Disconnect() override;
+
+private:
+    ServerAddress server_;
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    bool connected_ = false;
+};
+
+}  // namespace rl

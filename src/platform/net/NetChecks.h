@@ -1,0 +1,33 @@
+#pragma once
+// Checks on values that came from the network, before anything uses them.
+#include <cmath>
+#include <string_view>
+
+#include "platform/core/Types.h"
+#include "platform/net/NetTypes.h"
+
+namespace rl {
+
+inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+// A rotation must be finite and not collapse to nothing when normalised.
+inline bool IsUsableRotation(Quat q) {
+    if (!IsFinite(q)) return false;
+    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return length2 > 1e-6f && std::isfinite(length2);
+}
+inline bool AllFinite(const StreamValues& values) {
+    for (const StreamValue& v : values)
+        if (const float* f = std::get_if<float>(&v); f && !std::isfinite(*f)) return false;
+    return true;
+}
+// Names, keys and template paths: printable, no control characters.
+inline bool IsPrintableText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+}  // namespace rl
