@@ -9,12 +9,22 @@
 
 namespace rl {
 
+// Components of a networked object may ask about ownership in their own Awake, before this
+// one's: whichever comes first binds the view to the object being built.
+bool NetworkView::EnsureBound() const {
+    if (pump_) return true;
+    RoomServicePump* pump = const_cast<Scene&>(scene()).FindSystem<RoomServicePump>();
+    if (!pump || !pump->creating_) return false;
+    const NetObjectInfo object = *pump->creating_;
+    pump->creating_ = nullptr;  // one view per networked object
+    const_cast<NetworkView*>(this)->Bind(*pump, object.viewId, object.ownerActor);
+    return true;
+}
+
 void NetworkView::Awake() {
     RoomServicePump& pump = scene().System<RoomServicePump>();
-    if (pump.creating_ && !pump_) {
-        Bind(pump, pump.creating_->viewId, pump.creating_->ownerActor);
-        pump.creating_ = nullptr;  // one view per networked object: the first one woken
-    } else if (viewID > 0 && viewID <= RoomClient::kMaxSceneViewId) {
+    if (EnsureBound()) return;
+    if (viewID > 0 && viewID <= RoomClient::kMaxSceneViewId) {
         Bind(pump, viewID, 0);
     } else if (viewID != 0) {
         Log::Error("NetworkView on '" + name() + "': scene view ids run from 1 to " +
@@ -35,6 +45,7 @@ bool NetworkView::IsSceneView() const { return viewID > 0 && viewID <= RoomClien
 
 // A scene view belongs to the room; the master client speaks for it.
 bool NetworkView::IsMine() const {
+    EnsureBound();
     const RoomClient* c = client();
     if (!c) return false;
     if (IsSceneView()) return c->IsMasterClient();

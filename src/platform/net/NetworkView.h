@@ -37,7 +37,7 @@ public:
     }
 
     bool IsMine() const;
-    int32_t OwnerActorNr() const { return ownerActor_; }
+    int32_t OwnerActorNr() const { return EnsureBound(), ownerActor_; }
     bool IsSceneView() const;
 
     // Remote calls this object answers; a call of another name is logged and dropped.
@@ -63,6 +63,7 @@ private:
     friend class RoomServicePump;
     void Bind(RoomServicePump& pump, int32_t viewId, int32_t ownerActor);
     RoomClient* client() const;
+    bool EnsureBound() const;
 
     RoomServicePump* pump_ = nullptr;
     int32_t ownerActor_ = 0;
