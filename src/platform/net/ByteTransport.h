@@ -27,6 +27,8 @@ public:
     virtual void Send(std::span<const uint8_t> bytes, Delivery delivery) = 0;
     // Delivers what arrived and flushes what was sent; never blocks.
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
+    // Sends what is queued without reading anything.
+    virtual void Flush() = 0;
     // Tells the server and lets go; nothing more is reported.
     virtual void Disconnect() = 0;
 };

@@ -36,7 +36,7 @@ bool ChatClient::ConnectTo(const ServerAddress& server, const RoomServiceSetting
     }
     state_ = State::Connecting;
     link_->Open();
-    link_->Send(chat_request::Connect{settings.AppIdChat, settings.AppVersion, userId, identityToken});
+    link_->Send(chat_request::Connect{settings.AppIdChat, settings.AppVersion, settings.FixedRegion, userId, identityToken});
     return true;
 }
 
@@ -69,7 +69,7 @@ void ChatClient::Service() {
 }
 
 bool ChatClient::Subscribe(const std::string& channel, int historyCount) {
-    if (!CanChat() || channel.empty()) return false;
+    if (!CanChat() || !FitsText(channel, proto::kMaxChannelBytes)) return false;
     pendingSubscribe_ = channel;
     link_->Send(chat_request::Subscribe{channel, historyCount});
     return true;
@@ -89,7 +89,8 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
 }
 
 bool ChatClient::PublishMessage(const std::string& channel, const std::string& message) {
-    if (!CanChat() || channel.empty()) return false;
+    if (!CanChat() || !FitsText(channel, proto::kMaxChannelBytes) || message.size() > proto::kMaxChatTextBytes)
+        return false;
     link_->Send(chat_request::Publish{channel, message});
     return true;
 }
@@ -124,7 +125,13 @@ void ChatClient::Handle(const ChatEvent& event) {
                 if (!CanChat() || e.channel != subscribed_ || !IsPrintableText(e.userId)) return void(++dropped_);
                 if (listener_) listener_->OnUserUnsubscribed(e.channel, e.userId);
             } else if constexpr (std::is_same_v<T, chat_event::Refused>) {
-                Log::Error("chat service refused: " + e.what);
+                ++refused_;
+                Log::Error("chat service refused " + e.request + ": " + e.cause);
+                // A refused subscription is reported as one that failed.
+                if (e.request == "ChatSubscribe" && !pendingSubscribe_.empty()) {
+                    const std::string channel = std::exchange(pendingSubscribe_, {});
+                    if (listener_) listener_->OnSubscribed({channel}, {false});
+                }
             } else if constexpr (std::is_same_v<T, chat_event::Disconnected>) {
                 End(e.cause == DisconnectCause::None ? DisconnectCause::ServerError : e.cause);
             }

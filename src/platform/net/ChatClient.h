@@ -42,6 +42,7 @@ public:
     const std::string& subscribedChannel() const { return subscribed_; }
 
     int droppedCount() const { return dropped_; }
+    int refusedCount() const { return refused_; }
 
 private:
     void Handle(const ChatEvent& event);
@@ -53,7 +54,7 @@ private:
     State state_ = State::Disconnected;
     std::string userId_, subscribed_, pendingSubscribe_;
     std::vector<DisconnectCause> pendingDisconnects_;
-    int dropped_ = 0;
+    int dropped_ = 0, refused_ = 0;
 };
 
 }  // namespace rl

@@ -11,7 +11,7 @@ namespace rl {
 
 namespace chat_request {
 struct Connect {
-    std::string appId, appVersion, userId, identityToken;
+    std::string appId, appVersion, region, userId, identityToken;
 };
 struct Subscribe {
     std::string channel;
@@ -51,7 +51,7 @@ struct UserUnsubscribed {
     std::string channel, userId;
 };
 struct Refused {
-    std::string what;
+    std::string request, cause;
 };
 struct Disconnected {
     DisconnectCause cause = DisconnectCause::None;

@@ -75,6 +75,10 @@ void EnetTransport::Poll(std::vector<TransportEvent>& out) {
     if (host_) enet_host_flush(host_);
 }
 
+void EnetTransport::Flush() {
+    if (host_) enet_host_flush(host_);
+}
+
 void EnetTransport::Disconnect() {
     if (peer_) {
         // Reliable packets still queued go first; then the peer is told and let go.

@@ -18,6 +18,7 @@ public:
     bool Connect() override;
     void Send(std::span<const uint8_t> bytes, Delivery delivery) override;
     void Poll(std::vector<TransportEvent>& out) override;
+    void Flush() override;
     void Disconnect() override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/net/NetTypes.h"
+#include "protocol/Limits.h"
 
 namespace rl {
 
@@ -23,6 +24,20 @@ inline bool AllFinite(const StreamValues& values) {
         if (const float* f = std::get_if<float>(&v); f && !std::isfinite(*f)) return false;
     return true;
 }
+// What we send must fit the protocol's bounds: the server counts a message it cannot read
+// against us, and enough of them cut the connection.
+inline bool FitsValue(const StreamValue& v) {
+    const std::string* s = std::get_if<std::string>(&v);
+    return !s || s->size() <= proto::kMaxValueBytes;
+}
+inline bool FitsValues(const StreamValues& values, std::size_t maxCount) {
+    if (values.size() > maxCount) return false;
+    for (const StreamValue& v : values)
+        if (!FitsValue(v)) return false;
+    return true;
+}
+inline bool FitsText(std::string_view text, std::size_t maxBytes) { return !text.empty() && text.size() <= maxBytes; }
+
 // Names, keys and template paths: printable, no control characters.
 inline bool IsPrintableText(std::string_view text) {
     for (unsigned char c : text)

@@ -21,13 +21,16 @@ const char* DisconnectCauseName(DisconnectCause cause) {
         case DisconnectCause::None: return "None";
         case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
         case DisconnectCause::ServerShutdown: return "ServerShutdown";
-        case DisconnectCause::ServerTimeout: return "ServerTimeout";
+        case DisconnectCause::ConnectionLost: return "ConnectionLost";
         case DisconnectCause::ConnectFailed: return "ConnectFailed";
-        case DisconnectCause::VersionMismatch: return "VersionMismatch";
+        case DisconnectCause::ProtocolVersion: return "ProtocolVersion";
         case DisconnectCause::InvalidAppId: return "InvalidAppId";
         case DisconnectCause::MaxCcuReached: return "MaxCcuReached";
-        case DisconnectCause::KickedForAbuse: return "KickedForAbuse";
-        case DisconnectCause::InvalidIdentity: return "InvalidIdentity";
+        case DisconnectCause::IdentityTaken: return "IdentityTaken";
+        case DisconnectCause::Malformed: return "Malformed";
+        case DisconnectCause::Flooding: return "Flooding";
+        case DisconnectCause::AddressLimit: return "AddressLimit";
+        case DisconnectCause::Refused: return "Refused";
         case DisconnectCause::ServerError: return "ServerError";
     }
     return "Unknown";
@@ -42,7 +45,10 @@ const char* RoomErrorText(RoomErrorCode code) {
         case RoomErrorCode::Closed: return "the room is closed";
         case RoomErrorCode::InvalidName: return "the room name is not allowed";
         case RoomErrorCode::NotConnected: return "not connected to the room service";
-        case RoomErrorCode::LimitReached: return "too many rooms or attempts";
+        case RoomErrorCode::LimitReached: return "the server holds as many rooms as it will";
+        case RoomErrorCode::TooManyGuesses: return "too many room ids tried";
+        case RoomErrorCode::RateLimited: return "too many requests; wait a moment";
+        case RoomErrorCode::AlreadyInRoom: return "already in a room";
         case RoomErrorCode::Busy: return "another request is still on its way";
     }
     return "unknown error";

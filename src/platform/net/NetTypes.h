@@ -43,13 +43,16 @@ enum class DisconnectCause {
     None,
     DisconnectByClientLogic,  // the game asked for it
     ServerShutdown,
-    ServerTimeout,            // nothing heard from the server in time
+    ConnectionLost,           // nothing heard from the server in time
     ConnectFailed,            // the server never answered
-    VersionMismatch,          // our protocol version is not the server's
-    InvalidAppId,             // wrong application id or version
-    MaxCcuReached,
-    KickedForAbuse,           // too many malformed or rate-limited messages
-    InvalidIdentity,
+    ProtocolVersion,          // our protocol version is not the server's
+    InvalidAppId,             // not this game
+    MaxCcuReached,            // the server is full
+    IdentityTaken,            // our user id is bound to another install
+    Malformed,                // cut off: kept sending what the server cannot read
+    Flooding,                 // cut off: kept going over the rate limits
+    AddressLimit,             // too many connections from our address
+    Refused,                  // the handshake was refused for another reason
     ServerError,
 };
 const char* DisconnectCauseName(DisconnectCause cause);
@@ -58,7 +61,6 @@ const char* DisconnectCauseName(DisconnectCause cause);
 struct NetPlayer {
     int32_t actorNumber = 0;  // given by the server, unique in the room, never reused there
     std::string userId;       // the identity the server bound to this client
-    std::string nickName;
     bool isMasterClient = false;
     bool isLocal = false;
 };
@@ -86,7 +88,10 @@ enum class RoomErrorCode {
     Closed,
     InvalidName,
     NotConnected,
-    LimitReached,
+    LimitReached,    // the server holds as many rooms as it will
+    TooManyGuesses,  // too many joins of rooms that do not exist
+    RateLimited,
+    AlreadyInRoom,
     Busy,  // an operation of the same kind is still on its way
 };
 const char* RoomErrorText(RoomErrorCode code);

@@ -2,6 +2,7 @@
 // The room service's notifications. A component that wants them derives from this and adds
 // itself to the client (RoomClient::AddCallbackTarget); every method has an empty default.
 // They are delivered from inside RoomClient::Service, on the main thread.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // Networked objects appearing and going (ours included), for whoever builds them in a scene.
     virtual void OnNetworkObjectCreated(const NetObjectInfo& /*object*/) {}
     virtual void OnNetworkObjectDestroyed(int /*viewId*/) {}
+    // The server turned down one of our requests: a role, a rule or a limit ("SetProperties", "NotAllowed").
+    virtual void OnPong(uint32_t /*token*/) {}
+    virtual void OnRequestRefused(const std::string& /*request*/, const std::string& /*cause*/) {}
 };
 
 // What a networked object hears: remote calls, and the owner's stream and transform.

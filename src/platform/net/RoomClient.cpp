@@ -45,14 +45,15 @@ void RoomClient::Flush() {
 
 // --- master server and lobby ---------------------------------------------------------------
 
-bool RoomClient::ConnectUsingSettings(const RoomServiceSettingsSO& settings, const std::string& identityToken) {
+bool RoomClient::ConnectUsingSettings(const RoomServiceSettingsSO& settings, const std::string& userId,
+                                      const std::string& identityToken) {
     const auto server = settings.ResolvedServer();
     if (!server) return false;
-    return ConnectTo(*server, settings, identityToken);
+    return ConnectTo(*server, settings, userId, identityToken);
 }
 
 bool RoomClient::ConnectTo(const ServerAddress& server, const RoomServiceSettingsSO& settings,
-                           const std::string& identityToken) {
+                           const std::string& userId, const std::string& identityToken) {
     if (state_ != ClientState::Disconnected) return false;
     link_ = factory_(server);
     if (!link_) {
@@ -62,8 +63,8 @@ bool RoomClient::ConnectTo(const ServerAddress& server, const RoomServiceSetting
     }
     state_ = ClientState::Connecting;
     link_->Open();
-    link_->Send(room_request::Connect{settings.AppIdRealtime, settings.AppVersion, settings.FixedRegion, identityToken,
-                                      nickName});
+    link_->Send(room_request::Connect{settings.AppIdRealtime, settings.AppVersion, settings.FixedRegion, userId,
+                                      identityToken});
     return true;
 }
 
@@ -109,6 +110,12 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
         Log::Error("room service: cannot create a room while " + std::string(ClientStateName(state_)));
         return false;
     }
+    if (!FitsText(name, proto::kMaxRoomNameBytes) || !IsPrintableText(name) || options.maxPlayers < 1 ||
+        options.maxPlayers > int(proto::kMaxPlayersPerRoom)) {
+        Log::Error("room service: a room name must be 1 to " + std::to_string(proto::kMaxRoomNameBytes) +
+                   " printable bytes, for 1 or 2 players");
+        return false;
+    }
     state_ = ClientState::Joining;
     creating_ = true;
     roomOptions_ = options;
@@ -119,6 +126,10 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
 bool RoomClient::JoinRoom(const std::string& name) {
     if (!IsConnectedAndReady() || InRoom()) {
         Log::Error("room service: cannot join a room while " + std::string(ClientStateName(state_)));
+        return false;
+    }
+    if (!FitsText(name, proto::kMaxRoomNameBytes) || !IsPrintableText(name)) {
+        Log::Error("room service: no room can have that name");
         return false;
     }
     state_ = ClientState::Joining;
@@ -146,7 +157,14 @@ const PropertyValue* RoomClient::RoomProperty(const std::string& key) const {
 }
 
 bool RoomClient::SetCustomProperties(const PropertyBatch& batch) {
-    if (!InRoom() || batch.empty()) return false;
+    if (!InRoom() || batch.empty() || batch.size() > proto::kMaxBatch) return false;
+    for (const auto& [key, value] : batch) {
+        const std::string* text = std::get_if<std::string>(&value);
+        if (!FitsText(key, proto::kMaxKeyBytes) || (text && text->size() > proto::kMaxValueBytes)) {
+            Log::Error("room service: property '" + key.substr(0, 64) + "' is too long to send");
+            return false;
+        }
+    }
     Send(room_request::SetProperties{batch});
     return true;
 }
@@ -154,7 +172,7 @@ bool RoomClient::SetCustomProperties(const PropertyBatch& batch) {
 // --- networked objects -----------------------------------------------------------------------
 
 std::optional<NetObjectInfo> RoomClient::Instantiate(const std::string& templatePath, Vec3 position, Quat rotation) {
-    if (!InRoom() || localActor_ <= 0) return std::nullopt;
+    if (!InRoom() || localActor_ <= 0 || !FitsText(templatePath, proto::kMaxTemplateBytes)) return std::nullopt;
     if (!IsFinite(position) || !IsUsableRotation(rotation)) {
         Log::Error("room service: '" + templatePath + "' not created: its pose is not finite");
         return std::nullopt;
@@ -197,14 +215,18 @@ void RoomClient::DetachView(int32_t viewId, RoomViewHandler* handler) {
 }
 
 bool RoomClient::RPC(int32_t viewId, const std::string& method, RpcTarget target, const StreamValues& args) {
-    if (!InRoom() || method.empty()) return false;
+    if (!InRoom() || !FitsText(method, proto::kMaxKeyBytes)) return false;
+    if (!FitsValues(args, proto::kMaxArgs)) {
+        Log::Error("room service: remote call " + method + " not sent: too many or too long arguments");
+        return false;
+    }
     if (!AllFinite(args)) {
         Log::Error("room service: remote call " + method + " not sent: an argument is not finite");
         return false;
     }
     if (target == RpcTarget::All) {
         // The sender runs it now; the others get it through the server.
-        Send(room_request::Rpc{viewId, method, RpcTarget::Others, args});
+        Send(room_request::Rpc{viewId, method, RpcTarget::All, args});
         if (const NetPlayer* self = LocalPlayer()) DeliverRpc(viewId, method, args, *self);
         return true;
     }
@@ -213,7 +235,7 @@ bool RoomClient::RPC(int32_t viewId, const std::string& method, RpcTarget target
 }
 
 bool RoomClient::WriteStream(int32_t viewId, const StreamValues& values) {
-    if (!InRoom() || !IsMine(viewId) || !AllFinite(values)) return false;
+    if (!InRoom() || !IsMine(viewId) || !AllFinite(values) || !FitsValues(values, proto::kMaxStreamValues)) return false;
     Send(room_request::Stream{viewId, values});
     return true;
 }
@@ -221,6 +243,12 @@ bool RoomClient::WriteStream(int32_t viewId, const StreamValues& values) {
 bool RoomClient::WriteTransform(int32_t viewId, Vec3 position, Quat rotation) {
     if (!InRoom() || !IsMine(viewId) || !IsFinite(position) || !IsUsableRotation(rotation)) return false;
     Send(room_request::TransformSync{viewId, position, rotation});
+    return true;
+}
+
+bool RoomClient::Ping(uint32_t token) {
+    if (!IsConnected()) return false;
+    Send(room_request::Ping{token});
     return true;
 }
 
@@ -252,6 +280,7 @@ void RoomClient::ClearRoom() {
     properties_.clear();
     localActor_ = masterActor_ = 0;
     nextViewSlot_ = 1;
+    revision_ = 0;
 }
 
 void RoomClient::DeliverRpc(int32_t viewId, const std::string& method, const StreamValues& args,

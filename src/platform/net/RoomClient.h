@@ -50,8 +50,10 @@ public:
 
     // --- master server and lobby -----------------------------------------------------------
     // False when already connected or connecting, or when the settings name no usable server.
-    bool ConnectUsingSettings(const RoomServiceSettingsSO& settings, const std::string& identityToken);
-    bool ConnectTo(const ServerAddress& server, const RoomServiceSettingsSO& settings,
+    // `userId` is the player's identity string; the token binds it to this install.
+    bool ConnectUsingSettings(const RoomServiceSettingsSO& settings, const std::string& userId,
+                              const std::string& identityToken);
+    bool ConnectTo(const ServerAddress& server, const RoomServiceSettingsSO& settings, const std::string& userId,
                    const std::string& identityToken);
     void Disconnect();
     bool IsConnected() const;  // the master server answered and the connection is up
@@ -60,7 +62,6 @@ public:
     bool InLobby() const { return inLobby_; }
     bool InRoom() const { return state_ == ClientState::InRoom; }
     const std::string& userId() const { return userId_; }
-    std::string nickName;  // sent when connecting and shown to the other players
 
     int32_t CountOfPlayers() const { return playersOnline_; }
     int32_t CountOfRooms() const { return roomsCount_; }
@@ -102,11 +103,16 @@ public:
     bool WriteStream(int32_t viewId, const StreamValues& values);
     bool WriteTransform(int32_t viewId, Vec3 position, Quat rotation);
 
+    // A round trip to the server; the answer arrives as OnPong with the same token.
+    bool Ping(uint32_t token);
+
     // Templates a remote object may be made from; empty accepts any.
     void SetAllowedTemplates(std::vector<std::string> templates) { allowedTemplates_ = std::move(templates); }
 
     // Reports that failed the checks, and what each one was.
     int droppedCount() const { return dropped_; }
+    // Requests the server turned down.
+    int refusedCount() const { return refused_; }
     const std::string& lastDropReason() const { return lastDropReason_; }
 
 private:
@@ -131,6 +137,7 @@ private:
     void Handle(const room_event::StreamReceived& e);
     void Handle(const room_event::TransformReceived& e);
     void Handle(const room_event::Refused& e);
+    void Handle(const room_event::Pong& e);
     void Handle(const room_event::Disconnected& e);
 
     bool Drop(std::string reason);
@@ -169,9 +176,10 @@ private:
     std::map<int32_t, NetObjectInfo> objects_;
     std::map<int32_t, RoomViewHandler*> views_;
     int32_t nextViewSlot_ = 1;
+    uint32_t revision_ = 0;  // of the property set we hold
     std::vector<std::string> allowedTemplates_;
 
-    int dropped_ = 0;
+    int dropped_ = 0, refused_ = 0;
     std::string lastDropReason_;
 };
 

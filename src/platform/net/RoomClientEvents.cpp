@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxListedRooms = 10000;  // a lobby snapshot larger than this is not believed
 
-bool ValidPlayer(const NetPlayer& p) { return p.actorNumber > 0 && IsPrintableText(p.nickName); }
+bool ValidPlayer(const NetPlayer& p) { return p.actorNumber > 0 && IsPrintableText(p.userId); }
 
 }  // namespace
 
@@ -96,6 +96,7 @@ void RoomClient::Handle(const room_event::JoinedRoom& e) {
         p.isMasterClient = p.actorNumber == masterActor_;
     }
     properties_ = e.properties;
+    revision_ = e.revision;
     Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
     for (const NetObjectInfo& object : e.objects) Handle(room_event::Instantiated{object});
 }
@@ -149,11 +150,14 @@ void RoomClient::Handle(const room_event::MasterChanged& e) {
 
 void RoomClient::Handle(const room_event::PropertiesChanged& e) {
     if (!InRoom()) return void(Drop("property change outside a room"));
+    // Reports come in the room's one order; an older one is a replay.
+    if (e.revision <= revision_) return void(Drop("property change older than the set we hold"));
     PropertyTable changed;
     for (const auto& [key, value] : e.changes) {
         if (key.empty() || !IsPrintableText(key)) return void(Drop("property change with a bad key"));
         changed[key] = value;
     }
+    revision_ = e.revision;
     for (const auto& [key, value] : changed) properties_[key] = value;
     Notify([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(changed); });
 }
@@ -221,7 +225,13 @@ void RoomClient::Handle(const room_event::TransformReceived& e) {
 }
 
 void RoomClient::Handle(const room_event::Refused& e) {
-    Log::Error("room service refused: " + e.what);
+    ++refused_;
+    Log::Error("room service refused " + e.request + ": " + e.cause);
+    Notify([&](RoomCallbacks& t) { t.OnRequestRefused(e.request, e.cause); });
+}
+
+void RoomClient::Handle(const room_event::Pong& e) {
+    Notify([&](RoomCallbacks& t) { t.OnPong(e.token); });
 }
 
 void RoomClient::Handle(const room_event::Disconnected& e) {

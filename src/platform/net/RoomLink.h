@@ -16,7 +16,7 @@ namespace rl {
 
 namespace room_request {
 struct Connect {
-    std::string appId, appVersion, region, identityToken, nickName;
+    std::string appId, appVersion, region, userId, identityToken;
 };
 struct JoinLobby {};
 struct CreateRoom {
@@ -54,13 +54,16 @@ struct TransformSync {
     Vec3 position{0.f};
     Quat rotation{1.f, 0.f, 0.f, 0.f};
 };
+struct Ping {
+    uint32_t token = 0;
+};
 struct Disconnect {};
 }  // namespace room_request
 
 using RoomRequest =
     std::variant<room_request::Connect, room_request::JoinLobby, room_request::CreateRoom, room_request::JoinRoom,
                  room_request::LeaveRoom, room_request::SetProperties, room_request::Rpc, room_request::Instantiate,
-                 room_request::Destroy, room_request::Stream, room_request::TransformSync, room_request::Disconnect>;
+                 room_request::Destroy, room_request::Stream, room_request::TransformSync, room_request::Ping, room_request::Disconnect>;
 
 // A networked object as the server knows it.
 struct NetObjectInfo {
@@ -83,7 +86,7 @@ struct JoinedLobby {};
 struct RoomList {
     std::vector<RoomInfo> rooms;  // the whole list: a snapshot, not a change
 };
-struct CreatedRoom {};
+struct CreatedRoom {};  // followed by JoinedRoom
 struct CreateRoomFailed {
     RoomErrorCode code = RoomErrorCode::None;
 };
@@ -93,6 +96,7 @@ struct JoinedRoom {
     int32_t masterActor = 0;
     RoomOptions options;
     std::vector<NetPlayer> players;  // everyone, us included
+    uint32_t revision = 0;           // of the property set
     PropertyTable properties;
     std::vector<NetObjectInfo> objects;
 };
@@ -110,6 +114,7 @@ struct MasterChanged {
     int32_t masterActor = 0;
 };
 struct PropertiesChanged {
+    uint32_t revision = 0;  // one more for every accepted change of the room
     int32_t senderActor = 0;
     PropertyBatch changes;
 };
@@ -137,7 +142,10 @@ struct TransformReceived {
     Quat rotation{1.f, 0.f, 0.f, 0.f};
 };
 struct Refused {
-    std::string what;  // the server turned down one of our requests (a role, a limit)
+    std::string request, cause;  // the server turned down one of our requests (a role, a limit)
+};
+struct Pong {
+    uint32_t token = 0;
 };
 struct Disconnected {
     DisconnectCause cause = DisconnectCause::None;
@@ -150,7 +158,7 @@ using RoomEvent =
                  room_event::JoinRoomFailed, room_event::LeftRoom, room_event::PlayerEntered, room_event::PlayerLeft,
                  room_event::MasterChanged, room_event::PropertiesChanged, room_event::RpcReceived,
                  room_event::Instantiated, room_event::Destroyed, room_event::StreamReceived,
-                 room_event::TransformReceived, room_event::Refused, room_event::Disconnected>;
+                 room_event::TransformReceived, room_event::Refused, room_event::Pong, room_event::Disconnected>;
 
 class RoomLink {
 public:

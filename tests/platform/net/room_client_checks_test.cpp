@@ -7,6 +7,7 @@
 
 #include "platform/net/RoomClient.h"
 #include "platform/net/ScriptedRoomLink.h"
+#include "protocol/Limits.h"
 
 namespace rl {
 namespace {
@@ -40,17 +41,17 @@ protected:
         client.AddCallbackTarget(&recorder);
         client.SetAllowedTemplates({"Game Play Object/Network Player Object"});
         settings.AppIdRealtime = "app";
-        ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "token"));
+        ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "user-1", "token"));
         Report(room_event::ConnectedToMaster{"user-1"});
         ASSERT_TRUE(client.JoinRoom("room"));
-        Report(room_event::JoinedRoom{"room", 1, 1, {}, {Member(1), Member(2)}, {}, {}});
+        Report(room_event::JoinedRoom{"room", 1, 1, {}, {Member(1), Member(2)}, 0, {}, {}});
         // The other player's rider, made before we came in.
         Report(room_event::Instantiated{{2001, 2, "Game Play Object/Network Player Object", Vec3(0.f), Quat(1, 0, 0, 0)}});
         client.AttachView(2001, &recorder);
         client.AttachView(5, &recorder);  // a scene view
         recorder.seen.clear();
     }
-    static NetPlayer Member(int actor) { return {actor, "u" + std::to_string(actor), "P" + std::to_string(actor)}; }
+    static NetPlayer Member(int actor) { return {actor, "u" + std::to_string(actor)}; }
     void Report(RoomEvent e) {
         service->pending.push_back(std::move(e));
         client.Service();
@@ -87,8 +88,9 @@ TEST_F(RoomClientChecks, ReportsThatFailTheChecksReachNobody) {
         {"object reusing a taken id", room_event::Instantiated{{2001, 2, rider, Vec3(0.f), id}}},
         {"player leaving who is not here", room_event::PlayerLeft{9}},
         {"player entering twice", room_event::PlayerEntered{Member(2)}},
-        {"property with an empty key", room_event::PropertiesChanged{2, {{"", true}}}},
+        {"property with an empty key", room_event::PropertiesChanged{1, 2, {{"", true}}}},
         {"master change to a stranger", room_event::MasterChanged{9}},
+        {"property change that is not newer", room_event::PropertiesChanged{0, 2, {{"Bets", int32_t(1)}}}},
         {"a second connected report", room_event::ConnectedToMaster{"someone-else"}},
     };
     for (const auto& c : cases) {
@@ -116,7 +118,7 @@ TEST_F(RoomClientChecks, CallsToAllRunHereFirstAndCallsThroughTheServerOnlyOnThe
     ASSERT_TRUE(client.RPC(5, "ReceiveRoomChatMessage", RpcTarget::All, {std::string("hi")}));
     EXPECT_EQ(recorder.seen, std::vector<std::string>{"rpc:ReceiveRoomChatMessage@1"});
     ASSERT_EQ(service->SentOf<room_request::Rpc>().size(), 1u);
-    EXPECT_EQ(service->SentOf<room_request::Rpc>()[0].target, RpcTarget::Others);
+    EXPECT_EQ(service->SentOf<room_request::Rpc>()[0].target, RpcTarget::All);
 
     recorder.seen.clear();
     ASSERT_TRUE(client.RPC(5, "ReceiveStartMatchSignal", RpcTarget::AllViaServer));
@@ -131,10 +133,12 @@ TEST_F(RoomClientChecks, CallsToAllRunHereFirstAndCallsThroughTheServerOnlyOnThe
 TEST_F(RoomClientChecks, OurWritesShowOnlyOnceReported) {
     ASSERT_TRUE(client.SetCustomProperties({{"Bets", int32_t(500)}, {"InRoom_IsOcReady", false}}));
     EXPECT_EQ(client.RoomProperty("Bets"), nullptr);
-    Report(room_event::PropertiesChanged{1, {{"Bets", int32_t(500)}, {"InRoom_IsOcReady", false}}});
+    Report(room_event::PropertiesChanged{1, 1, {{"Bets", int32_t(500)}, {"InRoom_IsOcReady", false}}});
     ASSERT_NE(client.RoomProperty("Bets"), nullptr);
     EXPECT_EQ(std::get<int32_t>(*client.RoomProperty("Bets")), 500);
-    Report(room_event::PropertiesChanged{2, {{"Bets", int32_t(0)}}});
+    Report(room_event::PropertiesChanged{1, 2, {{"Bets", int32_t(9)}}});  // a replay of an old one
+    EXPECT_EQ(std::get<int32_t>(*client.RoomProperty("Bets")), 500);
+    Report(room_event::PropertiesChanged{2, 2, {{"Bets", int32_t(0)}}});
     EXPECT_EQ(std::get<int32_t>(*client.RoomProperty("Bets")), 0);
     EXPECT_EQ(client.roomProperties().size(), 2u);
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"props:2", "props:1"}));
@@ -172,21 +176,57 @@ TEST_F(RoomClientChecks, DisconnectsAreReportedFromTheNextServiceWithTheirCause)
     EXPECT_EQ(recorder.seen, std::vector<std::string>{"disconnected:DisconnectByClientLogic"});
     EXPECT_FALSE(client.IsConnected());
 
-    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "token"));
+    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "user-1", "token"));
     recorder.seen.clear();
-    Report(room_event::Disconnected{DisconnectCause::VersionMismatch});
-    EXPECT_EQ(recorder.seen, std::vector<std::string>{"disconnected:VersionMismatch"});
+    Report(room_event::Disconnected{DisconnectCause::ProtocolVersion});
+    EXPECT_EQ(recorder.seen, std::vector<std::string>{"disconnected:ProtocolVersion"});
 }
 
 TEST_F(RoomClientChecks, OperationsOutOfPlaceAreRefused) {
     EXPECT_FALSE(client.CreateRoom("another", {}));
     EXPECT_FALSE(client.JoinRoom("another"));
     EXPECT_FALSE(client.JoinLobby());
-    EXPECT_FALSE(client.ConnectTo({"127.0.0.1", 1}, settings, "token"));
+    EXPECT_FALSE(client.ConnectTo({"127.0.0.1", 1}, settings, "user-1", "token"));
     client.Disconnect();
     EXPECT_FALSE(client.LeaveRoom());
     EXPECT_FALSE(client.SetCustomProperties({{"Bets", int32_t(1)}}));
     EXPECT_FALSE(client.RPC(5, "x", RpcTarget::All));
+}
+
+}  // namespace
+}  // namespace rl
+
+namespace rl {
+namespace {
+
+TEST_F(RoomClientChecks, WhatCannotFitTheProtocolIsNeverSent) {
+    const std::string longText(proto::kMaxValueBytes + 1, 'x');
+    const std::size_t sentBefore = service->sent.size();
+    EXPECT_FALSE(client.SetCustomProperties({{std::string(proto::kMaxKeyBytes + 1, 'k'), true}}));
+    EXPECT_FALSE(client.SetCustomProperties({{"Master_NetworkPackageData", longText}}));
+    PropertyBatch tooMany;
+    for (std::size_t i = 0; i <= proto::kMaxBatch; ++i) tooMany.push_back({"k" + std::to_string(i), true});
+    EXPECT_FALSE(client.SetCustomProperties(tooMany));
+    EXPECT_FALSE(client.RPC(5, "ReceiveRoomChatMessage", RpcTarget::Others, {longText}));
+    EXPECT_FALSE(client.RPC(5, "ReceiveRoomChatMessage", RpcTarget::Others, StreamValues(proto::kMaxArgs + 1, true)));
+    EXPECT_FALSE(client.RPC(5, std::string(proto::kMaxKeyBytes + 1, 'm'), RpcTarget::Others));
+    EXPECT_FALSE(client.Instantiate(std::string(proto::kMaxTemplateBytes + 1, 't'), Vec3(0.f), Quat(1, 0, 0, 0)));
+    EXPECT_EQ(service->sent.size(), sentBefore);
+}
+
+TEST(RoomClientNames, RoomNamesMustFitAndBePrintable) {
+    auto service = std::make_shared<ScriptedRoomService>();
+    RoomClient client{test::ScriptedFactory(service)};
+    RoomServiceSettingsSO settings;
+    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "u", "token"));
+    service->pending.push_back(room_event::ConnectedToMaster{"u"});
+    client.Service();
+    for (const std::string& bad : {std::string(), std::string(proto::kMaxRoomNameBytes + 1, 'n'), std::string("a\nb")}) {
+        EXPECT_FALSE(client.CreateRoom(bad, RoomOptions{}));
+        EXPECT_FALSE(client.JoinRoom(bad));
+    }
+    EXPECT_FALSE(client.CreateRoom("ok", RoomOptions{3, true, true}));
+    EXPECT_TRUE(client.CreateRoom("{\"Nt\":3,\"Na\":\"A \\\"B\\\"\",\"xeInd\":2,\"XeNa\":\"NULL\"}", RoomOptions{}));
 }
 
 }  // namespace

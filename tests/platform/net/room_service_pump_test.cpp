@@ -57,10 +57,10 @@ protected:
         pump->SetClient(std::move(client));
         pump->SetSerializationRate(20);
         RoomServiceSettingsSO settings;
-        ASSERT_TRUE(pump->client().ConnectTo({"127.0.0.1", 1}, settings, "token"));
+        ASSERT_TRUE(pump->client().ConnectTo({"127.0.0.1", 1}, settings, "u1", "token"));
         Report(room_event::ConnectedToMaster{"u1"});
         ASSERT_TRUE(pump->client().JoinRoom("r"));
-        Report(room_event::JoinedRoom{"r", 1, 1, {}, {{1, "u1", "One"}, {2, "u2", "Two"}}, {}, {}});
+        Report(room_event::JoinedRoom{"r", 1, 1, {}, {{1, "u1"}, {2, "u2"}}, 0, {}, {}});
     }
     void Report(RoomEvent e) {
         service->pending.push_back(std::move(e));
