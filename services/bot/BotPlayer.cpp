@@ -14,7 +14,11 @@ public:
         const std::string* first = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
         owner_.timeline.push_back("rpc:" + (first ? *first : method));
     }
-    void OnStreamReceived(const StreamValues& values) override { owner_.streams.push_back(values); }
+    void OnStreamReceived(const StreamValues& values) override {
+        ++owner_.streamCount;
+        if (owner_.keepStreams) owner_.streams.push_back(values);
+        if (owner_.onStream) owner_.onStream(values);
+    }
     void OnTransformReceived(Vec3, Quat) override {}
     int32_t viewId() const { return viewId_; }
 
@@ -23,9 +27,15 @@ private:
     int32_t viewId_;
 };
 
-BotPlayer::BotPlayer(ServerAddress server, std::string nickName, RoomClient::LinkFactory factory)
-    : server_(std::move(server)), token_(IdentityToken::Generate()), client_(std::move(factory)) {
-    client_.nickName = std::move(nickName);
+BotPlayer::BotPlayer(ServerAddress server, std::string name, std::string localHost)
+    : server_(std::move(server)),
+      userId_(name + "-" + IdentityToken::Generate().substr(0, 12)),
+      token_(IdentityToken::Generate()),
+      client_([this, localHost](const ServerAddress& to) -> std::unique_ptr<RoomLink> {
+          auto link = std::make_unique<ProtocolRoomLink>(MakeEnetTransport(to, localHost));
+          link_ = link.get();
+          return link;
+      }) {
     client_.AddCallbackTarget(this);
     Listen(kProbeView);
 }
@@ -35,7 +45,11 @@ BotPlayer::~BotPlayer() { client_.RemoveCallbackTarget(this); }
 bool BotPlayer::Connect() {
     RoomServiceSettingsSO settings;
     if (auto asset = RoomServiceSettingsSO::GetLocalFile()) settings = *asset;
-    return client_.ConnectTo(server_, settings, token_);
+    return client_.ConnectTo(server_, settings, userId_, token_);
+}
+
+void BotPlayer::SendRaw(const proto::Message& message) {
+    if (link_ && client_.state() != ClientState::Disconnected) link_->connection().Send(message);
 }
 
 void BotPlayer::Listen(int32_t viewId) {
@@ -46,6 +60,7 @@ void BotPlayer::Listen(int32_t viewId) {
 void BotPlayer::ForgetReceived() {
     propertyLog.clear();
     calls.clear();
+    refusals.clear();
     timeline.clear();
     streams.clear();
     entered.clear();
@@ -84,8 +99,15 @@ void BotPlayer::OnRoomPropertiesUpdate(const PropertyTable& changed) {
         if (const std::string* text = std::get_if<std::string>(&v)) timeline.push_back("prop:" + *text);
     }
 }
-void BotPlayer::OnNetworkObjectCreated(const NetObjectInfo& object) { objectsCreated.push_back(object.viewId); }
+void BotPlayer::OnNetworkObjectCreated(const NetObjectInfo& object) {
+    objectsCreated.push_back(object.viewId);
+    if (listenToOthersObjects && object.ownerActor != client_.localActorNumber()) Listen(object.viewId);
+}
 void BotPlayer::OnNetworkObjectDestroyed(int viewId) { objectsDestroyed.push_back(viewId); }
+void BotPlayer::OnRequestRefused(const std::string& request, const std::string& cause) {
+    refusals.emplace_back(request, cause);
+}
+void BotPlayer::OnPong(uint32_t token) { pongs.push_back(token); }
 
 bool RunUntil(const std::vector<BotPlayer*>& players, const std::function<bool()>& done, double seconds,
               const std::vector<std::function<void()>>& alsoService) {

@@ -3,9 +3,16 @@
 #include <random>
 
 #include "BotPlayer.h"
+#include "Pacer.h"
 #include "Probe.h"
 
 namespace rl::bot {
+namespace {
+
+// The room chat call: on a scene view, one string, allowed from either player.
+constexpr const char* kCall = "ReceiveRoomChatMessage";
+
+}  // namespace
 
 void ProbeOrder(const ProbeOptions& options, ProbeReport& report) {
     const double wait = options.seconds > 0 ? options.seconds : 10.0;
@@ -27,28 +34,41 @@ void ProbeOrder(const ProbeOptions& options, ProbeReport& report) {
     // The echo: the sender hears its own call only once the server relays it.
     master.ForgetReceived();
     opponent.ForgetReceived();
-    master.client().RPC(BotPlayer::kProbeView, "Echo", RpcTarget::AllViaServer, {std::string("echo")});
+    master.client().RPC(BotPlayer::kProbeView, kCall, RpcTarget::AllViaServer, {std::string("echo")});
     report.Check("through the server: not run before the echo", master.calls.empty());
     RunUntil(both, [&] { return master.calls.size() == 1 && opponent.calls.size() == 1; }, wait);
+    RunFor(both, 0.2);
     report.Check("through the server: the echo reaches sender and other once each",
                  master.calls.size() == 1 && opponent.calls.size() == 1);
-    master.client().RPC(BotPlayer::kProbeView, "Others", RpcTarget::Others, {std::string("others")});
+    master.client().RPC(BotPlayer::kProbeView, kCall, RpcTarget::Others, {std::string("others")});
     RunUntil(both, [&] { return opponent.calls.size() == 2; }, wait);
     RunFor(both, 0.2);
-    report.Check("others: reaches the other once", opponent.calls.size() == 2 && opponent.calls[1].method == "Others");
+    report.Check("others: reaches the other once", opponent.calls.size() == 2 && opponent.timeline.back() == "rpc:others");
     report.Check("others: never the sender", master.calls.size() == 1);
+    report.Check("no request refused so far", master.refusals.empty() && opponent.refusals.empty());
 
-    // The mix: both write and call in turn, as fast as they can; everyone must see one order.
+    // The mix: both write their own snapshot key and call in turn; everyone must see one order.
     master.ForgetReceived();
     opponent.ForgetReceived();
-    for (int i = 0; i < operations; ++i) {
-        BotPlayer& who = (i % 2 == 0) ? master : opponent;
-        const std::string tag = std::string(i % 2 == 0 ? "M" : "O") + std::to_string(i);
-        if (i % 3 == 0)
-            who.client().RPC(BotPlayer::kProbeView, "Mix", RpcTarget::AllViaServer, {tag});
+    Pacer masterWrites(15, 20), opponentWrites(15, 20), masterCalls(24, 30), opponentCalls(24, 30);
+    const double deadline = wait + operations / 12.0;  // the rate limits set the pace, not the server
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < operations;) {
+        const bool mastersTurn = i % 2 == 0;
+        BotPlayer& who = mastersTurn ? master : opponent;
+        const bool call = i % 3 == 0;
+        Pacer& pacer = call ? (mastersTurn ? masterCalls : opponentCalls) : (mastersTurn ? masterWrites : opponentWrites);
+        if (!pacer.TryTake()) {
+            RunFor(both, 0.002);
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > deadline) break;
+            continue;
+        }
+        const std::string tag = std::string(mastersTurn ? "M" : "O") + std::to_string(i);
+        if (call)
+            who.client().RPC(BotPlayer::kProbeView, kCall, RpcTarget::AllViaServer, {tag});
         else
-            who.client().SetCustomProperties({{"mix" + std::to_string(i % 7), tag}});
-        if (i % 50 == 49) RunFor(both, 0.0);  // let the queues drain now and then
+            who.client().SetCustomProperties({{mastersTurn ? "Master_NetworkPackageData" : "Oc_NetworkPackageData", tag}});
+        ++i;
     }
     const bool all = RunUntil(both, [&] {
         return int(master.timeline.size()) >= operations && int(opponent.timeline.size()) >= operations;
@@ -63,16 +83,20 @@ void ProbeOrder(const ProbeOptions& options, ProbeReport& report) {
     report.Check("both saw the same order", master.timeline == opponent.timeline,
                  "first difference at " + std::to_string(firstDifference));
     // Each sender's own operations keep the order it made them in.
-    int last = -1;
     bool ownOrder = true;
-    for (const std::string& e : master.timeline) {
-        const auto at = e.find(':');
-        if (at == std::string::npos || e.compare(at + 1, 1, "M") != 0) continue;
-        const int n = std::stoi(e.substr(at + 2));
-        ownOrder = ownOrder && n > last;
-        last = n;
+    for (const char who : {'M', 'O'}) {
+        int last = -1;
+        for (const std::string& e : master.timeline) {
+            const auto at = e.find(':');
+            if (at == std::string::npos || at + 2 > e.size() || e[at + 1] != who) continue;
+            const int n = std::atoi(e.c_str() + at + 2);
+            ownOrder = ownOrder && n > last;
+            last = n;
+        }
     }
-    report.Check("a sender's operations stay in its order", ownOrder);
+    report.Check("each sender's operations stay in its order", ownOrder);
+    report.Check("nothing was refused", master.refusals.empty() && opponent.refusals.empty(),
+                 master.refusals.empty() ? "" : master.refusals[0].first + " " + master.refusals[0].second);
     report.Metric("operations", operations);
 
     master.client().Disconnect();

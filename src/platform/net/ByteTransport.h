@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/net/RoomServiceSettingsSO.h"
@@ -33,6 +34,7 @@ public:
     virtual void Disconnect() = 0;
 };
 
-std::unique_ptr<ByteTransport> MakeEnetTransport(const ServerAddress& server);
+// `localHost` picks the address we send from (tools spread many clients over 127.0.0.x); empty: any.
+std::unique_ptr<ByteTransport> MakeEnetTransport(const ServerAddress& server, const std::string& localHost = {});
 
 }  // namespace rl

@@ -5,10 +5,8 @@
 #include "platform/core/Log.h"
 
 namespace rl {
-namespace {
-
-// enet_initialize is process-wide and idempotent from our side; it is never undone, since
-// other hosts (a server in tests, the chat client) may still be alive.
+// enet_initialize is process-wide; it is done once and never undone, since other hosts (a
+// server in tests, the chat client) may still be alive.
 bool InitialiseEnet() {
     static std::once_flag once;
     static bool ok = false;
@@ -16,9 +14,8 @@ bool InitialiseEnet() {
     return ok;
 }
 
-}  // namespace
-
-EnetTransport::EnetTransport(ServerAddress server) : server_(std::move(server)) {}
+EnetTransport::EnetTransport(ServerAddress server, std::string localHost)
+    : server_(std::move(server)), localHost_(std::move(localHost)) {}
 
 EnetTransport::~EnetTransport() {
     if (peer_) enet_peer_reset(peer_);
@@ -27,7 +24,10 @@ EnetTransport::~EnetTransport() {
 
 bool EnetTransport::Connect() {
     if (host_ || !InitialiseEnet()) return false;
-    host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress local{};
+    if (!localHost_.empty() && enet_address_set_host_ip(&local, localHost_.c_str()) != 0) return false;
+    local.port = 0;
+    host_ = enet_host_create(localHost_.empty() ? nullptr : &local, 1, kChannelCount, 0, 0);
     if (!host_) return false;
     ENetAddress address{};
     if (enet_address_set_host(&address, server_.host.c_str()) != 0) {
@@ -90,8 +90,8 @@ void EnetTransport::Disconnect() {
     connected_ = false;
 }
 
-std::unique_ptr<ByteTransport> MakeEnetTransport(const ServerAddress& server) {
-    return std::make_unique<EnetTransport>(server);
+std::unique_ptr<ByteTransport> MakeEnetTransport(const ServerAddress& server, const std::string& localHost) {
+    return std::make_unique<EnetTransport>(server, localHost);
 }
 
 }  // namespace rl

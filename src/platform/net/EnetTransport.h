@@ -6,11 +6,14 @@
 
 namespace rl {
 
+// Once per process, before any ENet host is made; false when ENet cannot start.
+bool InitialiseEnet();
+
 class EnetTransport final : public ByteTransport {
 public:
     static constexpr enet_uint8 kReliableChannel = 0, kUnreliableChannel = 1, kChannelCount = 2;
 
-    explicit EnetTransport(ServerAddress server);
+    explicit EnetTransport(ServerAddress server, std::string localHost = {});
     ~EnetTransport() override;
     EnetTransport(const EnetTransport&) = delete;
     EnetTransport& operator=(const EnetTransport&) = delete;
@@ -23,6 +26,7 @@ public:
 
 private:
     ServerAddress server_;
+    std::string localHost_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool connected_ = false;
