@@ -49,6 +49,7 @@ class RoomServicePumpTest : public test::ContentFixture {
 protected:
     void SetUp() override {
         ContentFixture::SetUp();
+        WriteResource("GAME SETTINGS/ROOM SERVICE SETTINGS SO", R"({"$type": "RoomServiceSettingsSO"})");
         WriteTemplate("Net/Rider", kRider);
         WriteTemplate("Net/Plain", R"({"name": "Plain"})");
         auto client = std::make_unique<RoomClient>(test::ScriptedFactory(service));
@@ -159,6 +160,99 @@ TEST_F(RoomServicePumpTest, LeavingTheRoomClearsEveryNetworkedObject) {
     Report(room_event::LeftRoom{});
     EXPECT_EQ(scene.Find("Rider"), nullptr);
     EXPECT_TRUE(service->SentOf<room_request::Destroy>().empty()) << "the room already forgot them";
+}
+
+}  // namespace
+}  // namespace rl
+
+// Two scenes, two clients, the server's own core between them: what one builds and moves
+// the other sees built and moving.
+#include "platform/net/LoopbackService.h"
+
+namespace rl {
+
+class RiderProbe : public Component {
+    RL_COMPONENT(RiderProbe)
+public:
+    float journey = 0.f, heard = -1.f;
+    void Awake() override {
+        NetworkView* view = GetComponent<NetworkView>();
+        view->streamWriter = [this] { return StreamValues{true, false, 0.5f, false, 0.2f, 80.f, 1.f, journey}; };
+        view->streamReader = [this](const StreamValues& v) {
+            const float* j = v.size() == 8 ? std::get_if<float>(&v[7]) : nullptr;
+            if (!j) return false;
+            heard = *j;
+            return true;
+        };
+    }
+    template <class V>
+    void Fields(V&) {}
+};
+RL_REGISTER_COMPONENT(RiderProbe)
+
+namespace {
+
+class TwoScenes : public test::ContentFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        service = LoopbackService::Create(error);  // the rules come from the game's content
+        ASSERT_TRUE(service) << error;
+        ContentFixture::SetUp();
+        WriteResource("GAME SETTINGS/ROOM SERVICE SETTINGS SO", R"({"$type": "RoomServiceSettingsSO",
+            "SerializationRate": 20, "NetworkTemplates": ["Game Play Object/Network Player Object"]})");
+        WriteTemplate("Game Play Object/Network Player Object", R"({"name": "Rider", "components": [
+            {"type": "NetworkView", "observeTransform": true}, {"type": "RiderProbe"}]})");
+        RoomServiceSettingsSO settings;
+        settings.AppIdRealtime = "revline";
+        for (int i = 0; i < 2; ++i) {
+            const std::string address = "10.2.0." + std::to_string(i + 1);
+            auto client = std::make_unique<RoomClient>([this, address](const ServerAddress&) { return service->MakeRoomLink(address); });
+            pumps[i] = &scenes[i].System<RoomServicePump>();
+            pumps[i]->SetClient(std::move(client));
+            ASSERT_TRUE(pumps[i]->client().ConnectTo({"loopback", 1}, settings, "p" + std::to_string(i),
+                                                     "token-of-player-" + std::to_string(i) + "-0123456789"));
+        }
+        Frames(3);
+        ASSERT_TRUE(pumps[0]->client().CreateRoom("duel", RoomOptions{2, false, true}));
+        Frames(3);
+        ASSERT_TRUE(pumps[1]->client().JoinRoom("duel"));
+        Frames(3);
+        ASSERT_TRUE(pumps[1]->client().InRoom());
+    }
+    void Frames(int n) {
+        for (int f = 0; f < n; ++f) {
+            service->Advance(1.f / 60.f);
+            for (Scene& s : scenes) s.Tick(1.f / 60.f);
+        }
+    }
+    std::unique_ptr<LoopbackService> service;
+    Scene scenes[2];
+    RoomServicePump* pumps[2] = {nullptr, nullptr};
+};
+
+TEST_F(TwoScenes, ARiderBuiltInOneSceneRidesInTheOther) {
+    GameObject* mine = pumps[0]->Instantiate("Game Play Object/Network Player Object", Vec3(0.f), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->GetComponent<NetworkView>()->IsMine());
+    Frames(3);
+    GameObject* copy = scenes[1].Find("Rider");
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->GetComponent<NetworkView>()->IsMine());
+
+    // The owner rides along z at 20 m/s for two seconds.
+    for (int f = 0; f < 120; ++f) {
+        mine->transform().setPosition(Vec3(0.f, 0.f, 20.f * float(f) / 60.f));
+        mine->GetComponent<RiderProbe>()->journey = float(f) / 120.f;
+        Frames(1);
+    }
+    EXPECT_NEAR(copy->transform().position().z, mine->transform().position().z, 1.5f);
+    EXPECT_GT(copy->GetComponent<RiderProbe>()->heard, 0.9f);
+    EXPECT_EQ(copy->GetComponent<NetworkView>()->rejectedStreams(), 0);
+
+    scenes[0].Destroy(*mine);
+    Frames(3);
+    EXPECT_EQ(scenes[1].Find("Rider"), nullptr);
 }
 
 }  // namespace
