@@ -163,10 +163,13 @@ void ProbeAbuse(const ProbeOptions& options, ProbeReport& report) {
                     a.step += 10;
                     break;
                 case Abuse::ConnectStorm:
-                    // Connect and vanish, many times over, all from one address.
-                    if (a.step % 2 == 0) a.storm.push_back(std::make_unique<RawPeer>(options.server, stormAddress));
-                    else if (!a.storm.empty()) a.storm.back()->Drop();
-                    if (a.storm.size() > 8) a.storm.erase(a.storm.begin());
+                    // A wave of connections at once from one shared address, none of which
+                    // ever says Hello; later they vanish without a word.
+                    if (a.step == 0)
+                        for (int k = 0; k < 15; ++k) a.storm.push_back(std::make_unique<RawPeer>(options.server, stormAddress));
+                    if (a.step == 150)
+                        for (auto& peer : a.storm)
+                            if (!peer->ended) peer->Drop();
                     ++a.step;
                     break;
                 case Abuse::Spoof:

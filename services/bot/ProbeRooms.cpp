@@ -38,8 +38,9 @@ void ProbeRooms(const ProbeOptions& options, ProbeReport& report) {
             return host.connected && friendHost.connected && late.connected;
         }, wait)))
         return;
-    report.Check("players online counts the four of us",
-                 RunUntil(all, [&] { return browser.client().CountOfPlayers() == before + 4; }, wait),
+    // Counts reach clients outside rooms when they change, every couple of seconds at most.
+    const bool counted = RunUntil(all, [&] { return browser.client().CountOfPlayers() == before + 4; }, wait);
+    report.Check("players online counts the four of us", counted,
                  "saw " + std::to_string(browser.client().CountOfPlayers()) + ", expected " + std::to_string(before + 4));
 
     // A public room is named by its creator's descriptor and listed with one player.
