@@ -61,7 +61,7 @@ void RoomDirectory::enter(Connection& c, Room& room, bool created) {
     c.room = &room;
     c.actor = m.actor;
     out_.send(c.id, room.joinedMessage(m.actor, created));
-    if (!created) broadcast(room, proto::PlayerEntered{{m.actor, m.userId}}, c.id);
+    if (!created) notify(room, proto::PlayerEntered{{m.actor, m.userId}}, c.id);
     if (lobby_) lobby_->listChanged();
 }
 
@@ -72,8 +72,8 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
     room->remove(actor);
     c.room = nullptr;
     c.actor = 0;
-    for (std::int32_t viewId : room->removeObjectsOf(actor)) broadcast(*room, proto::Destroyed{viewId});
-    broadcast(*room, proto::PlayerLeft{actor});
+    for (std::int32_t viewId : room->removeObjectsOf(actor)) notify(*room, proto::Destroyed{viewId});
+    notify(*room, proto::PlayerLeft{actor});
     if (tellLeaver) out_.send(c.id, proto::LeftRoom{cause});
     if (room->empty()) rooms_.erase(room->name());
     if (lobby_) lobby_->listChanged();
@@ -81,6 +81,12 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
 
 void RoomDirectory::listChanged() {
     if (lobby_) lobby_->listChanged();
+}
+
+void RoomDirectory::notify(const Room& room, const proto::Message& m, ConnId except) {
+    const auto bytes = proto::Encode(m);
+    for (const Member& member : room.members())
+        if (member.conn != except) out_.sendBytes(member.conn, proto::ChannelOf(m), bytes);
 }
 
 void RoomDirectory::broadcast(const Room& room, proto::Channel channel, std::span<const std::uint8_t> bytes,

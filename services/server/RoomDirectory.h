@@ -37,6 +37,9 @@ public:
         broadcast(room, proto::ChannelOf(m), proto::Encode(m), except);
     }
 
+    // The server's own notices to a room (joins, leaves): not counted as relayed.
+    void notify(const Room& room, const proto::Message& m, ConnId except = 0);
+
 private:
     static bool ValidName(const std::string& name);
     void enter(Connection& c, Room& room, bool created);
