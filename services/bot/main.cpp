@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     options.positional_help("probe|crowd");
     options.add_options()
         ("command", "probe or crowd", cxxopts::value<std::string>())
-        ("server", "host:port of revline-server", cxxopts::value<std::string>()->default_value("127.0.0.1:27960"))
+        ("server", "host:port of revline-server", cxxopts::value<std::string>()->default_value("127.0.0.1:7350"))
         ("scenario", "probe: rooms, order, acl, chat or abuse", cxxopts::value<std::string>())
         ("clients", "probe: the crowd size of the scenario (order: operations; chat: flood messages; abuse: abusive clients); 0 for its default",
          cxxopts::value<int>()->default_value("0"))

@@ -29,7 +29,7 @@ public:
     static constexpr const char* kServerOverrideVariable = "REVLINE_SERVER";
     static std::shared_ptr<RoomServiceSettingsSO> GetLocalFile();
 
-    std::string Server = "127.0.0.1:27960";  // host:port of revline-server
+    std::string Server = "127.0.0.1:7350";  // host:port of revline-server
     std::string AppIdRealtime;                // application id of the room service
     std::string AppIdChat;                    // application id of the chat service
     std::string AppVersion = "1.0";           // clients of other versions never meet
