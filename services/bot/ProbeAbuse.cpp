@@ -42,6 +42,7 @@ struct Abuser {
     std::unique_ptr<GarbageSender> garbage;
     int step = 0;
     bool saidHello = false;
+    bool stealsIdentity = false;
 };
 
 std::vector<uint8_t> RandomBytes(std::mt19937& rng, std::size_t n) {
@@ -128,6 +129,7 @@ void ProbeAbuse(const ProbeOptions& options, ProbeReport& report) {
     std::vector<Abuser> abusers;
     for (int i = 0; i < abuserCount; ++i) {
         Abuser a{static_cast<Abuse>(i % kAbuseKinds), CrowdAddress(i * kClientsPerAddress / 4), {}, {}, {}};
+        a.stealsIdentity = (i / kAbuseKinds) % 2 == 0;
         if (a.kind == Abuse::Garbage) a.garbage = std::make_unique<GarbageSender>(options.server, a.address);
         else if (a.kind != Abuse::ConnectStorm) a.peer = std::make_unique<RawPeer>(options.server, a.address);
         abusers.push_back(std::move(a));
@@ -174,8 +176,11 @@ void ProbeAbuse(const ProbeOptions& options, ProbeReport& report) {
                     break;
                 case Abuse::Spoof:
                     if (!a.peer->connected) break;
-                    if (!a.saidHello) a.peer->Send(HelloFor(master.userId()));  // someone else's identity first
+                    // Half of them claim an honest player's identity, the others come as
+                    // themselves and then try to speak for the honest players.
+                    if (!a.saidHello) a.peer->Send(HelloFor(a.stealsIdentity ? master.userId() : "spoof-" + std::to_string(rng())));
                     a.saidHello = true;
+                    a.peer->Send(proto::ChatPublish{"WORLD", "{\"AuthValues\":\"" + master.userId() + "\"}"});
                     // Kinds only a server sends, naming the honest players as senders.
                     a.peer->Send(proto::RpcCalled{1, BotPlayer::kProbeView, "ReceiveStartMatchSignal",
                                                   proto::RpcTarget::AllViaServer, {}});
