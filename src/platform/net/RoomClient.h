@@ -63,6 +63,10 @@ public:
     bool InRoom() const { return state_ == ClientState::InRoom; }
     const std::string& userId() const { return userId_; }
 
+    // Whether the room's clients follow the master's scene. The game has one scene and loads
+    // none through the room, so nothing follows; the connector still states its choice.
+    bool automaticallySyncScene = false;
+
     int32_t CountOfPlayers() const { return playersOnline_; }
     int32_t CountOfRooms() const { return roomsCount_; }
     bool JoinLobby();

@@ -34,7 +34,6 @@ public:
     std::string AppIdChat;                    // application id of the chat service
     std::string AppVersion = "1.0";           // clients of other versions never meet
     std::string FixedRegion = "local";
-    int32_t SendRate = 30;            // outgoing packets per second at most
     int32_t SerializationRate = 20;   // state-stream and transform writes per second
     // The object templates that may be created through the room; nothing else is built.
     std::vector<std::string> NetworkTemplates;
@@ -50,7 +49,6 @@ public:
         v("AppIdChat", AppIdChat);
         v("AppVersion", AppVersion);
         v("FixedRegion", FixedRegion);
-        v("SendRate", SendRate);
         v("SerializationRate", SerializationRate);
         v("NetworkTemplates", NetworkTemplates);
     }
