@@ -36,7 +36,11 @@ bool EnetTransport::Connect() {
     }
     address.port = server_.port;
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
-    return peer_ != nullptr;
+    if (!peer_) return false;
+    // Once connected, a server silent for 10 seconds is gone.
+    enet_peer_timeout(peer_, 0, 5000, 10000);
+    connectStarted_ = std::chrono::steady_clock::now();
+    return true;
 }
 
 void EnetTransport::Send(std::span<const uint8_t> bytes, Delivery delivery) {
@@ -71,6 +75,12 @@ void EnetTransport::Poll(std::vector<TransportEvent>& out) {
                 return;
             case ENET_EVENT_TYPE_NONE: break;
         }
+    }
+    if (peer_ && !connected_ && std::chrono::steady_clock::now() - connectStarted_ > kConnectTimeout) {
+        enet_peer_reset(peer_);
+        peer_ = nullptr;
+        out.push_back({TransportEvent::Kind::Disconnected, {}, 0});
+        return;
     }
     if (host_) enet_host_flush(host_);
 }

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ServerUnderTest.h"
+#include "support/ServerUnderTest.h"
 #include "support/RunProgram.h"
 
 namespace rl {
