@@ -25,15 +25,18 @@ public:
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
+        // In waves, so the handshakes do not overflow the sockets' buffers and time out.
+        constexpr std::size_t kWave = 100;
         for (std::size_t i = 0; i < count; ++i) {
             ENetPeer* p = enet_host_connect(host_, &address, 2, 0);
+            if (!p) break;
             p->data = reinterpret_cast<void*>(i);
             peers_.push_back(p);
-            // Connect in waves so the handshakes do not all time out at once.
-            if (i % 200 == 199) pump(5, nullptr);
+            if (i % kWave == kWave - 1 || i + 1 == count) {
+                const double waveEnd = Now() + 5;
+                while (connected_ < peers_.size() && Now() < waveEnd) pump(1, nullptr);
+            }
         }
-        const double end = Now() + 60;
-        while (connected_ < count && Now() < end) pump(5, nullptr);
     }
     ~Crowd() {
         for (ENetPeer* p : peers_) enet_peer_disconnect_now(p, 0);

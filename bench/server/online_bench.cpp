@@ -102,9 +102,12 @@ StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, cons
     std::vector<double> trips;
     trips.reserve(static_cast<std::size_t>(static_cast<double>(n) * 20 * seconds));
     std::size_t delivered = 0, sent = 0;
+    // Each peer keeps its own phase within the 50 ms period, as real clients do, instead of the
+    // whole crowd sending in one burst that no socket buffer holds.
     const double start = Now();
-    double nextTick = start;
-    std::uint32_t seq = 0;
+    std::vector<std::uint32_t> seqs(n, 0);
+    std::size_t nextPeer = 0;
+    double round = start;
     auto receive = [&](std::size_t receiver, std::span<const std::uint8_t> bytes) {
         std::size_t from = 0;
         std::uint32_t s = 0;
@@ -114,17 +117,22 @@ StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, cons
         if (t > 0) trips.push_back((Now() - t) * 1e6);
     };
     while (Now() - start < seconds) {
-        if (Now() >= nextTick) {
-            ++seq;
-            for (std::size_t i = 0; i < n; ++i) {
-                sentAt[i * kRing + seq % kRing] = Now();
-                crowd.send(i, packet(i, seq), false);
-                ++sent;
+        const double now = Now();
+        bool sentSome = false;
+        while (now >= round + 0.05 * static_cast<double>(nextPeer) / static_cast<double>(n)) {
+            const std::size_t i = nextPeer;
+            const std::uint32_t s = ++seqs[i];
+            sentAt[i * kRing + s % kRing] = now;
+            crowd.send(i, packet(i, s), false);
+            ++sent;
+            sentSome = true;
+            if (++nextPeer == n) {
+                nextPeer = 0;
+                round += 0.05;
             }
-            crowd.flush();
-            nextTick += 0.05;
         }
-        crowd.pump(1, receive);
+        if (sentSome) crowd.flush();
+        crowd.pump(0, receive);
     }
     const double elapsed = Now() - start;
     StreamResult r;
@@ -155,7 +163,8 @@ void RelayThroughServer(benchmark::State& state) {
         auto server = StartServer();
         Crowd crowd(server->port(), rooms * 2);
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, true)) {
-            state.SkipWithError("the crowd could not connect and pair");
+            state.SkipWithError(("the crowd could not connect and pair: " + std::to_string(crowd.connected()) + " of " +
+                                 std::to_string(crowd.size()) + " connected").c_str());
             return;
         }
         // Peer 2k is actor 1 of room k and peer 2k+1 actor 2; each hears only the other.
@@ -184,7 +193,8 @@ void EchoBaseline(benchmark::State& state) {
         Process echo({SelfPath(), "--echo-server", portFile}, portFile);
         Crowd crowd(echo.port(), rooms * 2);
         if (crowd.connected() != crowd.size()) {
-            state.SkipWithError("the crowd could not connect");
+            state.SkipWithError(("the crowd could not connect: " + std::to_string(crowd.connected()) + " of " +
+                                 std::to_string(crowd.size())).c_str());
             return;
         }
         // The same packet as a rider's stream; it comes back to its sender.
