@@ -36,7 +36,9 @@ Cause RaceReferee::checkCall(const Room& room, std::int32_t actor, const proto::
         if (!round.racing) return Cause::NotRacing;
         if (!round.fought) return Cause::NotReady;
         if (round.reported.count(actor)) return Cause::AlreadyDone;
-        return checkResult(room, actor, std::get<std::string>(call.args.at(0)), now);
+        const auto* text = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
+        if (!text) return Cause::BadArguments;
+        return checkResult(room, actor, *text, now);
     }
     return Cause::None;
 }

@@ -104,11 +104,25 @@ bool ServerCore::withinRate(Connection& c, Kind kind) {
     return false;
 }
 
+namespace {
+
+// Identities and client labels end up in log lines; a line break there could forge one.
+bool Printable(const std::string& s) {
+    return std::none_of(s.begin(), s.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+}  // namespace
+
 void ServerCore::hello(Connection& c, const proto::Hello& m) {
     Cause cause = Cause::None;
     if (m.protocolVersion != proto::kProtocolVersion) cause = Cause::ProtocolVersion;
     else if (m.applicationId != rules_.applicationId) cause = Cause::ApplicationId;
-    else if (m.userId.empty() || m.token.size() < 16) cause = Cause::HelloExpected;
+    else if (m.userId.empty() || m.token.size() < 16 || !Printable(m.userId) || !Printable(m.applicationVersion) ||
+             !Printable(m.region))
+        cause = Cause::HelloExpected;
     else if (connections_.greeted() >= config_.maxCcu) cause = Cause::ServerFull;
     else if (!identities_.claim(m.userId, m.token, now_)) cause = Cause::IdentityTaken;
     if (cause != Cause::None) return cutOff(c, cause);

@@ -22,6 +22,7 @@ TEST_F(ServerRooms, HelloIsCheckedBeforeAnythingElse) {
         {"other game", hello([](auto& h) { h.applicationId = "other"; }), Cause::ApplicationId},
         {"no user id", hello([](auto& h) { h.userId = ""; }), Cause::HelloExpected},
         {"short token", hello([](auto& h) { h.token = "short"; }), Cause::HelloExpected},
+        {"line break in the user id", hello([](auto& h) { h.userId = "1.2\nhello #9 admin"; }), Cause::HelloExpected},
     };
     for (const auto& c : cases) {
         const ConnId id = nextId++;
