@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include <cxxopts.hpp>
 
 #include "Crowd.h"
 #include "Probe.h"
 #include "platform/core/Log.h"
+#include "platform/net/RoomServiceSettingsSO.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
     options.positional_help("probe|crowd");
     options.add_options()
         ("command", "probe or crowd", cxxopts::value<std::string>())
-        ("server", "host:port of revline-server", cxxopts::value<std::string>()->default_value("127.0.0.1:7350"))
+        ("server", "host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
+         cxxopts::value<std::string>())
         ("scenario", "probe: rooms, order, acl, chat or abuse", cxxopts::value<std::string>())
         ("clients", "probe: the crowd size of the scenario (order: operations; chat: flood messages; abuse: abusive clients); 0 for its default",
          cxxopts::value<int>()->default_value("0"))
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args.count("command")) return Usage("say what to do: probe or crowd", options);
-    const auto server = rl::ParseServerAddress(args["server"].as<std::string>());
+    std::optional<rl::ServerAddress> server;
+    if (args.count("server")) server = rl::ParseServerAddress(args["server"].as<std::string>());
+    else if (auto settings = rl::RoomServiceSettingsSO::GetLocalFile()) server = settings->ResolvedServer();
     if (!server) return Usage("--server must be host:port", options);
     rl::Log::SetQuiet(!args.count("verbose"));
     const bool json = args.count("json") > 0;

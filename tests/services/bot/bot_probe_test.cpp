@@ -10,8 +10,9 @@
 namespace rl {
 namespace {
 
-std::pair<int, std::string> RunBot(const std::string& args) {
-    const std::string command = std::string(REVLINE_BOT_BINARY) + " " + args + " 2>&1";
+std::pair<int, std::string> RunBot(const std::string& args, const std::string& environment = "") {
+    const std::string command =
+        (environment.empty() ? "" : "env " + environment + " ") + std::string(REVLINE_BOT_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot start " + command};
     std::string out;
@@ -85,6 +86,11 @@ TEST_F(BotAgainstServer, ACrowdStreamsAndReportsItsRates) {
     for (const char* metric : {"deliveredPerSecond", "relayMsP50", "relayMsP99", "roundTripMsP50", "roundTripMsP99"})
         EXPECT_TRUE(report["metrics"].contains(metric)) << metric;
     EXPECT_GT(report["metrics"]["streamsDelivered"].get<long long>(), 0);
+}
+
+TEST_F(BotAgainstServer, TheServerCanComeFromTheEnvironment) {
+    const auto [code, out] = RunBot("probe --scenario order --clients 6 --json", "REVLINE_SERVER=" + server_->Address());
+    EXPECT_EQ(code, 0) << FailedChecks(out);
 }
 
 TEST(BotUsage, BadUsageAndAMissingServerAreReportedClearly) {
