@@ -126,7 +126,7 @@ void ChatClient::Handle(const ChatEvent& event) {
                 if (listener_) listener_->OnUserUnsubscribed(e.channel, e.userId);
             } else if constexpr (std::is_same_v<T, chat_event::Refused>) {
                 ++refused_;
-                Log::Error("chat service refused " + e.request + ": " + e.cause);
+                Log::Error("chat service refused " + ForLog(e.request) + ": " + ForLog(e.cause));
                 // A refused subscription is reported as one that failed.
                 if (e.request == "ChatSubscribe" && !pendingSubscribe_.empty()) {
                     const std::string channel = std::exchange(pendingSubscribe_, {});

@@ -1,6 +1,7 @@
 #pragma once
 // Checks on values that came from the network, before anything uses them.
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Types.h"
@@ -37,6 +38,15 @@ inline bool FitsValues(const StreamValues& values, std::size_t maxCount) {
     return true;
 }
 inline bool FitsText(std::string_view text, std::size_t maxBytes) { return !text.empty() && text.size() <= maxBytes; }
+
+// Text from the network as it may go into the log: short, nothing that moves the cursor.
+inline std::string ForLog(std::string_view text, std::size_t maxBytes = 80) {
+    std::string out(text.substr(0, maxBytes));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (text.size() > maxBytes) out += "...";
+    return out;
+}
 
 // Names, keys and template paths: printable, no control characters.
 inline bool IsPrintableText(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
 #include "platform/net/RoomServicePump.h"
+#include "platform/net/NetChecks.h"
 
 namespace rl {
 
@@ -68,7 +69,7 @@ bool NetworkView::RPC(const std::string& method, RpcTarget target, const StreamV
 void NetworkView::OnRemoteCall(const std::string& method, const StreamValues& args, const NetPlayer& sender) {
     const auto it = calls_.find(method);
     if (it == calls_.end() || !it->second) {
-        Log::Error("NetworkView on '" + name() + "': no remote call named " + method);
+        Log::Error("NetworkView on '" + name() + "': no remote call named " + ForLog(method));
         return;
     }
     // The receiver may destroy this object; keep the callable alive for the call.

@@ -1,6 +1,7 @@
 // What the room client does with each report of the service. Every report is checked
 // against what the client knows before it changes anything or reaches the game.
 #include <algorithm>
+#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/net/NetChecks.h"
@@ -75,11 +76,15 @@ void RoomClient::Handle(const room_event::JoinedRoom& e) {
     const bool selfListed = std::any_of(e.players.begin(), e.players.end(),
                                         [&](const NetPlayer& p) { return p.actorNumber == e.localActor; });
     const bool playersValid = std::all_of(e.players.begin(), e.players.end(), ValidPlayer);
-    if (e.localActor <= 0 || !selfListed || !playersValid || e.players.size() > 64) {
-        // We cannot be in a room we cannot describe; leave it rather than guess.
+    std::set<int32_t> actors;
+    for (const NetPlayer& p : e.players) actors.insert(p.actorNumber);
+    const bool unique = actors.size() == e.players.size();
+    const bool masterListed = actors.count(e.masterActor) > 0;
+    if (e.localActor <= 0 || !selfListed || !playersValid || !unique || !masterListed || e.players.size() > 64) {
+        // A server that puts us in a room it cannot describe is not one to stay with.
         Drop("joined report with an impossible player list");
-        Send(room_request::LeaveRoom{});
-        state_ = ClientState::Leaving;
+        Log::Error("room service: the server described an impossible room; disconnecting");
+        EndConnection(DisconnectCause::ServerError);
         return;
     }
     ClearRoom();
@@ -226,7 +231,7 @@ void RoomClient::Handle(const room_event::TransformReceived& e) {
 
 void RoomClient::Handle(const room_event::Refused& e) {
     ++refused_;
-    Log::Error("room service refused " + e.request + ": " + e.cause);
+    Log::Error("room service refused " + ForLog(e.request) + ": " + ForLog(e.cause));
     Notify([&](RoomCallbacks& t) { t.OnRequestRefused(e.request, e.cause); });
 }
 

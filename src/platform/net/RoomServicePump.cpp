@@ -7,6 +7,7 @@
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/net/NetworkView.h"
+#include "platform/net/NetChecks.h"
 #include "platform/net/RoomServiceSettingsSO.h"
 
 namespace rl {
@@ -75,7 +76,7 @@ void RoomServicePump::OnNetworkObjectCreated(const NetObjectInfo& object) {
     const bool bound = creating_ == nullptr;
     creating_ = nullptr;
     if (!built || !bound) {
-        Log::Error("room service: template '" + object.templatePath + "' " +
+        Log::Error("room service: template '" + ForLog(object.templatePath) + "' " +
                    (built ? "has no NetworkView" : "cannot be built") + "; networked object " +
                    std::to_string(object.viewId) + " is not shown");
         if (built) scene_.Destroy(*built);
