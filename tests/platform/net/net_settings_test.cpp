@@ -100,7 +100,8 @@ TEST(IdentityTokenFile, TokensAreWellFormedAndDiffer) {
     const std::string a = IdentityToken::Generate(), b = IdentityToken::Generate();
     EXPECT_TRUE(IdentityToken::IsWellFormed(a));
     EXPECT_NE(a, b);
-    for (const char* bad : {"", "ABCDEF", "zz", std::string(64, 'G').c_str()}) EXPECT_FALSE(IdentityToken::IsWellFormed(bad));
+    for (const std::string& bad : {std::string(), std::string("ABCDEF"), std::string("zz"), std::string(64, 'G')})
+        EXPECT_FALSE(IdentityToken::IsWellFormed(bad));
 }
 
 }  // namespace
