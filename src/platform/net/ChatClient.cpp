@@ -58,10 +58,11 @@ void ChatClient::End(DisconnectCause cause) {
 void ChatClient::Service() {
     if (link_) {
         std::vector<ChatEvent> events;
+        const ChatLink* polled = link_.get();
         link_->Poll(events);
         for (const ChatEvent& e : events) {
             Handle(e);
-            if (!link_) break;
+            if (link_.get() != polled) break;  // the rest was an ended connection's
         }
     }
     for (DisconnectCause cause : std::exchange(pendingDisconnects_, {}))

@@ -29,10 +29,13 @@ void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) { std::erase(target
 void RoomClient::Service() {
     if (link_) {
         std::vector<RoomEvent> events;
+        const RoomLink* polled = link_.get();
         link_->Poll(events);
         for (const RoomEvent& event : events) {
             Handle(event);
-            if (!link_) break;  // the connection ended inside a notification
+            // The connection ended (or a new one began) inside a notification: the rest was
+            // the old connection's.
+            if (link_.get() != polled) break;
         }
     }
     for (DisconnectCause cause : std::exchange(pendingDisconnects_, {}))

@@ -231,3 +231,37 @@ TEST(RoomClientNames, RoomNamesMustFitAndBePrintable) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+// A notification that starts a new connection: what the old one still had queued is not
+// taken for the new one's.
+TEST(RoomClientReconnect, ReportsOfAnEndedConnectionDoNotReachTheNextOne) {
+    auto service = std::make_shared<ScriptedRoomService>();
+    RoomClient client{test::ScriptedFactory(service)};
+    RoomServiceSettingsSO settings;
+    struct Reconnector : RoomCallbacks {
+        RoomClient* client = nullptr;
+        RoomServiceSettingsSO* settings = nullptr;
+        int connected = 0;
+        void OnConnectedToMaster() override {
+            if (++connected == 1) {
+                client->Disconnect();
+                client->ConnectTo({"127.0.0.1", 1}, *settings, "u", "token");
+            }
+        }
+    } r;
+    r.client = &client;
+    r.settings = &settings;
+    client.AddCallbackTarget(&r);
+    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", 1}, settings, "u", "token"));
+    // The second welcome was the old connection's; the new one has not been answered yet.
+    service->pending = {room_event::ConnectedToMaster{"u"}, room_event::ConnectedToMaster{"u"}};
+    client.Service();
+    EXPECT_EQ(r.connected, 1) << "the old connection's report reached the new one";
+    EXPECT_EQ(client.state(), ClientState::Connecting);
+}
+
+}  // namespace
+}  // namespace rl
