@@ -60,8 +60,9 @@ void ProtocolConnection::Poll(const std::function<void(const proto::Message&)>& 
                 proto::DecodeError error = proto::DecodeError::None;
                 auto message = proto::Decode(e.bytes, &error);
                 if (!message || proto::IsClientKind(proto::KindOf(*message))) {
-                    ++malformed_;
-                    Log::Error(std::string("online: a message from the server could not be read (") +
+                    // Told a few times, then only counted: a broken server must not fill the log.
+                    if (++malformed_ <= 5)
+                        Log::Error(std::string("online: a message from the server could not be read (") +
                                (message ? "a client's kind" : proto::DecodeErrorName(error)) + "); dropped");
                     break;
                 }
