@@ -66,7 +66,6 @@ TEST_F(BotAgainstServer, EveryProbeScenarioPasses) {
     } probes[] = {
         {"rooms", ""},
         {"order", "--clients 90"},
-        {"acl", ""},
         {"chat", "--clients 60"},
         {"abuse", "--clients 30 --round-trips 200"},
     };
@@ -77,6 +76,33 @@ TEST_F(BotAgainstServer, EveryProbeScenarioPasses) {
         EXPECT_EQ(code, 0) << FailedChecks(out);
         EXPECT_TRUE(server_->Running()) << "the server went down during " << p.scenario << ":\n" << server_->Log();
     }
+}
+
+// On a server of its own, so that the server's counters afterwards are the probe's alone.
+TEST(BotAcl, EveryRefusalIsCountedByTheServer) {
+    test::ServerUnderTest server;
+    std::string error;
+    ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
+    const auto [code, out] = RunBot("probe --server " + server.Address() + " --scenario acl --json");
+    EXPECT_EQ(code, 0) << FailedChecks(out);
+    ASSERT_EQ(server.Stop(), 0);
+    const auto stats = nlohmann::json::parse(server.Stats(), nullptr, false);
+    ASSERT_TRUE(stats.is_object()) << server.Stats();
+    const struct {
+        const char* group;
+        const char* key;
+    } counted[] = {
+        {"deniedByCause", "NotAllowed"},    // a master key from the opponent, a start from the opponent
+        {"deniedByCause", "NotReady"},      // a start before the opponent is ready
+        {"deniedByCause", "AlreadyDone"},   // a second start
+        {"deniedByCause", "NotOwner"},      // a call for someone else's object, an id outside our range
+        {"deniedByCause", "UnknownTemplate"},
+        {"droppedByKind", "StreamState"},   // a stream for someone else's object
+        {"droppedByKind", "SyncTransform"},
+        {"cutOffByCause", "IdentityTaken"},
+    };
+    for (const auto& c : counted)
+        EXPECT_GE(stats[c.group].value(c.key, 0), 1) << c.group << "." << c.key << " in " << stats.dump();
 }
 
 TEST_F(BotAgainstServer, ACrowdStreamsAndReportsItsRates) {
