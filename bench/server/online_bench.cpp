@@ -355,6 +355,9 @@ int EchoServer(const std::string& portFile) {
     address.port = 0;
     ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
     if (!host) return 1;
+    // The same socket buffers as revline-server.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     {
