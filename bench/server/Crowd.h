@@ -19,11 +19,12 @@ class Crowd {
 public:
     using Receive = std::function<void(std::size_t peer, std::span<const std::uint8_t> bytes)>;
 
-    Crowd(std::uint16_t port, std::size_t count) {
+    // peersPerHost: clients sharing one socket.
+    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = 1024) : perHost_(peersPerHost) {
         enet_initialize();
         // Many client sockets, as many real clients have, each with room for a busy moment.
-        for (std::size_t i = 0; i < count; i += kPeersPerHost) {
-            ENetHost* h = enet_host_create(nullptr, kPeersPerHost, 2, 0, 0);
+        for (std::size_t i = 0; i < count; i += perHost_) {
+            ENetHost* h = enet_host_create(nullptr, perHost_, 2, 0, 0);
             enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
             hosts_.push_back(h);
         }
@@ -33,7 +34,7 @@ public:
         // In waves, so the handshakes do not overflow the sockets' buffers and time out.
         constexpr std::size_t kWave = 100;
         for (std::size_t i = 0; i < count; ++i) {
-            ENetPeer* p = enet_host_connect(hosts_[i / kPeersPerHost], &address, 2, 0);
+            ENetPeer* p = enet_host_connect(hosts_[i / perHost_], &address, 2, 0);
             if (!p) break;
             p->data = reinterpret_cast<void*>(i);
             peers_.push_back(p);
@@ -91,7 +92,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPeersPerHost = 64;
+    std::size_t perHost_;
     std::vector<ENetHost*> hosts_;
     std::vector<ENetPeer*> peers_;
     std::size_t connected_ = 0;

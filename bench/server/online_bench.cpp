@@ -257,7 +257,7 @@ void ChatFanOut(benchmark::State& state) {
     const std::size_t messages = 200;
     for (auto _ : state) {
         auto server = StartServer();
-        Crowd crowd(server->port(), subscribers + 1);  // peer 0 publishes
+        Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
             return;
