@@ -19,16 +19,22 @@ class Crowd {
 public:
     using Receive = std::function<void(std::size_t peer, std::span<const std::uint8_t> bytes)>;
 
-    Crowd(std::uint16_t port, std::size_t count) {
+    // peersPerHost: clients sharing one socket.
+    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = 1024) : perHost_(peersPerHost) {
         enet_initialize();
-        host_ = enet_host_create(nullptr, count, 2, 0, 0);
+        // Many client sockets, as many real clients have, each with room for a busy moment.
+        for (std::size_t i = 0; i < count; i += perHost_) {
+            ENetHost* h = enet_host_create(nullptr, perHost_, 2, 0, 0);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+            hosts_.push_back(h);
+        }
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
         // In waves, so the handshakes do not overflow the sockets' buffers and time out.
         constexpr std::size_t kWave = 100;
         for (std::size_t i = 0; i < count; ++i) {
-            ENetPeer* p = enet_host_connect(host_, &address, 2, 0);
+            ENetPeer* p = enet_host_connect(hosts_[i / perHost_], &address, 2, 0);
             if (!p) break;
             p->data = reinterpret_cast<void*>(i);
             peers_.push_back(p);
@@ -40,8 +46,10 @@ public:
     }
     ~Crowd() {
         for (ENetPeer* p : peers_) enet_peer_disconnect_now(p, 0);
-        enet_host_flush(host_);
-        enet_host_destroy(host_);
+        for (ENetHost* h : hosts_) {
+            enet_host_flush(h);
+            enet_host_destroy(h);
+        }
         enet_deinitialize();
     }
     Crowd(const Crowd&) = delete;
@@ -53,10 +61,16 @@ public:
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         enet_peer_send(peers_[peer], reliable ? 0 : 1, packet);
     }
-    void flush() { enet_host_flush(host_); }
+    void flush() {
+        for (ENetHost* h : hosts_) enet_host_flush(h);
+    }
+    // Services every host; only the last one waits up to ms.
     void pump(std::uint32_t ms, const Receive& receive) {
+        for (std::size_t i = 0; i < hosts_.size(); ++i) service(hosts_[i], i + 1 == hosts_.size() ? ms : 0, receive);
+    }
+    void service(ENetHost* host, std::uint32_t ms, const Receive& receive) {
         ENetEvent e;
-        int r = enet_host_service(host_, &e, ms);
+        int r = enet_host_service(host, &e, ms);
         while (r > 0) {
             const auto index = reinterpret_cast<std::size_t>(e.peer->data);
             if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected_;
@@ -64,7 +78,7 @@ public:
                 if (receive) receive(index, {e.packet->data, e.packet->dataLength});
                 enet_packet_destroy(e.packet);
             }
-            r = enet_host_check_events(host_, &e);
+            r = enet_host_check_events(host, &e);
         }
     }
     // Pumps until done() or the time runs out.
@@ -78,7 +92,8 @@ public:
     }
 
 private:
-    ENetHost* host_ = nullptr;
+    std::size_t perHost_;
+    std::vector<ENetHost*> hosts_;
     std::vector<ENetPeer*> peers_;
     std::size_t connected_ = 0;
 };

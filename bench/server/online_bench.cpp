@@ -257,7 +257,7 @@ void ChatFanOut(benchmark::State& state) {
     const std::size_t messages = 200;
     for (auto _ : state) {
         auto server = StartServer();
-        Crowd crowd(server->port(), subscribers + 1);  // peer 0 publishes
+        Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
             return;
@@ -355,6 +355,9 @@ int EchoServer(const std::string& portFile) {
     address.port = 0;
     ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
     if (!host) return 1;
+    // The same socket buffers as revline-server.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     {

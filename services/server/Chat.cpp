@@ -14,6 +14,9 @@ Chat::Chat(Outbox& out, const RoomRules& rules) : out_(out) {
 }
 
 void Chat::tellOthers(const Channel& channel, ConnId except, const proto::Message& m) {
+    // Every arrival told to everyone is quadratic: in a crowded channel each subscribe would cost
+    // a message per subscriber. Small channels get the notices, busy ones do not.
+    if (channel.subscribers.size() > kMaxNoticeAudience) return;
     const auto bytes = proto::Encode(m);
     for (const auto& [conn, user] : channel.subscribers)
         if (conn != except) out_.sendBytes(conn, proto::Channel::Reliable, bytes);

@@ -12,6 +12,9 @@
 
 namespace rl::server {
 
+// Channels with more subscribers than this get no subscribed / unsubscribed notices.
+inline constexpr std::size_t kMaxNoticeAudience = 64;
+
 class Chat {
 public:
     Chat(Outbox& out, const RoomRules& rules);

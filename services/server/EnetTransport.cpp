@@ -40,6 +40,10 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, st
     // more than a megabyte of half-received data with us.
     h->maximumPacketSize = proto::kMaxServerMessageBytes;
     h->maximumWaitingData = 1024 * 1024;
+    // One socket serves every client: ENet's 256 KiB would overflow on the first busy moment
+    // (a chat line fanned out to a thousand subscribers). The system's maximum caps these.
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
     return std::unique_ptr<EnetTransport>(new EnetTransport(h, bound.port));

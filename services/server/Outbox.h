@@ -1,6 +1,8 @@
 #pragma once
 // Encodes messages once and hands the bytes to the transport, counting what goes out.
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "protocol/Codec.h"
@@ -23,9 +25,17 @@ public:
         transport_.send(conn, channel, bytes);
     }
     void deny(ConnId conn, proto::Kind request, proto::Cause cause) {
-        ++stats_.deniedByCause[std::string(proto::CauseName(cause))];
+        refused(conn, request, cause);
         send(conn, proto::Denied{request, cause});
     }
+    // Counts and logs a refused request; the caller sends the answer.
+    void refused(ConnId conn, proto::Kind request, proto::Cause cause) {
+        ++stats_.deniedByCause[std::string(proto::CauseName(cause))];
+        if (log_)
+            log_("refused #" + std::to_string(conn) + " " + std::string(proto::KindName(request)) + ": " +
+                 std::string(proto::CauseName(cause)));
+    }
+    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     // A refusal that gets no answer (unreliable streams).
     void drop(proto::Kind kind, proto::Cause cause) {
         ++stats_.deniedByCause[std::string(proto::CauseName(cause))];
@@ -37,6 +47,7 @@ public:
 private:
     Transport& transport_;
     Stats& stats_;
+    std::function<void(const std::string&)> log_;
 };
 
 }  // namespace rl::server

@@ -18,7 +18,7 @@ bool RoomDirectory::ValidName(const std::string& name) {
 
 void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
     auto fail = [&](Cause cause) {
-        ++out_.stats().deniedByCause[std::string(proto::CauseName(cause))];
+        out_.refused(c.id, proto::Kind::CreateRoom, cause);
         out_.send(c.id, proto::CreateFailed{cause});
     };
     if (c.room) return fail(Cause::AlreadyInRoom);
@@ -37,7 +37,7 @@ void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
 
 void RoomDirectory::join(Connection& c, const proto::JoinRoom& request, double now) {
     auto fail = [&](Cause cause) {
-        ++out_.stats().deniedByCause[std::string(proto::CauseName(cause))];
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
         out_.send(c.id, proto::JoinFailed{cause});
     };
     if (c.room) return fail(Cause::AlreadyInRoom);

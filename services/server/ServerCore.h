@@ -44,7 +44,10 @@ public:
     std::size_t roomCount() const { return rooms_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }
     // One line per connection and per refusal goes here (the executable prints it).
-    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    void setLog(std::function<void(const std::string&)> log) {
+        log_ = log;
+        out_.setLog(std::move(log));
+    }
 
 private:
     void hello(Connection& c, const proto::Hello& m);

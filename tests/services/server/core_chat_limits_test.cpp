@@ -43,6 +43,16 @@ TEST_F(ServerChat, OneSubscriptionAtATime) {
     EXPECT_EQ(LastDenied(a), Cause::UnknownChannel);
 }
 
+TEST_F(ServerChat, ACrowdedChannelGetsNoArrivalNotices) {
+    const ConnId first = Connect("1.0.0.0");
+    Send(first, proto::ChatSubscribe{"WORLD", 0});
+    for (std::size_t i = 1; i <= kMaxNoticeAudience + 5; ++i) {
+        const ConnId c = Connect("1.0.1." + std::to_string(i));
+        Send(c, proto::ChatSubscribe{"WORLD", 0});
+    }
+    EXPECT_EQ(Got<proto::ChatUserSubscribed>(first).size(), kMaxNoticeAudience - 1);
+}
+
 TEST_F(ServerChat, HistoryIsBoundedAndNewestLast) {
     const ConnId talker = Connect("1.0.0.1");
     Send(talker, proto::ChatSubscribe{"WORLD", 0});

@@ -1,7 +1,13 @@
 // The real revline-server on a free loopback port, spoken to over ENet by bare protocol clients.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <random>
 #include <set>
 
 #include "ServerProcess.h"
@@ -204,6 +210,7 @@ TEST_F(LiveServer, RefusedRequestsAreCountedAndNeverDelivered) {
     EXPECT_EQ(stats["deniedByCause"]["AlreadyDone"], 1);
     EXPECT_EQ(stats["deniedByCause"]["UnknownTemplate"], 1);
     EXPECT_EQ(stats["droppedByKind"]["StreamState"], 1);
+    EXPECT_NE(server->log().find("SetProperties: NotAllowed"), std::string::npos) << "a line per refusal";
 }
 
 TEST_F(LiveServer, ChatReachesEachSubscriberOnceWithBoundedHistory) {
@@ -257,6 +264,23 @@ TEST_F(LiveServer, MalformedInputIsDroppedAndItsSenderCutOff) {
         for (const auto& bytes : garbage) sloppy->sendRaw(proto::Channel::Reliable, bytes);
     sloppy->waitUntil([&] { return sloppy->closed(); });
     EXPECT_EQ(sloppy->closeCause(), Cause::Malformed);
+
+    // Datagrams that are not ENet at all, some with ENet-like headers.
+    {
+        const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(server->port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::mt19937 random(7);
+        for (int i = 0; i < 500; ++i) {
+            std::vector<std::uint8_t> datagram(random() % 1400 + 1);
+            for (auto& b : datagram) b = static_cast<std::uint8_t>(random());
+            if (i % 3 == 0 && datagram.size() > 4) datagram[0] = 0x80, datagram[1] = 0xFF;  // peer id bits
+            sendto(sock, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+        close(sock);
+    }
 
     // A stranger that never says Hello, and one that talks before it.
     WireClient silent(server->port()), rude(server->port());
