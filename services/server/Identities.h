@@ -1,0 +1,29 @@
+#pragma once
+// Binds each user id to the token of the install that first used it, so nobody else can speak
+// under that id. Bounded: when full, the binding seen longest ago that is not online goes.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+namespace rl::server {
+
+class Identities {
+public:
+    explicit Identities(std::size_t capacity = 200000) : capacity_(capacity) {}
+    // True when userId is free or bound to this token; binds it and marks it online.
+    bool claim(const std::string& userId, const std::string& token, double now);
+    void release(const std::string& userId, double now);
+    std::size_t size() const { return bindings_.size(); }
+
+private:
+    struct Binding {
+        std::string tokenDigest;
+        int online = 0;
+        double lastSeen = 0;
+    };
+    void evictOne();
+    std::size_t capacity_;
+    std::unordered_map<std::string, Binding> bindings_;
+};
+
+}  // namespace rl::server
