@@ -65,6 +65,7 @@ private:
     void OpenTooManyBox();
 
     std::string currentChannelName_;
+    std::vector<std::unique_ptr<ChatClient>> retired_;
 };
 
 }  // namespace rl

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "chat/ChatSpamGuard.h"
+#include "platform/net/NetTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 
 namespace rl {
 
 class RoomChatPannel;
-struct NetPlayer;
 
 class RoomChat : public Component, public SceneInstance<RoomChat> {
     RL_COMPONENT(RoomChat)
@@ -34,13 +34,15 @@ public:
     void SendRoomChatMessage(const std::string& chatMessage);
     // A notice line under the local player's name; nothing is sent while the guard blocks.
     void SendRoomNotification(const std::string& chatMessage);
-    // The message a player sends when its coins cannot cover the bet.
-    static std::string NotEnoughCoinsMessage(long long bet);
-    void SendNotEnoughCoinsMessage(long long bet) { SendRoomChatMessage(NotEnoughCoinsMessage(bet)); }
+    // The message a player sends when its coins cannot cover the bet (the game's own markup,
+    // so it goes through here: SendRoomChatMessage shows whatever it is given as typed).
+    void SendNotEnoughCoinsMessage(long long bet);
     // Creating or joining a room allows sending again with a fresh count.
     void ResetSpamGuard() { spamGuard.Reset(); }
     // The receiver: shown only while the in-room screen is the main state.
     void ReceiveRoomChatMessage(const std::string& chatMessage);
+    // Lines dropped because they came from no member of the room or in the wrong shape.
+    int droppedLines() const { return droppedLines_; }
 
     void Awake() override;
     void Update() override;
@@ -54,8 +56,11 @@ public:
     }
 
 private:
+    void SendMessageLine(const std::string& line);
     void SendLine(const std::string& line);
     static std::string LocalPlayerName();
+
+    int droppedLines_ = 0;
 };
 
 }  // namespace rl
