@@ -62,6 +62,8 @@ public:
 private:
     void OpenCancellableBusyLabel(const std::string& text);
     void OpenNotConnectedBox();
+    // No connection could even be tried (no settings, no server, no identity token).
+    void FailBeforeConnecting();
     void ResetRoomChatSpamGuard();
     bool listening_ = false;
 };
