@@ -1,6 +1,7 @@
 #include "chat/ChatPannelManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "chat/BasicChatMessenger.h"
 #include "chat/BasicMessengerType.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -22,8 +24,20 @@ namespace rl {
 
 RL_REGISTER_COMPONENT(ChatPannelManager)
 
+namespace {
+
+void OnClick(GameObject* object, std::function<void()> action) {
+    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
+}
+
+}  // namespace
+
 void ChatPannelManager::Awake() {
     contentRect = messengerContent ? messengerContent->gameObject().GetComponent<RectTransform>() : nullptr;
+    OnClick(RetryButton, [this] { OnRetryButton(); });
+    OnClick(SendButton, [this] { OnSendButton(); });
+    if (NationTabButton) OnClick(&NationTabButton->gameObject(), [this] { OnNationChannelButton(); });
+    if (WorldTabButton) OnClick(&WorldTabButton->gameObject(), [this] { OnWorldChannelButton(); });
 }
 
 void ChatPannelManager::ShowCover(const std::string& text, bool retry) {
@@ -41,6 +55,9 @@ void ChatPannelManager::RefreshUI() {
     ShowCover(kConnectingText, false);
     ChatManager* chat = ChatManager::Instance;
     if (!chat) return;
+    // A panel placed without being named in the scene's list joins it when it opens.
+    if (std::find(chat->chatPannelManagers.begin(), chat->chatPannelManagers.end(), this) == chat->chatPannelManagers.end())
+        chat->chatPannelManagers.push_back(this);
     chat->Event_OnConnectedToServer.RemoveAllListeners();
     chat->Event_OnDisconnectToServer.RemoveAllListeners();
     chat->Event_OnSetChannel.RemoveAllListeners();

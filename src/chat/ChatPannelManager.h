@@ -7,6 +7,7 @@
 
 namespace rl {
 
+class Button;
 class ChatTabButtonUI;
 class GameObject;
 class InputField;
@@ -32,6 +33,7 @@ public:
     std::string MineBasicMessengerUI = "Interface/Chat Mine Messenger";
     std::string OcBasicMessengerUI = "Interface/Chat Oc Messenger";
     InputField* messengerInput = nullptr;
+    GameObject* SendButton = nullptr;
 
     void RefreshUI();
     void OnRetryButton();
@@ -59,6 +61,7 @@ public:
         v("MineBasicMessengerUI", MineBasicMessengerUI);
         v("OcBasicMessengerUI", OcBasicMessengerUI);
         v("messengerInput", messengerInput);
+        v("SendButton", SendButton);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "frontend/MessengerManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/json/FieldIO.h"
 #include "platform/net/NetworkView.h"
 
@@ -67,6 +68,8 @@ void RoomChat::SendLine(const std::string& line) {
 void RoomChat::ReceiveRoomChatMessage(const std::string& chatMessage) {
     const CanvasManager* canvas = CanvasManager::Instance;
     if (!canvas || canvas->mainState != MainState::InRoomState) return;
+    // The panel sits on the in-room screen; a scene that does not name it still finds it.
+    if (!roomChatPannel) roomChatPannel = scene().FindObjectOfType<RoomChatPannel>();
     if (roomChatPannel) roomChatPannel->OnReceivedMessage(RoomChatLine::ForDisplay(chatMessage));
 }
 

@@ -5,6 +5,7 @@
 #include "frontend/UI_FXsound.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -30,6 +31,8 @@ std::string RoomChatPannel::RemoveBanStrings(std::string text, const std::vector
 
 void RoomChatPannel::Awake() {
     contentRect = messengerContent ? messengerContent->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (Button* send = SendButton ? SendButton->GetComponent<Button>() : nullptr)
+        send->onClick.AddListener([this] { SendInRoomMessage(); });
 }
 
 void RoomChatPannel::OnEnable() { Adjust(); }

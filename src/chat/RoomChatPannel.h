@@ -21,6 +21,7 @@ public:
     Transform* messengerContent = nullptr;
     InputField* messengerInput = nullptr;
     std::vector<std::string> banStrings;
+    GameObject* SendButton = nullptr;
 
     // Every occurrence of each entry deleted, in order: later entries see earlier results.
     static std::string RemoveBanStrings(std::string text, const std::vector<std::string>& banStrings);
@@ -39,6 +40,7 @@ public:
         v("messengerContent", messengerContent);
         v("messengerInput", messengerInput);
         v("banStrings", banStrings);
+        v("SendButton", SendButton);
     }
 
 private:
