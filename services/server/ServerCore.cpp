@@ -163,12 +163,17 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
 
 void ServerCore::tick(double nowSeconds) {
     now_ = std::max(now_, nowSeconds);
-    std::vector<ConnId> silent;
-    connections_.forEach([&](Connection& c) {
-        if (!c.greeted && now_ - c.openedAt > config_.helloTimeout) silent.push_back(c.id);
-    });
-    for (ConnId id : silent)
-        if (Connection* c = connections_.find(id)) cutOff(*c, Cause::HelloTimeout);
+    // Looking for silent connections every tick would walk every client a few hundred times a
+    // second; a few times a second is plenty for a timeout of seconds.
+    if (now_ - lastSilenceCheck_ >= 0.25) {
+        lastSilenceCheck_ = now_;
+        std::vector<ConnId> silent;
+        connections_.forEach([&](Connection& c) {
+            if (!c.greeted && now_ - c.openedAt > config_.helloTimeout) silent.push_back(c.id);
+        });
+        for (ConnId id : silent)
+            if (Connection* c = connections_.find(id)) cutOff(*c, Cause::HelloTimeout);
+    }
     lobby_.tick(now_);
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;

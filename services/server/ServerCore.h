@@ -72,6 +72,7 @@ private:
     Chat chat_;
     double now_ = 0;
     double lastPrune_ = 0;
+    double lastSilenceCheck_ = -1e9;
     std::function<void(const std::string&)> log_;
 };
 
