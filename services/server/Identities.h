@@ -15,6 +15,13 @@ public:
     void release(const std::string& userId, double now);
     std::size_t size() const { return bindings_.size(); }
 
+    // The bindings as text, one "user id<TAB>digest in hex" per line: no token is ever written.
+    std::string Save() const;
+    // Adds the bindings of a Save; lines that do not read are skipped. Returns how many were read.
+    std::size_t Load(const std::string& text);
+    // Whether a binding was added since the last Save.
+    bool changed() const { return changed_; }
+
 private:
     struct Binding {
         std::string tokenDigest;
@@ -24,6 +31,7 @@ private:
     void evictOne();
     std::size_t capacity_;
     std::unordered_map<std::string, Binding> bindings_;
+    mutable bool changed_ = false;
 };
 
 }  // namespace rl::server

@@ -40,6 +40,8 @@ public:
     void shutdown();
 
     const Stats& stats() const { return stats_; }
+    // The user id bindings, for keeping them across restarts.
+    Identities& identities() { return identities_; }
     std::size_t playersOnline() const { return connections_.greeted(); }
     std::size_t roomCount() const { return rooms_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }

@@ -299,6 +299,23 @@ TEST_F(LiveServer, MalformedInputIsDroppedAndItsSenderCutOff) {
     EXPECT_EQ(stats["cutOffByCause"]["Shutdown"], 1);
 }
 
+TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
+    rl::test::TempFolder keep;
+    const std::string file = (keep.path() / "identities").string();
+    Boot({"--identity-file", file});
+    {
+        auto owner = Player("4.5.6.7");
+        StopAndReadStats({owner.get()});
+    }
+    Boot({"--identity-file", file});
+    WireClient thief(server->port());
+    thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.7", "a-different-install-token"});
+    thief.waitUntil([&] { return thief.closed(); });
+    EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken);
+    auto owner = Player("4.5.6.7");  // its own token still works
+    EXPECT_FALSE(owner->closed());
+}
+
 class LiveServerStop : public LiveServer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LiveServerStop, SaysGoodbyeAndWritesTheCounters) {
