@@ -26,7 +26,7 @@ bool Identities::claim(const std::string& userId, const std::string& token, doub
     } else if (it->second.tokenDigest != digest) {
         return false;
     }
-    ++it->second.online;
+    if (it->second.online++ == 0) ++online_;
     it->second.lastSeen = now;
     return true;
 }
@@ -34,8 +34,13 @@ bool Identities::claim(const std::string& userId, const std::string& token, doub
 void Identities::release(const std::string& userId, double now) {
     auto it = bindings_.find(userId);
     if (it == bindings_.end()) return;
-    if (it->second.online > 0) --it->second.online;
+    if (it->second.online > 0 && --it->second.online == 0) --online_;
     it->second.lastSeen = now;
+}
+
+bool Identities::isOnline(const std::string& userId) const {
+    auto it = bindings_.find(userId);
+    return it != bindings_.end() && it->second.online > 0;
 }
 
 std::string Identities::Save() const {

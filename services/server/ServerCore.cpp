@@ -14,7 +14,7 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
       out_(transport, stats_),
       connections_(config.address),
       rooms_(out_, config.maxRooms),
-      lobby_(out_, connections_, rooms_),
+      lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
       relay_(out_, rooms_, rules_),
       chat_(out_, rules_) {
@@ -123,7 +123,7 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     else if (m.userId.empty() || m.token.size() < 16 || !Printable(m.userId) || !Printable(m.applicationVersion) ||
              !Printable(m.region))
         cause = Cause::HelloExpected;
-    else if (connections_.greeted() >= config_.maxCcu) cause = Cause::ServerFull;
+    else if (!identities_.isOnline(m.userId) && identities_.online() >= config_.maxCcu) cause = Cause::ServerFull;
     else if (!identities_.claim(m.userId, m.token, now_)) cause = Cause::IdentityTaken;
     if (cause != Cause::None) return cutOff(c, cause);
 
@@ -131,7 +131,7 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
     log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
-    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(connections_.greeted()),
+    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(identities_.online()),
                                    static_cast<std::uint32_t>(rooms_.size())});
 }
 
