@@ -7,6 +7,10 @@
 
 #include "online/NetRaceFixture.h"
 #include "physics/XeController.h"
+#include "online/NetworkPlayEndingUI.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "race/PlayerState.h"
 
 namespace rl {
@@ -210,6 +214,56 @@ TEST_F(NetworkRace, AnImplausibleFinishIsStoppedByTheServer) {
     Frames(5);
     EXPECT_FALSE(game()->ocIsDone());
 }
+
+// The same race on the scene's own race screen: the buttons each role gets, the waiting
+// panel with the other's name as typed, and the result panel that settles the stake.
+struct ScreenCase {
+    const char* name;
+    bool sceneIsMaster;
+};
+
+class NetworkRaceOnTheRaceScreen : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NetworkRaceOnTheRaceScreen, ShowsEachRoleItsButtonsAndTheResult) {
+    const bool master = GetParam().sceneIsMaster;
+    useRaceScreen_ = true;
+    Prepare(master, "<b>Big</b> Boss");
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    auto shown = [](GameObject* o) { return o && o->activeSelf(); };
+    EXPECT_FALSE(shown(screen->FightButton));
+    EXPECT_EQ(shown(screen->GetReadyButton), !master);
+    EXPECT_FALSE(shown(screen->RestartButton));
+    if (master) {
+        ASSERT_TRUE(peer_->SetCustomProperties({{NetworkGameController::kReadyProperty, true}}));
+        ASSERT_TRUE(FramesUntil([&] { return shown(screen->FightButton); }, 2.f)) << "the opponent is ready";
+        screen->FightButton->GetComponent<Button>()->onClick.Invoke();
+        Frames(3);
+        EXPECT_FALSE(shown(screen->FightButton));
+    } else {
+        screen->GetReadyButton->GetComponent<Button>()->onClick.Invoke();
+        ASSERT_TRUE(FramesUntil([&] { return !shown(screen->GetReadyButton); }, 2.f));
+        EXPECT_EQ(screen->GamePlay_BottomMessengerText->text, "WAIT FOR MASTER START RACE");
+        ASSERT_TRUE(peer_->RPC(kRaceView, NetworkGameController::kFightCall, RpcTarget::AllViaServer));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return game()->gameControllerState == GameControllerState::Fight; }, 6.f));
+    Run(9.f);
+    SceneFinishes(8.f);
+    Frames(2);
+    EXPECT_TRUE(shown(screen->WaitForOcDonePannel));
+    EXPECT_EQ(screen->WaitForOcDoneLabel->text, "WAIT FOR <b>" + EscapeRichText("<b>Big</b> Boss") + "</b> IN " +
+                                                    std::to_string(game()->GCsettingSO->NetworkRaceTimeRemaining) +
+                                                    " SECOND....");
+    EXPECT_EQ(PlainText(screen->WaitForOcDoneLabel->text).find("WAIT FOR <b>Big</b> Boss IN"), 0u);
+    OtherFinishes(8.5f);
+    ASSERT_TRUE(FramesUntil([&] { return shown(screen->NetworkPlayEndingPannel); }, 3.f));
+    EXPECT_FALSE(screen->isPlaying);
+    auto* panel = screen->NetworkPlayEndingPannel->GetComponent<NetworkPlayEndingUI>();
+    EXPECT_EQ(panel->shown().headerLabel, "YOU WIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceOnTheRaceScreen,
+                         ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rl
