@@ -7,6 +7,7 @@
 
 #include "online/NetRaceFixture.h"
 #include "physics/XeController.h"
+#include "app/LocalRace.h"
 #include "online/NetworkPlayEndingUI.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichText.h"
@@ -262,6 +263,37 @@ TEST_P(NetworkRaceOnTheRaceScreen, ShowsEachRoleItsButtonsAndTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceOnTheRaceScreen,
+                         ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The scripted rider rides the online race as it rides the offline one: it presses its
+// role's button, launches on the countdown and crosses the line.
+class NetworkRaceDriven : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NetworkRaceDriven, TheBuiltInDriverRidesItsRoleToTheFinish) {
+    const bool master = GetParam().sceneIsMaster;
+    useRaceScreen_ = true;
+    Prepare(master);
+    scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = RaceDriverPlan{};
+    if (master) {
+        ASSERT_TRUE(peer_->SetCustomProperties({{NetworkGameController::kReadyProperty, true}}));
+    } else {
+        ASSERT_TRUE(FramesUntil([&] {
+            const PropertyValue* ready = peer_->RoomProperty(NetworkGameController::kReadyProperty);
+            return ready && std::get<bool>(*ready);
+        }, 3.f)) << "the driver pressed get-ready";
+        ASSERT_TRUE(peer_->RPC(kRaceView, NetworkGameController::kFightCall, RpcTarget::AllViaServer));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return game()->mineIsDone(); }, 60.f)) << "journey " << mine()->mineJourney;
+    EXPECT_GT(game()->mine_RaceResult().time, 2.f);
+    EXPECT_GT(game()->mine_RaceResult().speed, 50.f);
+    ASSERT_TRUE(FramesUntil([&] {
+        return std::any_of(peerLog_.calls.begin(), peerLog_.calls.end(),
+                           [](const std::string& c) { return c.rfind("OnReceivedDoneSignal@", 0) == 0; });
+    }, 2.f)) << "the server took the result as plausible";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceDriven,
                          ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
