@@ -16,6 +16,7 @@
 #include "presentation/XeSkinLoader.h"
 #include "race/FalldownObject.h"
 #include "race/FalldownRagdollObjectController.h"
+#include "economy/NetworkPackageData.h"
 #include "race/PlayerState.h"
 
 namespace rl {
@@ -82,6 +83,21 @@ TEST_F(NetworkRider, TheOwnerStreamsItsEightValuesInOrder) {
                           std::holds_alternative<float>(v[6]), std::holds_alternative<float>(v[7])};
     for (bool k : kinds) EXPECT_TRUE(k);
     EXPECT_NEAR(std::get<float>(v[7]), mine()->mineJourney, 1e-3f);
+}
+
+TEST_F(NetworkRider, ACopyOfASnapshotOutOfRangeIsBuiltFromTheNearestEntries) {
+    // The other client's snapshot names a bike, paint, outfit and nation that do not exist.
+    auto match = InMatchInformationSO::GetLocalFile();
+    Prepare(true, "<size=200>X</size>", 9999);
+    NetworkPackageData& other = match->OcNetworkPackageData();
+    other.skinIndex = -7;
+    other.nationIndex = 4000;
+    other.racerSkinInformation->HelmetIndex = 55;
+    other.racerSkinInformation->ShoesIndex = -3;
+    ASSERT_TRUE(peer_->RPC(otherRiderView_, NetworkPlayerController::kRespawnCall, RpcTarget::Others));
+    Run(1.2f);
+    ASSERT_TRUE(copy()->skinSetting) << "the last bike of the catalogue, its first paint";
+    EXPECT_TRUE(copy()->hasEngineSound());
 }
 
 TEST_F(NetworkRider, TheCopyShowsWhatItsOwnerStreams) {
