@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         ("bet", "play: the stake the host sets, in coins", cxxopts::value<int>()->default_value("0"))
         ("races", "play: races to run before leaving", cxxopts::value<int>()->default_value("1"))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
+        ("timeout", "play: give up after this many seconds", cxxopts::value<double>()->default_value("180"))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         play.bet = args["bet"].as<int>();
         play.races = args["races"].as<int>();
         play.leaveAfter = args["leave-after"].as<double>();
+        play.timeoutSeconds = args["timeout"].as<double>();
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();
         play.json = json;
