@@ -24,6 +24,8 @@
 #include "presentation/TPScamera_Controller.h"
 #include "race/GameController.h"
 #include "race/LocalPlayEndingUI.h"
+#include "economy/SaveLoadSystem.h"
+#include "physics/EngineOption.h"
 #include "race/TrackItemSetting.h"
 #include "race/TrackSO.h"
 
@@ -35,6 +37,9 @@ void Show(GameObject* object, bool visible) {
 }
 
 // Deactivate then activate, so the object's appearing animation plays again.
+constexpr const char* kFightCaptionManual = "<b>FIGHT</b>\n<size=16>then hold the clutch and rev</size>";
+constexpr const char* kFightCaptionAutomatic = "<b>FIGHT</b>\n<size=16>then hold the gas on green</size>";
+
 void Restart(GameObject* object) {
     if (!object) return;
     object->SetActive(false);
@@ -122,8 +127,20 @@ void GamePlayCanvasManager::SpawnTrack() {
 
 void GamePlayCanvasManager::OnReadyToPlayCalled() {
     Show(InOutUI, true);
+    SetFightCaption();
     Show(FightButton, true);
     Invoke(0.2f, [this] { isPlaying = true; });
+}
+
+void GamePlayCanvasManager::SetFightCaption() {
+    Text* caption = FightButton ? FightButton->GetComponentInChildren<Text>(true) : nullptr;
+    if (!caption) return;
+    // An automatic has no clutch: it winds up on its own while it stands, and goes on the gas.
+    // The rider is set up from the chosen bike a frame later; the chosen bike is known now.
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    const std::optional<EngineOption> engine = saves ? saves->getCurrentAdjustEngineOption() : std::nullopt;
+    const bool automatic = engine && engine->engineProperties().tranmissionType() == TranmissionType::Automatic;
+    caption->text = automatic ? kFightCaptionAutomatic : kFightCaptionManual;
 }
 
 void GamePlayCanvasManager::OnLocalPlayDoneCalled() {

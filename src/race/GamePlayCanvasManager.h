@@ -68,6 +68,8 @@ public:
     void SpawnTrack();
 
     void OnReadyToPlayCalled();
+    // The line under FIGHT: what to do on the line with the player's gearbox.
+    void SetFightCaption();
     void OnLocalPlayDoneCalled();
     void Close_All_GamePlayMessenger();
     void Open_GamePlay_FightLight();

@@ -30,6 +30,39 @@ TEST(RevlineCommandLine, BadInputIsRefusedClearly) {
     }
 }
 
+TEST(RevlineCommandLine, BadRaceInputIsRefusedBeforeAnythingRuns) {
+    test::TempFolder folder;
+    const std::string dir = "'" + folder.path().string() + "'";
+    struct Case {
+        std::string args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"--race --driver script:" + dir, "cannot read the driver script"},
+        {"--race --driver script:/dev/zero", "is not a regular file"},
+        {"--headless --fixed-step 1e-9 --frames 5", "--fixed-step must be"},
+        {"--headless --bike 1", "--bike needs --race"},
+        {"--headless --mission wheelie:0", "--mission needs --race"},
+        {"--headless --track 2", "--track needs --race"},
+    };
+    for (const Case& c : cases) {
+        auto [code, out] = test::RunRevline(c.args);
+        EXPECT_EQ(code, 2) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+// Without a display a window would be drawn off screen where nobody sees it, flat out.
+TEST(RevlineCommandLine, NoDisplayEndsAWindowedRunWithAClearMessage) {
+    test::TempFolder data;
+    for (const char* args : {"--frames 3", "--race --frames 3 --driver builtin:idle"}) {
+        auto [code, out] = test::RunRevline("--data-dir '" + data.path().string() + "' " + args,
+                                            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_EQ(code, 1) << args << "\n" << out;
+        EXPECT_NE(out.find("no display"), std::string::npos) << args << "\n" << out;
+    }
+}
+
 TEST(RevlineCommandLine, HeadlessRunReportsTheSceneAndLogsToTheDataFolder) {
     test::TempFolder data;
     auto [code, out] = test::RunRevline("--headless --frames 120 --seed 3 --data-dir '" + data.path().string() + "'");

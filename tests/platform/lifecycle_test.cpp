@@ -77,6 +77,17 @@ TEST_F(Lifecycle, FixedStepsFollowGameTime) {
     EXPECT_NEAR(scene.time().time, 1.0, 1e-6);
 }
 
+TEST_F(Lifecycle, AFrameRunsNoMoreFixedStepsThanItsBoundAndDropsTheRest) {
+    MakeProbe("a");
+    scene.setFixedDeltaTime(1e-6f);  // a quarter of a million steps would be owed by this frame
+    scene.Tick(0.25f);
+    scene.Tick(0.f);  // the dropped time is not owed to the next frame either
+    int fixed = 0;
+    for (const auto& e : Of("a")) fixed += e == "FixedUpdate";
+    EXPECT_EQ(fixed, scene.time().maximumFixedStepsPerFrame);
+    EXPECT_NEAR(scene.time().fixedTime, scene.time().time, 1e-9);
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
     Probe& spawner = MakeProbe("spawner");
     spawner.onUpdate = [this](Probe& self) {

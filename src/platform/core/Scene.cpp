@@ -137,7 +137,11 @@ void Scene::Tick(float frameSeconds) {
     RunPendingStarts();
 
     const float step = time_.fixedDeltaTime;
-    while (time_.fixedTime + step <= time_.time + 1e-7) {
+    for (int steps = 0; time_.fixedTime + step <= time_.time + 1e-7; ++steps) {
+        if (steps == time_.maximumFixedStepsPerFrame) {
+            time_.fixedTime = time_.time;
+            break;
+        }
         time_.fixedTime += step;
         time_.inFixedTimeStep = true;
         time_.deltaTime = step;
