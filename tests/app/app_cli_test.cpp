@@ -63,6 +63,21 @@ TEST(RevlineCommandLine, NoDisplayEndsAWindowedRunWithAClearMessage) {
     }
 }
 
+// The windowing and sound stack is loaded when a window or a sound device is opened, never by
+// a run that opens neither; the dynamic linker lists every library it loads.
+TEST(RevlineCommandLine, HeadlessRunsLoadNoWindowingOrSoundLibraries) {
+    test::TempFolder data;
+    const std::string dir = " --data-dir '" + data.path().string() + "'";
+    for (const std::string args : {"--headless --frames 30" + dir, "--headless --race --driver builtin:good --frames 30" + dir,
+                                   "sim race --bike 0 --mission battle:0 --seed 2" + dir}) {
+        auto [code, out] = test::RunRevline(args, "env LD_DEBUG=libs");
+        EXPECT_EQ(code, 0) << args;
+        EXPECT_NE(out.find("libBulletDynamics"), std::string::npos) << args;  // the listing is there
+        for (const char* library : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound", "libGL"})
+            EXPECT_EQ(out.find(library), std::string::npos) << args << ": " << library;
+    }
+}
+
 TEST(RevlineCommandLine, HeadlessRunReportsTheSceneAndLogsToTheDataFolder) {
     test::TempFolder data;
     auto [code, out] = test::RunRevline("--headless --frames 120 --seed 3 --data-dir '" + data.path().string() + "'");

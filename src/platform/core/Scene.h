@@ -61,6 +61,9 @@ public:
     // rider rigs, bike visuals, particles) skips its per-frame work.
     bool presentationCulled() const { return presentationCulled_; }
     void setPresentationCulled(bool culled) { presentationCulled_ = culled; }
+    // Someone reads the frame profile: the systems time their parts of each frame.
+    bool profiling() const { return profiling_; }
+    void setProfiling(bool on) { profiling_ = on; }
 
     // The frame loop.
     void Tick(float frameSeconds);
@@ -103,6 +106,7 @@ private:
     friend class GameObject;
     friend class Component;
     bool presentationCulled_ = false;
+    bool profiling_ = false;
 
     void RegisterComponent(Component& c);
     void RefreshComponent(Component& c);
