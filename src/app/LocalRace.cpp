@@ -416,6 +416,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     const float frame = 1.f / 60.f;
     const double limit = 30.0 + run.maxRaceSeconds;  // set-up and countdown, then the race
     double finishedAt = -1.0;
+    if (run.loopStarts) run.loopStarts(scene);
     while (scene.time().time < limit) {
         scene.Tick(frame);
         if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
@@ -423,6 +424,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
         if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
         if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
     }
+    if (run.loopEnded) run.loopEnded(scene);
     out.ok = true;
     out.simulatedSeconds = scene.time().time;
     out.playerFalls = driver.playerFalls;
