@@ -159,6 +159,35 @@ TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndGetNoUpdates) {
     EXPECT_TRUE(journal.empty());
 }
 
+// Waking and sleeping objects from inside a frame's updates: a started component switched on
+// by an earlier one gets that frame's Update when it comes after it, and one switched off
+// later in the list gets none, whether the change comes first in a frame or after others.
+TEST_F(Lifecycle, ObjectsSwitchedOnOrOffByAnUpdateFollowInTheSameFrame) {
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "after quiet frames" : "right after a change");
+        Scene fresh;
+        journal.clear();
+        auto make = [&](const std::string& name) -> Probe& {
+            return fresh.CreateGameObject(name).AddComponent<Probe>(journal);
+        };
+        Probe& waker = make("waker");
+        Probe& sleeper = make("sleeper");
+        Probe& dozer = make("dozer");
+        fresh.Tick(0.02f);  // all started
+        sleeper.gameObject().SetActive(false);
+        if (settled) fresh.RunFrames(3, 0.02f);
+        waker.onUpdate = [&](Probe&) {
+            sleeper.gameObject().SetActive(true);
+            dozer.gameObject().SetActive(false);
+            waker.onUpdate = nullptr;
+        };
+        journal.clear();
+        fresh.Tick(0.f);  // no fixed step: Update and LateUpdate only
+        EXPECT_EQ(journal, (Journal{"waker.Update", "sleeper.OnEnable", "dozer.OnDisable", "sleeper.Update",
+                                    "waker.LateUpdate", "sleeper.LateUpdate"}));
+    }
+}
+
 TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesButStartWaits) {
     Probe& p = MakeProbe("p");
     p.setEnabled(false);

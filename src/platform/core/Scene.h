@@ -130,8 +130,17 @@ private:
     // once its hook turns out to be the do-nothing default, so that the frame loops walk the
     // few with work instead of every component in the scene.
     std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    // Per hook list, where its live members are; rebuilt after any component turns on or off,
+    // is made or goes. Most of a scene sleeps (closed screens, the other state's showroom), and
+    // walking all of it every frame was most of a headless frame's own cost.
+    struct LiveIndex {
+        std::vector<std::uint32_t> at;
+        std::uint64_t builtAt = ~std::uint64_t(0);
+    };
+    LiveIndex liveFixed_, liveUpdates_, liveLate_;
+    std::uint64_t liveVersion_ = 0;
     template <class Call>
-    void RunFrameHook(std::vector<Component*>& list, unsigned char hook, Call call);
+    void RunFrameHook(std::vector<Component*>& list, LiveIndex& live, unsigned char hook, Call call);
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
