@@ -26,7 +26,7 @@ float LineChart::NiceCeiling(float v) {
     if (!(v > 0.f) || !std::isfinite(v)) return 0.f;
     const float power = std::pow(10.f, std::floor(std::log10(v)));
     for (float step : {1.f, 2.f, 5.f, 10.f})
-        if (v <= step * power * 1.0001f) return step * power;
+        if (v <= step * power * (1.f + 1e-6f)) return step * power;
     return 10.f * power;
 }
 
