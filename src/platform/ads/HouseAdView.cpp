@@ -22,6 +22,7 @@ void HouseAdView::Begin(const HouseAdCreative& creative, float countdownSeconds,
     }
     if (iconImage) iconImage->icon = creative.icon;
     if (accentImage) accentImage->color = creative.accent;
+    if (callToActionImage) callToActionImage->color = creative.accent;
     Start();
     ShowCountdown();
 }

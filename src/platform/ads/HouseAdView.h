@@ -23,6 +23,7 @@ public:
     UiImage* pictureImage = nullptr;
     UiImage* iconImage = nullptr;
     UiImage* accentImage = nullptr;
+    UiImage* callToActionImage = nullptr;
     GameObject* closeButton = nullptr;
 
     // Fills the view and starts the countdown; `onClose` runs when the player closes it.
@@ -48,6 +49,7 @@ public:
         v("pictureImage", pictureImage);
         v("iconImage", iconImage);
         v("accentImage", accentImage);
+        v("callToActionImage", callToActionImage);
         v("closeButton", closeButton);
     }
 
