@@ -18,6 +18,10 @@ const std::vector<std::string>& ShopIconNames();
 // a name the shop does not use.
 Image DrawShopIcon(std::string_view name, int size);
 
+// An ability's picture at a level (1 to 5: the lit segments of its ring), white on a
+// transparent square; empty for a name other than "Force", "Max Speed", "Over-rev", "Dash".
+Image DrawAbilityIcon(std::string_view name, int level, int size);
+
 // Pulls a picture off its background: the same frame drawn over black and over a light
 // colour (as the renderer's output, tone mapped) gives each pixel's coverage and its colour.
 // The corner pixels are taken as the two backgrounds.
