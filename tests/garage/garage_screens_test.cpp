@@ -20,6 +20,7 @@
 #include "platform/ui/UiTree.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/XeSkinLoader.h"
+#include "race/PlayerController.h"
 #include "support/MenuFixture.h"
 
 namespace rl {
@@ -408,6 +409,31 @@ TEST_F(GarageSkins, ClosingAfterAPreviewShowsTheWornSkinAgain) {
     EXPECT_EQ(loader->xeSkin->name(), worn);
     EXPECT_EQ(bike(0).skinIndex(), 0);
     EXPECT_TRUE(Shown(kMyGarage + "Collection Pannel"));
+}
+
+TEST_F(GarageSkins, TheNextRaceWearsTheBoughtSkin) {
+    Enter();
+    const int paint = 1;
+    SetMedals(*Catalogue(0)->getSkinItem(paint)->getSkinPrice());
+    OpenSkins();
+    ClickEntry(kSkins + "List/Content", paint);
+    Click(kSkins + "Purchase Skin Button");
+    Click(boxes().OkCancelMessengerOkButton);
+    ASSERT_EQ(bike(0).skinIndex(), paint);
+
+    // The paint's own model, for its name.
+    GameObject* model = Templates::Instantiate(*scene_, Catalogue(0)->getSkinItem(paint)->SkinModel);
+    ASSERT_NE(model, nullptr);
+    const std::string expected = model->name();
+    scene_->Destroy(*model);
+
+    Click(kSkins + "Back Button");
+    Click("Menu Canvas/Bottom Pannel/Play State Button");
+    ASSERT_TRUE(RunUntil([&] { return Shown(std::string(kPlay) + "Select Mode"); }, 3.f));
+    Click(play().BattleRaceButton->GetComponent<Button>());
+    ASSERT_TRUE(RunUntil([&] { return PlayerController::Instance && PlayerController::Instance->xeSkinLoader &&
+                                      PlayerController::Instance->xeSkinLoader->xeSkin; }, 5.f));
+    EXPECT_EQ(PlayerController::Instance->xeSkinLoader->xeSkin->name(), expected);
 }
 
 }  // namespace
