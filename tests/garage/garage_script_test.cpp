@@ -150,5 +150,31 @@ TEST_F(GarageScript, ABoughtSkinCostsItsMedals) {
     EXPECT_EQ(BikeFile(0)["_skinIndex"], paint);
 }
 
+// Felt on the strip: the same 402 m battle race, the same driver and seed, finishes sooner on a
+// bike given an engine part and ability levels through the garage.
+TEST_F(GarageScript, ABikeTunedInTheGarageRunsTheQuarterMileSooner) {
+    const auto raceTime = [](const fs::path& data) {
+        auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
+                                            data.string() + "'");
+        EXPECT_EQ(code, 0) << out;
+        const json result = json::parse(out.substr(out.find('{')), nullptr, false);
+        return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
+    };
+    test::TempFolder stock;
+    const double before = raceTime(stock.path());
+
+    auto item = ShopLibrarySO::GetLocalFile()->getAllItemList().front();
+    Play("tap \"ITEMS\"\ntap \"SLOT 1\"\ntap \"" + item->itemName + "\"\ntap \"BUY\"\n"
+         "tap-path Menu Canvas/Garage State Pannel/Item Equipment/Slots Pannel/Back Button\n"
+         "tap \"ABILITY\"\ntap \"POINT\"\ntap \"POINT\"\ntap \"POINT\"\ntap \"POINT\"\n"
+         "tap-path " + kAbility + "Force/Upgrade Button\ntap-path " + kAbility + "Force/Upgrade Button\n"
+         "tap-path " + kAbility + "Max Speed/Upgrade Button\ntap-path " + kAbility + "Dash/Upgrade Button\n");
+    EXPECT_EQ(BikeFile(0)["_abilityVarible"]["members"]["_forceStep"], 3 * 3);
+    const double after = raceTime(data_.path());
+    ASSERT_GT(before, 0.0);
+    ASSERT_GT(after, 0.0);
+    EXPECT_LT(after, before - 0.3) << "stock " << before << " s, tuned " << after << " s";
+}
+
 }  // namespace
 }  // namespace rl
