@@ -13,6 +13,7 @@ Game Play Object/Close Up Camera Group.json  the close-up viewer's own set and c
 Layouts are for the 1280x720 reference canvas; panels hang from the screen's sides and stretch
 between the top and bottom bars, so 4:3 and 20:9 screens keep them clear of the showroom bike.
 """
+import argparse
 import json
 import math
 import os
@@ -186,10 +187,10 @@ def collection_pannel():
 def status_pannels():
     purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 64))], [
         button("Use Button", fill(), "RIDE THIS BIKE", "check", ORANGE, sound=4, size=21, radius=22)], active=False)
-    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (300, 64)), image(PANEL, 22)], [
+    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (320, 64)), image(PANEL, 22)], [
         icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (30, 30)), icon="coin", color=(1, 0.78, 0.2, 1)),
-        label("Price Text", "", 26, rect((0, 0), (0, 1), (0, 0.5), (54, 0), (120, 0)), align=3),
-        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (116, 50)), "BUY", None, GREEN, sound=4, size=24)],
+        label("Price Text", "", 26, rect((0, 0), (0, 1), (0, 0.5), (54, 0), (150, 0)), align=3),
+        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (106, 50)), "BUY", None, GREEN, sound=4, size=24)],
         active=False)
     return [purchased, unpaid]
 
@@ -226,18 +227,18 @@ def tab(name, r, caption, icon=None, size=16, picture_path=None):
     return node(name.split("/")[-1], [r, image(TILE, 12, True), {"type": "Button"}, {"type": "ButtonFXsound", "sound": 2}, fields], kids)
 
 
-def item_details(path, name, r, with_buy):
+def item_details(path, name, r, with_buy, title=None):
     stars = [node("Star %d" % (j + 1), [rect((0, 0.5), (0, 0.5), (0, 0.5), (j * 22, 0), (18, 18)), image(ORANGE, 0, False, "star")])
              for j in range(5)]
     kids = [
         node("Item Icon", [rect((0, 1), (0, 1), (0, 1), (16, -14), (86, 86)), image(TILE, 14),
                            {"type": "ItemBasicIcon", "enableLevelColor": True, "ItemIcon": path + "/Item Icon/Picture"}],
              [icon_node("Picture", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-22, -22)))]),
-        label("Item Name", "", 20, rect((0, 1), (1, 1), (0, 1), (114, -12), (-128, 50)), align=0, wrap=True),
-        node("Stars", [rect((0, 1), (0, 1), (0, 1), (114, -64), (110, 18))], stars),
-        icon_node("Coin", rect((0, 1), (0, 1), (0, 1), (114, -88), (18, 18)), icon="coin", color=(1, 0.78, 0.2, 1)),
-        label("Item Price", "", 18, rect((0, 1), (1, 1), (0, 1), (138, -86), (-150, 22)), (1, 0.85, 0.4, 1), align=3),
-        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -112), (-24, -112 - (70 if with_buy else 70))),
+        label("Item Name", "", 16, rect((0, 1), (1, 1), (0, 1), (112, -12), (-124, 64)), align=0, wrap=True),
+        node("Stars", [rect((0, 1), (0, 1), (0, 1), (16, -108), (110, 18))], stars),
+        icon_node("Coin", rect((0, 1), (0, 1), (0, 1), (112, -82), (18, 18)), icon="coin", color=(1, 0.78, 0.2, 1)),
+        label("Item Price", "", 18, rect((0, 1), (1, 1), (0, 1), (136, -80), (-148, 22)), (1, 0.85, 0.4, 1), align=3),
+        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -134), (-24, -134 - 70)),
                             image(DARK, 10, True), {"type": "RectMask"},
                             {"type": "ScrollRect", "content": path + "/Properties/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0))], [
@@ -249,6 +250,16 @@ def item_details(path, name, r, with_buy):
         kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "BUY", "coin", GREEN, sound=4))
     else:
         kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "SELL", "coin", RED, sound=1))
+    if title:
+        # A caption above the details: the details move down by its height.
+        for k in kids:
+            rt = k["components"][0]
+            if rt["anchorMin"]["y"] == 1:
+                rt["anchoredPosition"]["y"] -= 34
+            elif k["name"] == "Properties":
+                rt["anchoredPosition"]["y"] -= 34
+                rt["sizeDelta"]["y"] -= 34
+        kids.insert(0, label("Caption", title, 15, rect((0, 1), (1, 1), (0, 1), (16, -10), (-32, 24)), DIM, align=3))
     return node(name, [r, image(PANEL, 20), show(), fields], kids, active=False)
 
 
@@ -295,7 +306,8 @@ def item_equipment_canvas():
     return node("Item Equipment", [fill(), controller], [
         node("Slots Pannel", [rect((0, 0.5), (0, 0.5), (0, 0.5), (24, 6), (230, 404)), image(PANEL, 24), show()],
              [*header("SLOTS")] + slots),
-        item_details(base + "Equipped Item", "Equipped Item", rect((0, 0.5), (0, 0.5), (0, 0.5), (266, 6), (250, 404)), False),
+        item_details(base + "Equipped Item", "Equipped Item", rect((0, 0.5), (0, 0.5), (0, 0.5), (266, 6), (250, 404)), False,
+                     "IN THIS SLOT"),
         shop_pannel()], active=False)
 
 
@@ -573,6 +585,14 @@ def check_paths(root):
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description="Write the garage's interface templates and showroom sets.")
+    parser.add_argument("--out", help="templates folder to write into (default: content/templates)")
+    args = parser.parse_args()
+    if args.out:
+        ROOT = args.out
+    for sub in ("Interface", "Game Play Object"):
+        os.makedirs(os.path.join(ROOT, sub), exist_ok=True)
     pannel = garage_pannel()
     if not check_paths(pannel):
         raise SystemExit(1)
