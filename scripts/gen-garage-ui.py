@@ -464,7 +464,7 @@ def box(color, size, emission=None, intensity=1.0, rough=0.6, metal=0.0, shadows
     return {"type": "MeshRenderer", "mesh": 0, "material": m, "size": v3(*size), "castShadows": shadows}
 
 
-def garage_set(accent, ring_radius=2.5):
+def garage_set(accent, ring_radius=2.5, glow=1.4):
     """Floor, turntable with a lit ring, a ring of wall panels with light strips, overhead bars."""
     kids = [
         mesh("Floor", (0, 0, 0), {"type": "MeshRenderer", "mesh": 5, "material": {
@@ -475,7 +475,7 @@ def garage_set(accent, ring_radius=2.5):
         mesh("Turntable", (0, 0.05, 0), {"type": "MeshRenderer", "mesh": 1, "material": {
             "color": col((0.2, 0.21, 0.24, 1)), "metallic": 0.7, "roughness": 0.2}, "radius": ring_radius, "height": 0.06, "segments": 72}),
         mesh("Turntable Ring", (0, 0.085, 0), {"type": "MeshRenderer", "mesh": 4, "material": {
-            "color": col(accent + (1,)), "emissionColor": v3(*accent), "emissionIntensity": 1.4},
+            "color": col(accent + (1,)), "emissionColor": v3(*accent), "emissionIntensity": glow},
             "radius": ring_radius + 0.02, "tubeRadius": 0.03, "segments": 96}),
     ]
     n = 18
@@ -526,7 +526,7 @@ def close_up_camera_group():
         {"name": "Tilt", "components": [], "children": [
             {"name": "Close Up Camera", "position": v3(0, 0.5, -4.2), "rotation": v3(6, 0, 0), "components": [
                 {"type": "Camera", "fieldOfView": 34, "nearClipPlane": 0.1, "farClipPlane": 80, "clearFlags": 0, "depth": 5,
-                 "skyTopColor": v3(0.02, 0.025, 0.035), "skyHorizonColor": v3(0.08, 0.09, 0.12), "skyBottomColor": v3(0.02, 0.02, 0.03)},
+                 "skyTopColor": v3(0.16, 0.17, 0.2), "skyHorizonColor": v3(0.32, 0.32, 0.36), "skyBottomColor": v3(0.1, 0.1, 0.11)},
                 {"type": "PostProcessVolume", "weight": 1, "priority": 6, "profile": {
                     "bloomIntensity": 0.55, "bloomThreshold": 1.0, "vignetteIntensity": 0.45, "vignetteSmoothness": 0.55,
                     "contrast": 1.12, "saturation": 1.15}}]}]}]}
@@ -534,7 +534,7 @@ def close_up_camera_group():
     spin["children"][0]["rotation"] = v3(32, 0, 0)
     spin["children"][1]["rotation"] = v3(-4, 0, 0)
     bike = {"name": "Bike Slot", "position": v3(0, 0.35, 0), "rotation": v3(0, -90, 0), "components": [{"type": "XeSkinLoader"}]}
-    return {"name": "Close Up Camera Group", "position": v3(60, 0, 0), "children": [spin] + garage_set((1.0, 0.45, 0.05), 2.2) + [bike]}
+    return {"name": "Close Up Camera Group", "position": v3(60, 0, 0), "children": [spin] + garage_set((1.0, 0.45, 0.05), 2.2, 0.7) + [bike]}
 
 
 def dump(o, depth=0):
