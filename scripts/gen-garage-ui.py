@@ -99,8 +99,11 @@ def button(name, r, caption, icon=None, color=TILE, sound=1, size=24, active=Tru
                               align=3 if width and width < 160 else 4))
     else:
         children.append(label("Label", caption, size, fill()))
-    return node(name, [r, image(color, radius, True), {"type": "Button"}, {"type": "ButtonFXsound", "sound": sound}],
-                children, active)
+    # No click sound where the button's own action plays one.
+    comps = [r, image(color, radius, True), {"type": "Button"}]
+    if sound is not None:
+        comps.append({"type": "ButtonFXsound", "sound": sound})
+    return node(name, comps, children, active)
 
 
 def between_bars(side, width, x):
@@ -186,7 +189,7 @@ def collection_pannel():
 
 def status_pannels():
     purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 64))], [
-        button("Use Button", fill(), "RIDE THIS BIKE", "check", ORANGE, sound=4, size=21, radius=22)], active=False)
+        button("Use Button", fill(), "RIDE THIS BIKE", "check", ORANGE, sound=None, size=21, radius=22)], active=False)
     unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (320, 64)), image(PANEL, 22)], [
         icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (30, 30)), icon="coin", color=(1, 0.78, 0.2, 1)),
         label("Price Text", "", 26, rect((0, 0), (0, 1), (0, 0.5), (54, 0), (150, 0)), align=3),
@@ -247,7 +250,7 @@ def item_details(path, name, r, with_buy, title=None):
               "itemPriceLabel": path + "/Item Price", "starGroup": [path + "/Stars/Star %d" % (j + 1) for j in range(5)],
               "itemPropertiesContent": path + "/Properties/Content", "itemPropertiesLabel": path + "/Properties/Content/Label"}
     if with_buy:
-        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "BUY", "coin", GREEN, sound=4))
+        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "BUY", "coin", GREEN, sound=None))
     else:
         kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "SELL", "coin", RED, sound=1))
     if title:
@@ -292,7 +295,7 @@ def item_equipment_canvas():
     for i in range(5):
         path = base + "Slots Pannel/Slot Tab %d" % (i + 1)
         slots.append(node("Slot Tab %d" % (i + 1), [rect((0, 1), (1, 1), (0.5, 1), (0, -66 - i * 66), (-28, 60)), image(TILE, 12, True),
-                                                   {"type": "Button"}, {"type": "ButtonFXsound", "sound": 2},
+                                                   {"type": "Button"},
                                                    {"type": "TabButton", "textComponent": path + "/Label"}], [
             node("Picture Frame", [rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (48, 48)), image((0, 0, 0, 0.35), 10),
                                    {"type": "ItemBasicIcon", "enableLevelColor": True, "ItemIcon": path + "/Picture Frame/Picture"}],

@@ -50,9 +50,7 @@ void AbilityPannel::SetUI(int xeIndex, const AbilityVarible& abilityVarible) {
 }
 
 void AbilityPannel::SetButtonEvent(std::function<void()> AddEvent) {
-    if (!UpgradeButton) return;
-    UpgradeButton->onClick.RemoveAllListeners();
-    if (AddEvent) UpgradeButton->onClick.AddListener(std::move(AddEvent));
+    upgradeAction_.Bind(UpgradeButton, std::move(AddEvent));
 }
 
 RL_REGISTER_COMPONENT(AbilityPannel)

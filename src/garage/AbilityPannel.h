@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "economy/AbilityType.h"
+#include "garage/ButtonRebinding.h"
 #include "platform/core/Component.h"
 
 namespace rl {
@@ -26,7 +27,7 @@ public:
     Button* UpgradeButton = nullptr;
 
     void SetUI(int xeIndex, const AbilityVarible& abilityVarible);
-    // Clears the upgrade button's actions and binds this one.
+    // Replaces the upgrade action bound before by this one.
     void SetButtonEvent(std::function<void()> AddEvent);
 
     template <class V>
@@ -39,6 +40,9 @@ public:
         v("nextLevelValueLabel", nextLevelValueLabel);
         v("UpgradeButton", UpgradeButton);
     }
+
+private:
+    ButtonRebinding upgradeAction_;
 };
 
 }  // namespace rl

@@ -91,8 +91,7 @@ void ChangeSkinCanvasController::OnTapSkin(int skinIndex) {
     if (!record || !bike || record->isSkinSelected(skinIndex)) return;
     if (PurchaseSkinButton) {
         PurchaseSkinButton->gameObject().SetActive(true);
-        PurchaseSkinButton->onClick.RemoveAllListeners();
-        PurchaseSkinButton->onClick.AddListener([this, skinIndex] { OnPurchaseSkin(skinIndex); });
+        purchaseAction_.Bind(PurchaseSkinButton, [this, skinIndex] { OnPurchaseSkin(skinIndex); });
     }
     if (SkinItem* skin = bike->getSkinItem(skinIndex); skin && skinPriceLabel)
         skinPriceLabel->text = GameMathf::ToMoneyString(skin->getSkinPrice().value_or(0));

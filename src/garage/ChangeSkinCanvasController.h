@@ -4,6 +4,8 @@
 // what makes it wear the paint (and wearing an earlier one again means buying it again).
 #include <string>
 
+#include "garage/ButtonRebinding.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 
@@ -50,6 +52,7 @@ public:
     }
 
 private:
+    ButtonRebinding purchaseAction_;
     void RefreshSkinList();
     void BuyNow(int skinIndex, int32_t price);
     void FitListToContent();

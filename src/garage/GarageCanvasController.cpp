@@ -86,10 +86,7 @@ void GarageCanvasController::ShowViewedBike(int xeIndex) {
         if (UnPaidUI) UnPaidUI->SetActive(true);
         const int32_t price = bike->getXePrice().value_or(0);
         if (xePriceText) xePriceText->text = GameMathf::ToMoneyString(price);
-        if (PurchaseButton) {
-            PurchaseButton->onClick.RemoveAllListeners();
-            PurchaseButton->onClick.AddListener([this, xeIndex, price] { OnPurchaseXe(xeIndex, price); });
-        }
+        purchaseAction_.Bind(PurchaseButton, [this, xeIndex, price] { OnPurchaseXe(xeIndex, price); });
     }
     Restart(XeInformationPannel);
     if (auto* info = XeInformationPannel ? XeInformationPannel->GetComponent<BikeInformationUI>() : nullptr) info->RefreshUI(xeIndex);

@@ -4,6 +4,8 @@
 // choose the bike for racing; USE does.
 #include <string>
 
+#include "garage/ButtonRebinding.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 
@@ -49,6 +51,7 @@ public:
     }
 
 private:
+    ButtonRebinding purchaseAction_;
     void OnSelectXe(int xeIndex);
     void ShowViewedBike(int xeIndex);
 };

@@ -75,8 +75,7 @@ void ItemEquipmentCanvasController::RefreshItemEquipmentPannel() {
     auto library = ShopLibrarySO::GetLocalFile();
     if (!sellButton || !library) return;
     const int32_t price = library->getItemInf(pointer)->getItemPrice().value_or(0);
-    sellButton->onClick.RemoveAllListeners();
-    sellButton->onClick.AddListener([this, price] { OnSellItem(price); });
+    sellAction_.Bind(sellButton, [this, price] { OnSellItem(price); });
 }
 
 void ItemEquipmentCanvasController::OnSellItem(int32_t itemPrice) {

@@ -3,6 +3,8 @@
 // item in the selected slot with its SELL button, and the item shop beside them.
 #include <vector>
 
+#include "garage/ButtonRebinding.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 
@@ -52,6 +54,7 @@ public:
     }
 
 private:
+    ButtonRebinding sellAction_;
     void SellNow(int32_t sellPrice);
     int32_t PointerInSelectedSlot() const;
 };

@@ -122,9 +122,8 @@ void ItemShopPannel::OnSelectItem(int pointerIndex) {
         details->SetUI(pointerIndex);
     if (!BuyButton) return;
     BuyButton->gameObject().SetActive(true);
-    BuyButton->onClick.RemoveAllListeners();
     // The slot and bike are read at the click: the player may pick another slot first.
-    BuyButton->onClick.AddListener([this, pointerIndex] {
+    buyAction_.Bind(BuyButton, [this, pointerIndex] {
         const ItemEquipmentCanvasController* equipment = ItemEquipmentCanvasController::Instance;
         if (equipment) OnBuyItem(pointerIndex, equipment->selectedItemSlot, equipment->showingXeIndex);
     });

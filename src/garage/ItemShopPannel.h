@@ -4,6 +4,7 @@
 // on the equipment screen at the moment of the click.
 #include <string>
 
+#include "garage/ButtonRebinding.h"
 #include "garage/GarageCanvasShowing.h"
 #include "platform/core/Component.h"
 
@@ -56,6 +57,7 @@ public:
     }
 
 private:
+    ButtonRebinding buyAction_;
     void Load(ItemFillter fillter);
     void LoadItemList();
     void OnSelectItem(int pointerIndex);
