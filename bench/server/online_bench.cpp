@@ -1,0 +1,403 @@
+// Load benchmarks of revline-server on loopback, each beside a baseline in the same run:
+//   relay/*   rooms of two riders streaming at 20 Hz through revline-server, and the same packets
+//             bounced by a bare ENet echo server (this program with --echo-server);
+//   chat/*    one message fanned out to many subscribers, by revline-server and by redis-server;
+//   memory/*  the server's resident memory per idle connection and per room.
+// Sizes: REVLINE_BENCH_ROOMS (default 2000), REVLINE_BENCH_SECONDS (5), REVLINE_BENCH_SUBSCRIBERS
+// (1000). Every number is a counter of the one iteration.
+#include <benchmark/benchmark.h>
+#include <hiredis/hiredis.h>
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Crowd.h"
+#include "Process.h"
+#include "protocol/Codec.h"
+
+namespace rl::bench {
+namespace {
+
+std::size_t Setting(const char* name, std::size_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? static_cast<std::size_t>(std::atol(v)) : fallback;
+}
+
+std::string TempFile(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("revline-bench-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+std::unique_ptr<Process> StartServer() {
+    const std::string portFile = TempFile("server-port");
+    return std::make_unique<Process>(
+        std::vector<std::string>{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--quiet",
+                                 "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu", "4090", "--max-rooms", "4090",
+                                 "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"},
+        portFile);
+}
+
+std::vector<std::uint8_t> Bytes(const proto::Message& m) { return proto::Encode(m); }
+
+// A rider's stream with a sequence number in the slider value (exact in a float below 2^24).
+proto::StreamState RiderStream(std::int32_t viewId, std::uint32_t seq) {
+    return {viewId, {true, true, static_cast<float>(seq), false, 0.8f, 160.0f, 1.0f, 0.5f}};
+}
+
+// Who said Hello and got its Welcome, and the room setup of pairs.
+bool GreetAndPair(Crowd& crowd, bool pair) {
+    std::size_t welcomed = 0, joined = 0, created = 0, objects = 0;
+    const std::size_t n = crowd.size();
+    auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+        auto m = proto::Decode(bytes);
+        if (!m) return;
+        if (std::holds_alternative<proto::Welcome>(*m)) ++welcomed;
+        if (const auto* j = std::get_if<proto::RoomJoined>(&*m)) {
+            ++joined;
+            if (j->created) {
+                ++created;
+                crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
+            }
+            const std::int32_t viewId = j->localActor * proto::kViewsPerActor + 1;
+            crowd.send(peer, Bytes(proto::Instantiate{viewId, "Game Play Object/Network Player Object", {}, 0}), true);
+        }
+        if (std::holds_alternative<proto::Instantiated>(*m)) ++objects;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        crowd.send(i, Bytes(proto::Hello{proto::kProtocolVersion, "revline", "bench", "local", "bench." + std::to_string(i),
+                                         "bench-install-token-" + std::to_string(i)}),
+                   true);
+    }
+    crowd.flush();
+    if (!crowd.pumpUntil([&] { return welcomed == n; }, receive)) return false;
+    if (!pair) return true;
+    for (std::size_t i = 0; i < n; i += 2) crowd.send(i, Bytes(proto::CreateRoom{"bench room " + std::to_string(i), true, 2}), true);
+    crowd.flush();
+    // The master's object may reach the server before the opponent joined; only the opponent's
+    // reaches the master for sure, so wait for one per room.
+    return crowd.pumpUntil([&] { return joined == n && objects >= n / 2; }, receive);
+}
+
+struct StreamResult {
+    double deliveredPerSecond = 0, p50 = 0, p99 = 0, sentPerSecond = 0;
+};
+
+// Tells, for a packet a peer received, which peer sent it and with what sequence number.
+using Source = std::function<bool(std::size_t receiver, std::span<const std::uint8_t>, std::size_t& from,
+                                  std::uint32_t& seq)>;
+using Packet = std::function<std::vector<std::uint8_t>(std::size_t peer, std::uint32_t seq)>;
+
+// Every peer sends one packet at 20 Hz for the given time; each delivery's trip is timed from
+// its send.
+StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, const Source& source) {
+    const std::size_t n = crowd.size();
+    constexpr std::size_t kRing = 256;
+    std::vector<double> sentAt(n * kRing, 0);
+    std::vector<double> trips;
+    trips.reserve(static_cast<std::size_t>(static_cast<double>(n) * 20 * seconds));
+    std::size_t delivered = 0, sent = 0;
+    // Each peer keeps its own phase within the 50 ms period, as real clients do, instead of the
+    // whole crowd sending in one burst that no socket buffer holds.
+    const double start = Now();
+    std::vector<std::uint32_t> seqs(n, 0);
+    std::size_t nextPeer = 0;
+    double round = start;
+    auto receive = [&](std::size_t receiver, std::span<const std::uint8_t> bytes) {
+        std::size_t from = 0;
+        std::uint32_t s = 0;
+        if (!source(receiver, bytes, from, s) || from >= n) return;
+        ++delivered;
+        const double t = sentAt[from * kRing + s % kRing];
+        if (t > 0) trips.push_back((Now() - t) * 1e6);
+    };
+    while (Now() - start < seconds) {
+        const double now = Now();
+        bool sentSome = false;
+        while (now >= round + 0.05 * static_cast<double>(nextPeer) / static_cast<double>(n)) {
+            const std::size_t i = nextPeer;
+            const std::uint32_t s = ++seqs[i];
+            sentAt[i * kRing + s % kRing] = now;
+            crowd.send(i, packet(i, s), false);
+            ++sent;
+            sentSome = true;
+            if (++nextPeer == n) {
+                nextPeer = 0;
+                round += 0.05;
+            }
+        }
+        if (sentSome) crowd.flush();
+        crowd.pump(0, receive);
+    }
+    const double elapsed = Now() - start;
+    StreamResult r;
+    r.deliveredPerSecond = static_cast<double>(delivered) / elapsed;
+    r.sentPerSecond = static_cast<double>(sent) / elapsed;
+    r.p50 = Percentile(trips, 0.50);
+    r.p99 = Percentile(trips, 0.99);
+    return r;
+}
+
+void Report(benchmark::State& state, const StreamResult& r, std::size_t peers) {
+    state.counters["peers"] = static_cast<double>(peers);
+    state.counters["sent_per_s"] = r.sentPerSecond;
+    state.counters["delivered_per_s"] = r.deliveredPerSecond;
+    state.counters["trip_p50_us"] = r.p50;
+    state.counters["trip_p99_us"] = r.p99;
+}
+
+std::uint32_t SeqOf(const std::vector<proto::Value>& values) {
+    const float* f = values.size() > 2 ? std::get_if<float>(&values[2]) : nullptr;
+    return f ? static_cast<std::uint32_t>(*f) : 0;
+}
+
+void RelayThroughServer(benchmark::State& state) {
+    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+    const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
+    for (auto _ : state) {
+        auto server = StartServer();
+        Crowd crowd(server->port(), rooms * 2);
+        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, true)) {
+            state.SkipWithError(("the crowd could not connect and pair: " + std::to_string(crowd.connected()) + " of " +
+                                 std::to_string(crowd.size()) + " connected").c_str());
+            return;
+        }
+        // Peer 2k is actor 1 of room k and peer 2k+1 actor 2; each hears only the other.
+        auto packet = [](std::size_t peer, std::uint32_t seq) {
+            return Bytes(RiderStream(static_cast<std::int32_t>((peer % 2 + 1) * proto::kViewsPerActor + 1), seq));
+        };
+        auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
+                         std::uint32_t& seq) {
+            auto m = proto::Decode(bytes);
+            const auto* u = m ? std::get_if<proto::StreamUpdate>(&*m) : nullptr;
+            if (!u) return false;
+            from = receiver ^ 1;
+            seq = SeqOf(u->values);
+            return true;
+        };
+        const double cpuBefore = server->cpuSeconds();
+        const double start = Now();
+        Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
+        // The server is one thread: this is the share of its one core it used.
+        state.counters["server_core_use"] = (server->cpuSeconds() - cpuBefore) / (Now() - start);
+        state.counters["server_rss_MB"] = static_cast<double>(server->residentBytes()) / 1e6;
+    }
+}
+
+void EchoBaseline(benchmark::State& state) {
+    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+    const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
+    for (auto _ : state) {
+        const std::string portFile = TempFile("echo-port");
+        Process echo({SelfPath(), "--echo-server", portFile}, portFile);
+        Crowd crowd(echo.port(), rooms * 2);
+        const double cpuBefore = echo.cpuSeconds();
+        const double start = Now();
+        if (crowd.connected() != crowd.size()) {
+            state.SkipWithError(("the crowd could not connect: " + std::to_string(crowd.connected()) + " of " +
+                                 std::to_string(crowd.size())).c_str());
+            return;
+        }
+        // The same packet as a rider's stream; it comes back to its sender.
+        auto packet = [](std::size_t peer, std::uint32_t seq) {
+            return Bytes(RiderStream(static_cast<std::int32_t>(peer % 2 + 1) * proto::kViewsPerActor + 1, seq));
+        };
+        auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
+                         std::uint32_t& seq) {
+            auto m = proto::Decode(bytes);
+            const auto* s = m ? std::get_if<proto::StreamState>(&*m) : nullptr;
+            if (!s) return false;
+            from = receiver;
+            seq = SeqOf(s->values);
+            return true;
+        };
+        Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
+        state.counters["server_core_use"] = (echo.cpuSeconds() - cpuBefore) / (Now() - start);
+    }
+}
+
+// Resident memory of the server with idle greeted connections, then with them in rooms.
+void MemoryPerConnectionAndRoom(benchmark::State& state) {
+    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+    for (auto _ : state) {
+        auto server = StartServer();
+        const double base = static_cast<double>(server->residentBytes());
+        Crowd crowd(server->port(), rooms * 2);
+        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
+            state.SkipWithError("the crowd could not connect");
+            return;
+        }
+        crowd.pump(200, nullptr);
+        const double connected = static_cast<double>(server->residentBytes());
+        std::size_t joined = 0;
+        auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+            auto m = proto::Decode(bytes);
+            const auto* j = m ? std::get_if<proto::RoomJoined>(&*m) : nullptr;
+            if (!j) return;
+            ++joined;
+            if (j->created) crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
+        };
+        for (std::size_t i = 0; i < crowd.size(); i += 2)
+            crowd.send(i, Bytes(proto::CreateRoom{"memory room " + std::to_string(i), true, 2}), true);
+        crowd.flush();
+        crowd.pumpUntil([&] { return joined == crowd.size(); }, receive);
+        crowd.pump(200, nullptr);
+        const double inRooms = static_cast<double>(server->residentBytes());
+        state.counters["rss_base_MB"] = base / 1e6;
+        state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(crowd.size());
+        state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
+    }
+}
+
+// ---- chat fan-out ---------------------------------------------------------------------------
+
+constexpr const char* kChatText =
+    R"({"nationIndex":3,"AuthValues":"bench.0","playerName":"Publisher","messengerText":"see you at the strip"})";
+
+void ChatFanOut(benchmark::State& state) {
+    const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
+    const std::size_t messages = 200;
+    for (auto _ : state) {
+        auto server = StartServer();
+        Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
+        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
+            state.SkipWithError("the crowd could not connect");
+            return;
+        }
+        std::size_t subscribed = 0, delivered = 0;
+        double last = 0;
+        auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+            auto m = proto::Decode(bytes);
+            if (!m) return;
+            if (std::holds_alternative<proto::ChatSubscribed>(*m)) ++subscribed;
+            if (std::holds_alternative<proto::ChatMessage>(*m) && peer != 0) ++delivered, last = Now();
+        };
+        for (std::size_t i = 0; i < crowd.size(); ++i) crowd.send(i, Bytes(proto::ChatSubscribe{"WORLD", 0}), true);
+        crowd.flush();
+        crowd.pumpUntil([&] { return subscribed == crowd.size(); }, receive);
+        const double start = Now();
+        for (std::size_t k = 0; k < messages; ++k) crowd.send(0, Bytes(proto::ChatPublish{"WORLD", kChatText}), true);
+        crowd.flush();
+        crowd.pumpUntil([&] { return delivered == messages * subscribers; }, receive, 120);
+        state.counters["subscribers"] = static_cast<double>(subscribers);
+        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / (last - start);
+        state.counters["delivered"] = static_cast<double>(delivered);
+    }
+}
+
+void ChatFanOutRedis(benchmark::State& state) {
+    const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
+    const std::size_t messages = 200;
+    for (auto _ : state) {
+        const int port = 20000 + getpid() % 20000;
+        Process redis({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                       "--appendonly", "no", "--maxclients", "10000"});
+        redisContext* publisher = nullptr;
+        for (int i = 0; i < 200 && !publisher; ++i) {
+            publisher = redisConnect("127.0.0.1", port);
+            if (publisher && publisher->err) {
+                redisFree(publisher);
+                publisher = nullptr;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (!publisher) {
+            state.SkipWithError("redis-server did not start");
+            return;
+        }
+        std::vector<redisContext*> subs;
+        std::vector<pollfd> fds;
+        for (std::size_t i = 0; i < subscribers; ++i) {
+            redisContext* c = redisConnect("127.0.0.1", port);
+            if (!c || c->err) break;
+            freeReplyObject(redisCommand(c, "SUBSCRIBE WORLD"));
+            subs.push_back(c);
+            fds.push_back({c->fd, POLLIN, 0});
+        }
+        if (subs.size() != subscribers) {
+            state.SkipWithError("not every subscriber connected to redis-server");
+            return;
+        }
+        std::size_t delivered = 0;
+        const double start = Now();
+        for (std::size_t k = 0; k < messages; ++k) redisAppendCommand(publisher, "PUBLISH WORLD %s", kChatText);
+        for (std::size_t k = 0; k < messages; ++k) {
+            void* reply = nullptr;
+            if (redisGetReply(publisher, &reply) == REDIS_OK) freeReplyObject(reply);
+        }
+        const double end = start + 120;
+        while (delivered < messages * subscribers && Now() < end) {
+            if (poll(fds.data(), fds.size(), 10) <= 0) continue;
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (!(fds[i].revents & POLLIN)) continue;
+                redisBufferRead(subs[i]);
+                void* reply = nullptr;
+                while (redisGetReplyFromReader(subs[i], &reply) == REDIS_OK && reply) {
+                    ++delivered;
+                    freeReplyObject(reply);
+                    reply = nullptr;
+                }
+            }
+        }
+        const double elapsed = Now() - start;
+        for (redisContext* c : subs) redisFree(c);
+        redisFree(publisher);
+        state.counters["subscribers"] = static_cast<double>(subscribers);
+        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / elapsed;
+        state.counters["delivered"] = static_cast<double>(delivered);
+    }
+}
+
+// ---- the bare ENet echo server ---------------------------------------------------------------
+
+int EchoServer(const std::string& portFile) {
+    enet_initialize();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
+    if (!host) return 1;
+    // The same socket buffers as revline-server.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+    ENetAddress bound{};
+    enet_socket_get_address(host->socket, &bound);
+    {
+        std::ofstream(portFile + ".tmp") << bound.port << "\n";
+        std::filesystem::rename(portFile + ".tmp", portFile);
+    }
+    ENetEvent e;
+    for (;;) {
+        int r = enet_host_service(host, &e, 2);
+        while (r > 0) {
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                // Back on the channel it came on, with its own reliability.
+                enet_peer_send(e.peer, e.channelID, e.packet);
+            }
+            r = enet_host_check_events(host, &e);
+        }
+        enet_host_flush(host);
+    }
+}
+
+}  // namespace
+}  // namespace rl::bench
+
+BENCHMARK(rl::bench::RelayThroughServer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::EchoBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::ChatFanOut)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::ChatFanOutRedis)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::MemoryPerConnectionAndRoom)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--echo-server") return rl::bench::EchoServer(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

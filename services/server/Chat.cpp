@@ -1,0 +1,75 @@
+#include "server/Chat.h"
+
+#include <algorithm>
+
+#include "server/Stamp.h"
+
+namespace rl::server {
+
+using proto::Cause;
+using proto::Kind;
+
+Chat::Chat(Outbox& out, const RoomRules& rules) : out_(out) {
+    for (const std::string& name : rules.chatChannels) channels_[name];
+}
+
+void Chat::tellOthers(const Channel& channel, ConnId except, const proto::Message& m) {
+    // Every arrival told to everyone is quadratic: in a crowded channel each subscribe would cost
+    // a message per subscriber. Small channels get the notices, busy ones do not.
+    if (channel.subscribers.size() > kMaxNoticeAudience) return;
+    const auto bytes = proto::Encode(m);
+    for (const auto& [conn, user] : channel.subscribers)
+        if (conn != except) out_.sendBytes(conn, proto::Channel::Reliable, bytes);
+}
+
+void Chat::subscribe(Connection& c, const proto::ChatSubscribe& request) {
+    auto it = channels_.find(request.channel);
+    if (it == channels_.end()) return out_.deny(c.id, Kind::ChatSubscribe, Cause::UnknownChannel);
+    if (c.chatChannel == request.channel) leave(c, false);  // subscribing again re-sends the history
+    else if (!c.chatChannel.empty()) leave(c, true);
+
+    Channel& channel = it->second;
+    channel.subscribers.emplace_back(c.id, c.userId);
+    c.chatChannel = request.channel;
+    proto::ChatSubscribed reply{request.channel, {}};
+    const std::size_t n = std::min<std::size_t>({request.historyCount, channel.history.size(), proto::kMaxChatHistory});
+    reply.history.assign(channel.history.end() - static_cast<std::ptrdiff_t>(n), channel.history.end());
+    out_.send(c.id, reply);
+    tellOthers(channel, c.id, proto::ChatUserSubscribed{request.channel, c.userId});
+}
+
+void Chat::unsubscribe(Connection& c, const proto::ChatUnsubscribe& request) {
+    // The game unsubscribes from "" before its first subscription; that is not worth an answer.
+    if (c.chatChannel.empty() || c.chatChannel != request.channel) return;
+    leave(c, true);
+}
+
+void Chat::leave(Connection& c, bool tellClient) {
+    auto it = channels_.find(c.chatChannel);
+    if (it == channels_.end()) return;
+    Channel& channel = it->second;
+    std::erase_if(channel.subscribers, [&c](const auto& s) { return s.first == c.id; });
+    if (tellClient) out_.send(c.id, proto::ChatUnsubscribed{c.chatChannel});
+    tellOthers(channel, c.id, proto::ChatUserUnsubscribed{c.chatChannel, c.userId});
+    c.chatChannel.clear();
+}
+
+void Chat::drop(Connection& c) {
+    if (!c.chatChannel.empty()) leave(c, false);
+}
+
+void Chat::publish(Connection& c, const proto::ChatPublish& request) {
+    auto it = channels_.find(request.channel);
+    if (it == channels_.end()) return out_.deny(c.id, Kind::ChatPublish, Cause::UnknownChannel);
+    if (c.chatChannel != request.channel) return out_.deny(c.id, Kind::ChatPublish, Cause::NotSubscribed);
+    proto::ChatLine line{c.userId, StampAuthValues(request.text, c.userId)};
+    if (line.text.size() > proto::kMaxChatTextBytes) return out_.deny(c.id, Kind::ChatPublish, Cause::BadArguments);
+
+    Channel& channel = it->second;
+    channel.history.push_back(line);
+    if (channel.history.size() > proto::kMaxChatHistory) channel.history.pop_front();
+    const auto bytes = proto::Encode(proto::ChatMessage{request.channel, std::move(line)});
+    for (const auto& [conn, user] : channel.subscribers) out_.relay(conn, proto::Channel::Reliable, bytes);
+}
+
+}  // namespace rl::server

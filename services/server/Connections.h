@@ -1,0 +1,70 @@
+#pragma once
+// The connected clients, what each one is doing, and the per-address bookkeeping (connection
+// counts, connection rate, shared rate buckets, failed friend-room guesses).
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "server/RateLimits.h"
+#include "server/Transport.h"
+
+namespace rl::server {
+
+class Room;
+
+struct AddressState {
+    int connections = 0;
+    TokenBucket connectRate;
+    RateBuckets rates{kAddressRateFactor};
+    TokenBucket guesses{kGuessesForgivenPerSecond, kGuessTolerance};
+    double lastSeen = 0;
+};
+
+struct Connection {
+    ConnId id = 0;
+    std::string address;
+    double openedAt = 0;
+    bool greeted = false;  // said a valid Hello
+    std::string userId;    // bound to the install's token
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    bool inLobby = false;
+    std::string chatChannel;  // "" when not subscribed
+    RateBuckets rates;
+    TokenBucket malformed{kMalformedForgivenPerSecond, kMalformedTolerance};
+    TokenBucket flood{kFloodForgivenPerSecond, kFloodTolerance};
+    AddressState* site = nullptr;
+};
+
+struct AddressLimits {
+    int maxPerAddress = 64;      // 0: no limit
+    double connectRate = 20;     // new connections per second and address; 0: no limit
+    double rateScale = 1;        // multiplies every message rate limit (load tests raise it)
+};
+
+class Connections {
+public:
+    explicit Connections(AddressLimits limits) : limits_(limits) {}
+    // Registers a new transport connection; nullptr when its address is over a limit.
+    Connection* open(ConnId id, const std::string& address, double now);
+    void close(ConnId id, double now);
+    Connection* find(ConnId id);
+    std::size_t size() const { return byId_.size(); }
+    std::size_t greeted() const { return greeted_; }
+    void markGreeted(Connection& c) { c.greeted = true, ++greeted_; }
+    // Forgets addresses that have had no connection for a while.
+    void prune(double now);
+    template <class F> void forEach(F f) {
+        for (auto& [id, c] : byId_) f(*c);
+    }
+
+private:
+    AddressLimits limits_;
+    std::map<ConnId, std::unique_ptr<Connection>> byId_;
+    std::unordered_map<std::string, AddressState> sites_;
+    std::size_t greeted_ = 0;
+};
+
+}  // namespace rl::server

@@ -1,0 +1,131 @@
+#include "server/EnetTransport.h"
+
+#include <vector>
+
+#include "protocol/Codec.h"
+#include "server/ServerCore.h"
+
+namespace rl::server {
+namespace {
+
+// ENet's per-peer data holds the connection id.
+ConnId IdOf(const ENetPeer* peer) { return static_cast<ConnId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+void SetId(ENetPeer* peer, ConnId id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+
+// A peer that does not acknowledge its disconnect within this time is dropped.
+constexpr double kLingerSeconds = 2.0;
+
+}  // namespace
+
+std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, std::uint16_t port, std::size_t peers,
+                                                     std::string& error) {
+    if (enet_initialize() != 0) {
+        error = "ENet would not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
+        error = "not a host address: " + host;
+        enet_deinitialize();
+        return nullptr;
+    }
+    address.port = port;
+    ENetHost* h = enet_host_create(&address, peers, proto::kChannelCount, 0, 0);
+    if (!h) {
+        error = "cannot listen on " + host + ":" + std::to_string(port) + " (in use?)";
+        enet_deinitialize();
+        return nullptr;
+    }
+    // Nothing a client may send is larger than a server's biggest message; a peer may not park
+    // more than a megabyte of half-received data with us.
+    h->maximumPacketSize = proto::kMaxServerMessageBytes;
+    h->maximumWaitingData = 1024 * 1024;
+    // One socket serves every client: ENet's 256 KiB would overflow on the first busy moment
+    // (a chat line fanned out to a thousand subscribers). The system's maximum caps these.
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+    ENetAddress bound{};
+    enet_socket_get_address(h->socket, &bound);
+    return std::unique_ptr<EnetTransport>(new EnetTransport(h, bound.port));
+}
+
+EnetTransport::~EnetTransport() {
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    enet_deinitialize();
+}
+
+void EnetTransport::service(ServerCore& core, std::uint32_t timeoutMs) {
+    ENetEvent event;
+    if (enet_host_service(host_, &event, timeoutMs) <= 0) return;
+    handle(core, event);
+    // Bounded so one busy moment cannot keep the loop from ticking.
+    for (int i = 0; i < 10000 && enet_host_check_events(host_, &event) > 0; ++i) handle(core, event);
+}
+
+void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            const ConnId id = nextId_++;
+            SetId(event.peer, id);
+            peers_[id] = event.peer;
+            char ip[64] = "?";
+            enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+            core.onConnect(id, ip);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const ConnId id = IdOf(event.peer);
+            if (peers_.count(id)) {
+                const auto channel = event.channelID == 1 ? proto::Channel::Sequenced : proto::Channel::Reliable;
+                core.onReceive(id, channel, {event.packet->data, event.packet->dataLength});
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            const ConnId id = IdOf(event.peer);
+            if (peers_.erase(id)) core.onDisconnect(id);
+            closing_.erase(id);
+            SetId(event.peer, 0);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+    }
+}
+
+void EnetTransport::send(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) {
+    auto it = peers_.find(conn);
+    if (it == peers_.end()) return;
+    const bool reliable = channel == proto::Channel::Reliable;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetTransport::disconnect(ConnId conn, proto::Cause cause) {
+    auto it = peers_.find(conn);
+    if (it == peers_.end()) return;
+    // Later: what is queued (the Goodbye) goes out first.
+    enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(cause));
+    closing_[conn] = Closing{it->second, -1};
+    peers_.erase(it);
+}
+
+void EnetTransport::flush(double nowSeconds) {
+    enet_host_flush(host_);
+    std::vector<ConnId> overdue;
+    for (auto& [id, closing] : closing_) {
+        if (closing.deadline < 0) closing.deadline = nowSeconds + kLingerSeconds;
+        else if (nowSeconds > closing.deadline) overdue.push_back(id);
+    }
+    for (ConnId id : overdue) {
+        ENetPeer* peer = closing_[id].peer;
+        if (IdOf(peer) == id) {
+            SetId(peer, 0);
+            enet_peer_reset(peer);
+        }
+        closing_.erase(id);
+    }
+}
+
+}  // namespace rl::server

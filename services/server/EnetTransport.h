@@ -1,0 +1,53 @@
+#pragma once
+// The server core on a real UDP port: ENet peers become connection ids, ENet events become core
+// calls, and the core's sends and disconnects go back out through ENet.
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "server/Transport.h"
+
+namespace rl::server {
+
+class ServerCore;
+
+class EnetTransport : public Transport {
+public:
+    // Binds host:port (port 0: a free one); nullptr and a reason when that fails.
+    static std::unique_ptr<EnetTransport> Listen(const std::string& host, std::uint16_t port, std::size_t peers,
+                                                 std::string& error);
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // Waits up to timeoutMs for the first event, then hands every pending event to the core.
+    void service(ServerCore& core, std::uint32_t timeoutMs);
+    // Sends what is queued and drops peers that ignored their disconnect.
+    void flush(double nowSeconds);
+
+    // No connection left, open or closing.
+    bool idle() const { return peers_.empty() && closing_.empty(); }
+
+    void send(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) override;
+    void disconnect(ConnId conn, proto::Cause cause) override;
+
+private:
+    explicit EnetTransport(ENetHost* host, std::uint16_t port) : host_(host), port_(port) {}
+    void handle(ServerCore& core, const ENetEvent& event);
+
+    struct Closing {
+        ENetPeer* peer;
+        double deadline;  // < 0 until flush sees it
+    };
+    ENetHost* host_;
+    std::uint16_t port_;
+    ConnId nextId_ = 1;
+    std::unordered_map<ConnId, ENetPeer*> peers_;
+    std::unordered_map<ConnId, Closing> closing_;
+};
+
+}  // namespace rl::server

@@ -1,0 +1,101 @@
+#include "server/RoomDirectory.h"
+
+#include <algorithm>
+
+#include "server/Lobby.h"
+
+namespace rl::server {
+
+using proto::Cause;
+
+bool RoomDirectory::ValidName(const std::string& name) {
+    if (name.empty()) return false;
+    return std::none_of(name.begin(), name.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::CreateRoom, cause);
+        out_.send(c.id, proto::CreateFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    if (!ValidName(request.name)) return fail(Cause::BadName);
+    if (request.maxPlayers < 1 || request.maxPlayers > proto::kMaxPlayersPerRoom) return fail(Cause::OutOfRange);
+    if (rooms_.count(request.name)) return fail(Cause::NameTaken);
+    if (rooms_.size() >= maxRooms_) return fail(Cause::ServerRoomLimit);
+    auto room = std::make_unique<Room>(request.name, request.visible, request.maxPlayers, ++created_);
+    Room& r = *room;
+    rooms_.emplace(request.name, std::move(room));
+    auto& stats = out_.stats();
+    ++stats.roomsCreated;
+    stats.roomsPeak = std::max<std::uint64_t>(stats.roomsPeak, rooms_.size());
+    enter(c, r, true);
+}
+
+void RoomDirectory::join(Connection& c, const proto::JoinRoom& request, double now) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
+        out_.send(c.id, proto::JoinFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    // Friend rooms are hidden behind six digits: an address that keeps missing stops being
+    // answered for a while, whether or not its next guess would hit.
+    if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
+    auto it = rooms_.find(request.name);
+    if (it == rooms_.end()) {
+        c.site->guesses.take(now);
+        return fail(Cause::NotFound);
+    }
+    Room& room = *it->second;
+    if (!room.open() || !room.joinable()) return fail(Cause::RoomClosed);
+    if (room.full()) return fail(Cause::RoomFull);
+    enter(c, room, false);
+}
+
+void RoomDirectory::enter(Connection& c, Room& room, bool created) {
+    if (c.inLobby && lobby_) lobby_->leave(c);
+    const Member& m = room.add(c.id, c.userId);
+    c.room = &room;
+    c.actor = m.actor;
+    out_.send(c.id, room.joinedMessage(m.actor, created));
+    if (!created) notify(room, proto::PlayerEntered{{m.actor, m.userId}}, c.id);
+    if (lobby_) lobby_->listChanged();
+}
+
+void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
+    Room* room = c.room;
+    if (!room) return;
+    const std::int32_t actor = c.actor;
+    room->remove(actor);
+    c.room = nullptr;
+    c.actor = 0;
+    for (std::int32_t viewId : room->removeObjectsOf(actor)) notify(*room, proto::Destroyed{viewId});
+    notify(*room, proto::PlayerLeft{actor});
+    if (tellLeaver) out_.send(c.id, proto::LeftRoom{cause});
+    if (room->empty()) {
+        const std::string name = room->name();  // the key must outlive the room it names
+        rooms_.erase(name);
+    }
+    if (lobby_) lobby_->listChanged();
+}
+
+void RoomDirectory::listChanged() {
+    if (lobby_) lobby_->listChanged();
+}
+
+void RoomDirectory::notify(const Room& room, const proto::Message& m, ConnId except) {
+    const auto bytes = proto::Encode(m);
+    for (const Member& member : room.members())
+        if (member.conn != except) out_.sendBytes(member.conn, proto::ChannelOf(m), bytes);
+}
+
+void RoomDirectory::broadcast(const Room& room, proto::Channel channel, std::span<const std::uint8_t> bytes,
+                              ConnId except) {
+    for (const Member& m : room.members())
+        if (m.conn != except) out_.relay(m.conn, channel, bytes);
+}
+
+}  // namespace rl::server

@@ -1,0 +1,53 @@
+#pragma once
+// Every room of the server by name (the join key): create, join, leave, and sending to a room.
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "server/Connections.h"
+#include "server/Outbox.h"
+#include "server/Room.h"
+
+namespace rl::server {
+
+class Lobby;
+
+class RoomDirectory {
+public:
+    RoomDirectory(Outbox& out, std::size_t maxRooms) : out_(out), maxRooms_(maxRooms) {}
+    void setLobby(Lobby& lobby) { lobby_ = &lobby; }
+
+    void create(Connection& c, const proto::CreateRoom& request);
+    void join(Connection& c, const proto::JoinRoom& request, double now);
+    // Takes the client out of its room; the leaver hears LeftRoom{cause} when tellLeaver.
+    void leave(Connection& c, proto::Cause cause, bool tellLeaver);
+
+    std::size_t size() const { return rooms_.size(); }
+    // A room opened or closed to joins: the lobby's list changes.
+    void listChanged();
+    // Visible, open rooms while f returns true.
+    template <class F> void forEachListed(F f) const {
+        for (const auto& [name, room] : rooms_)
+            if (room->visible() && room->open() && !f(*room)) return;
+    }
+    // Sends bytes to every member but `except` (0: everyone), counted as relayed.
+    void broadcast(const Room& room, proto::Channel channel, std::span<const std::uint8_t> bytes, ConnId except = 0);
+    void broadcast(const Room& room, const proto::Message& m, ConnId except = 0) {
+        broadcast(room, proto::ChannelOf(m), proto::Encode(m), except);
+    }
+
+    // The server's own notices to a room (joins, leaves): not counted as relayed.
+    void notify(const Room& room, const proto::Message& m, ConnId except = 0);
+
+private:
+    static bool ValidName(const std::string& name);
+    void enter(Connection& c, Room& room, bool created);
+    Outbox& out_;
+    std::size_t maxRooms_;
+    Lobby* lobby_ = nullptr;
+    std::map<std::string, std::unique_ptr<Room>> rooms_;
+    std::uint64_t created_ = 0;
+};
+
+}  // namespace rl::server

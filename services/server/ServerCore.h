@@ -1,0 +1,81 @@
+#pragma once
+// The whole service behind one small interface: the transport reports connections, messages and
+// disconnects and calls tick with its clock; the core answers through the Transport. It knows no
+// sockets and no threads, so the same inputs and clock always give the same outputs.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "server/Chat.h"
+#include "server/Connections.h"
+#include "server/Identities.h"
+#include "server/Lobby.h"
+#include "server/Outbox.h"
+#include "server/PropertyGate.h"
+#include "server/Relay.h"
+#include "server/RoomDirectory.h"
+#include "server/RoomRules.h"
+#include "server/Stats.h"
+
+namespace rl::server {
+
+struct ServerConfig {
+    std::size_t maxCcu = 10000;     // players (user ids) online
+    std::size_t maxRooms = 10000;
+    AddressLimits address;
+    double helloTimeout = 5.0;      // seconds to say Hello
+};
+
+class ServerCore {
+public:
+    ServerCore(Transport& transport, ServerConfig config, RoomRules rules);
+
+    void onConnect(ConnId conn, const std::string& address);
+    void onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes);
+    void onDisconnect(ConnId conn);
+    void tick(double nowSeconds);
+    // Says goodbye to every client and closes its connection.
+    void shutdown();
+
+    const Stats& stats() const { return stats_; }
+    // The user id bindings, for keeping them across restarts.
+    Identities& identities() { return identities_; }
+    std::size_t playersOnline() const { return identities_.online(); }
+    std::size_t roomCount() const { return rooms_.size(); }
+    std::size_t connectionCount() const { return connections_.size(); }
+    // One line per connection and per refusal goes here (the executable prints it).
+    void setLog(std::function<void(const std::string&)> log) {
+        log_ = log;
+        out_.setLog(std::move(log));
+    }
+
+private:
+    void hello(Connection& c, const proto::Hello& m);
+    void dispatch(Connection& c, proto::Message& m);
+    bool withinRate(Connection& c, proto::Kind kind);
+    void malformed(Connection& c, const std::string& what);
+    // Closes the connection with a cause; c is gone afterwards.
+    void cutOff(Connection& c, proto::Cause cause);
+    void forget(Connection& c);
+    void log(const std::string& line) const;
+
+    ServerConfig config_;
+    RoomRules rules_;
+    Stats stats_;
+    Outbox out_;
+    Connections connections_;
+    Identities identities_;
+    RoomDirectory rooms_;
+    Lobby lobby_;
+    PropertyGate properties_;
+    Relay relay_;
+    Chat chat_;
+    double now_ = 0;
+    double lastPrune_ = 0;
+    double lastSilenceCheck_ = -1e9;
+    std::function<void(const std::string&)> log_;
+};
+
+}  // namespace rl::server

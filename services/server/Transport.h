@@ -1,0 +1,22 @@
+#pragma once
+// What the server core sends through. The ENet transport implements it for revline-server; the
+// client layer's loopback service and the tests implement it in memory.
+#include <cstdint>
+#include <span>
+
+#include "protocol/Kinds.h"
+
+namespace rl::server {
+
+using ConnId = std::uint32_t;
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void send(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) = 0;
+    // Closes the connection after what was sent so far; the core forgets it at once and ignores a
+    // later onDisconnect for it.
+    virtual void disconnect(ConnId conn, proto::Cause cause) = 0;
+};
+
+}  // namespace rl::server

@@ -1,0 +1,177 @@
+// revline-server: the room service and the chat service in one foreground process.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <cxxopts.hpp>
+
+#include "server/EnetTransport.h"
+#include "server/RoomRules.h"
+#include "server/ServerCore.h"
+
+namespace {
+
+using namespace rl::server;
+
+// Written next to the target and renamed into place, so a reader never sees half a file.
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text)) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+std::string DefaultContentDir() {
+    if (const char* env = std::getenv("REVLINE_CONTENT_DIR"); env && *env) return env;
+    return REVLINE_SERVER_DEFAULT_CONTENT_DIR;
+}
+
+// SIGTERM and SIGINT arrive as readable bytes on a descriptor instead of in a handler.
+int StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+bool StopRequested(int fd) {
+    signalfd_siginfo info;
+    return read(fd, &info, sizeof info) == sizeof info;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cxxopts::Options options("revline-server", "RevLine's room and chat service (ENet over UDP, runs in the foreground)");
+    options.add_options()
+        ("host", "address to listen on", cxxopts::value<std::string>()->default_value("127.0.0.1"))
+        ("port", "UDP port; 0 picks a free one", cxxopts::value<int>()->default_value("7350"))
+        ("port-file", "write the port in use to this file", cxxopts::value<std::string>())
+        ("content-dir", "the game's content folder (room rules, nations, tracks, bikes)",
+         cxxopts::value<std::string>()->default_value(DefaultContentDir()))
+        ("max-ccu", "players connected at most", cxxopts::value<int>()->default_value("4000"))
+        ("max-rooms", "rooms at most", cxxopts::value<int>()->default_value("4000"))
+        ("max-per-address", "connections per address at most; 0: no limit", cxxopts::value<int>()->default_value("64"))
+        ("connect-rate", "new connections per second and address; 0: no limit",
+         cxxopts::value<double>()->default_value("20"))
+        ("rate-scale", "multiplies every per-client rate limit", cxxopts::value<double>()->default_value("1"))
+        ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
+        ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
+         cxxopts::value<std::string>())
+        ("quiet", "no line per connection")
+        ("h,help", "show this help");
+    cxxopts::ParseResult args;
+    try {
+        args = options.parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "revline-server: " << e.what() << "\n" << options.help() << std::endl;
+        return 2;
+    }
+    if (args.count("help")) {
+        std::cout << options.help() << std::endl;
+        return 0;
+    }
+    const int port = args["port"].as<int>();
+    const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
+    const double rateScale = args["rate-scale"].as<double>();
+    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || args["max-per-address"].as<int>() < 0 ||
+        args["connect-rate"].as<double>() < 0 || !(rateScale > 0)) {
+        std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
+                     "--max-per-address and --connect-rate are 0 or more"
+                  << std::endl;
+        return 2;
+    }
+
+    std::string error;
+    auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
+    if (!rules) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return 1;
+    }
+    // ENet numbers its peers with 12 bits.
+    const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);
+    auto transport = EnetTransport::Listen(args["host"].as<std::string>(), static_cast<std::uint16_t>(port), peers, error);
+    if (!transport) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return 1;
+    }
+
+    ServerConfig config;
+    config.maxCcu = static_cast<std::size_t>(maxCcu);
+    config.maxRooms = static_cast<std::size_t>(maxRooms);
+    config.address.maxPerAddress = args["max-per-address"].as<int>();
+    config.address.connectRate = args["connect-rate"].as<double>();
+    config.address.rateScale = rateScale;
+    ServerCore core(*transport, config, std::move(*rules));
+    if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
+    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
+    if (!identityFile.empty()) {
+        std::ifstream in(identityFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
+                  << std::endl;
+    }
+    auto saveIdentities = [&] {
+        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
+            std::cerr << "revline-server: cannot write the identity file" << std::endl;
+    };
+
+    const int signals = StopSignals();
+    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
+        std::cerr << "revline-server: cannot write the port file" << std::endl;
+        return 1;
+    }
+    std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
+              << std::endl;
+
+    const auto start = std::chrono::steady_clock::now();
+    auto clock = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double lastSave = 0;
+    while (!StopRequested(signals)) {
+        transport->service(core, 2);
+        core.tick(clock());
+        transport->flush(clock());
+        if (clock() - lastSave > 30 && core.identities().changed()) {
+            lastSave = clock();
+            saveIdentities();
+        }
+    }
+
+    core.shutdown();
+    // The goodbyes leave and the peers acknowledge their disconnect (the transport drops the
+    // ones that do not within a couple of seconds).
+    const double stopAt = clock();
+    while (!transport->idle() && clock() - stopAt < 3) {
+        transport->service(core, 5);
+        transport->flush(clock());
+    }
+    saveIdentities();
+    std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
+              << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
+              << std::endl;
+    if (args.count("stats-file") && !WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson())) {
+        std::cerr << "revline-server: cannot write the stats file" << std::endl;
+        return 1;
+    }
+    close(signals);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Where a remote object is drawn between the owner's transform updates. Updates arrive a
+// few times a second and late; jumping to each one stutters, so the drawn pose runs on at
+// the owner's last speed and closes the gap to the reported pose gradually. A report far
+// from the drawn pose (a respawn, a teleport) is taken at once.
+#include "platform/core/Types.h"
+
+namespace rl {
+
+class TransformSmoother {
+public:
+    struct Settings {
+        float followRate = 12.f;          // 1/s: how quickly the gap to the reported pose closes
+        float rotationRate = 14.f;        // 1/s: the same for the rotation
+        float maxExtrapolation = 0.25f;   // s: how long the pose runs on past the last report
+        float teleportDistance = 8.f;     // m: farther than this is a jump, not a motion
+        float maxSpeed = 150.f;           // m/s: faster velocity estimates are not believed
+    };
+
+    TransformSmoother() = default;
+    explicit TransformSmoother(Settings settings) : settings_(settings) {}
+
+    // A report of the owner's pose, `secondsSinceLast` after the previous one arrived.
+    // False (and nothing changes) for a pose that is not finite.
+    bool AddSample(Vec3 position, Quat rotation, float secondsSinceLast);
+    // Advances the drawn pose by one frame.
+    void Update(float dt);
+
+    bool hasPose() const { return hasPose_; }
+    Vec3 position() const { return position_; }
+    Quat rotation() const { return rotation_; }
+    Vec3 velocity() const { return velocity_; }
+    Vec3 targetPosition() const { return target_; }
+
+private:
+    Settings settings_;
+    bool hasPose_ = false;
+    Vec3 position_{0.f}, target_{0.f}, reported_{0.f}, velocity_{0.f};
+    Quat rotation_{1.f, 0.f, 0.f, 0.f}, targetRotation_{1.f, 0.f, 0.f, 0.f};
+    float sinceSample_ = 0.f;
+};
+
+}  // namespace rl

@@ -1,0 +1,98 @@
+#pragma once
+// A real revline-server on a free loopback port, started for one test and stopped with SIGTERM.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace rl::server::test {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> extra = {}) {
+        const std::string portFile = (folder_.path() / "port").string();
+        std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--stats-file",
+                                      statsPath(), "--content-dir", REVLINE_DEFAULT_CONTENT_DIR};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = logPath();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // The port file appears once the socket is bound.
+        for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
+            std::ifstream in(portFile);
+            int p = 0;
+            if (in >> p) port_ = static_cast<std::uint16_t>(p);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    bool running() const { return pid_ > 0 && port_ != 0; }
+
+    void requestStop(int signal = SIGTERM) {
+        if (pid_ > 0) kill(pid_, signal);
+    }
+    // Whether the process has ended; its exit code in `code` (-1 when it did not exit normally).
+    bool exited(int& code) {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return pid_ <= 0;
+        pid_ = -1;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    // SIGTERM, then the exit code (-1 when it did not exit by itself within 10 s).
+    int stop() {
+        requestStop();
+        int code = -1;
+        for (int i = 0; i < 1000 && !exited(code); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return code;
+    }
+    nlohmann::json stats() const {
+        std::ifstream in(statsPath());
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::string log() const {
+        std::ifstream in(logPath());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string statsPath() const { return (folder_.path() / "stats.json").string(); }
+    std::string logPath() const { return (folder_.path() / "server.log").string(); }
+    rl::test::TempFolder folder_;
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace rl::server::test
