@@ -1,8 +1,9 @@
 #pragma once
 // The pictures the interface shows for bikes and shop items, made by `revline sim icons`:
 // a thumbnail of every paint of every catalogue bike, rendered from its real skin template,
-// and the shop's part symbols and the garage's ability pictures, drawn from shapes. Both are written next to the paths the
-// content names them by ("Skin Icons/<bike>/<paint>", "Item Shop/Icons/<part>") plus ".png".
+// and the shop's part symbols and the garage's ability pictures, drawn from shapes. All are
+// written next to the paths the content names them by ("Skin Icons/<bike>/<paint>",
+// "Item Shop/Icons/<part>", "Ability Icons/<ability> <level>") plus ".png".
 #include <string>
 #include <string_view>
 #include <vector>
