@@ -11,6 +11,7 @@
 
 #include <cxxopts.hpp>
 
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -25,11 +26,15 @@
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
+#include "presentation/DynoGraphManager.h"
+#include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
 #include "app/UiScriptPlayer.h"
 
 namespace rl {
 namespace {
+
+constexpr double kMinFixedStep = 0.001;
 
 struct SimEntry {
     std::string summary;
@@ -83,9 +88,10 @@ int RunApp(int argc, char** argv) {
     cxxopts::Options options("revline", "RevLine - motorbike drag racing");
     options.add_options()
         ("headless", "run the scene with no window, no GL and a silent audio device")
-        ("frames", "stop after this many frames (0 = run until closed)", cxxopts::value<int>()->default_value("0"))
+        ("frames", "stop after this many frames (0: a window runs until closed, a headless run stops after 600)",
+         cxxopts::value<int>()->default_value("0"))
         ("frame-time", "fixed frame length in seconds (headless runs default to 1/60)", cxxopts::value<double>())
-        ("fixed-step", "physics step length in seconds", cxxopts::value<double>()->default_value("0.02"))
+        ("fixed-step", "physics step length in seconds (0.001 to 1)", cxxopts::value<double>()->default_value("0.02"))
         ("seed", "seed of the random source", cxxopts::value<unsigned>())
         ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
          cxxopts::value<std::string>())
@@ -99,6 +105,8 @@ int RunApp(int argc, char** argv) {
         ("height", "window height", cxxopts::value<int>()->default_value("720"))
         ("no-shadows", "draw no shadows")
         ("no-msaa", "draw without anti-aliasing")
+        ("ads", "how the house ads behave: ok, fail-load or fail-show", cxxopts::value<std::string>()->default_value("ok"))
+        ("dyno", "open the dyno panel over the race, recording the player's bike")
         ("profile", "print the median and 99th-percentile frame times at exit")
         ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
         ("ui-script", "play this script on the interface as a player would (taps, drags, typing, expectations; "
@@ -130,10 +138,17 @@ int RunApp(int argc, char** argv) {
         std::cerr << "revline: --frames must be 0 or more\n";
         return 2;
     }
-    if (!(fixedStep > 0.0 && fixedStep <= 1.0)) {
-        std::cerr << "revline: --fixed-step must be above 0 and at most 1 second\n";
+    // Below a millisecond a frame would owe thousands of physics steps.
+    if (!(fixedStep >= kMinFixedStep && fixedStep <= 1.0)) {
+        std::cerr << "revline: --fixed-step must be from 0.001 to 1 second\n";
         return 2;
     }
+    // The race options mean nothing to a run of the menus; saying so beats ignoring them.
+    for (const char* option : {"bike", "mission", "track", "daytime"})
+        if (args.count(option) && !args.count("race")) {
+            std::cerr << "revline: --" << option << " needs --race\n";
+            return 2;
+        }
     double frameTime = 1.0 / 60.0;
     if (args.count("frame-time")) {
         frameTime = args["frame-time"].as<double>();
@@ -180,8 +195,20 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    const auto adBehaviour = ParseHouseAdBehaviour(args["ads"].as<std::string>());
+    if (!adBehaviour) {
+        std::cerr << "revline: --ads must be ok, fail-load or fail-show\n";
+        return 2;
+    }
+
     Scene scene;
     scene.setFixedDeltaTime(float(fixedStep));
+    scene.System<AdService>().UseHouseAds(*adBehaviour);
+    // Switched off on the command line: the game starts with these graphic choices off.
+    if (auto graphics = GraphicSettingSO::GetLocalFile(); graphics && (args.count("no-shadows") || args.count("no-msaa"))) {
+        if (args.count("no-shadows")) graphics->CurrentGraphicSetting.EnableShadow = false;
+        if (args.count("no-msaa")) graphics->CurrentGraphicSetting.AntiAliasing = false;
+    }
     // Sound: the device in a played window; silent, frame-clocked mixing (reproducible) in
     // headless and screenshot runs. Closed when the run ends, finishing the capture file.
     AudioDevice::Options audioOptions;
@@ -209,6 +236,14 @@ int RunApp(int argc, char** argv) {
         return 1;
     } else if (!AddMenuRaceDriver(scene, args)) {
         return 2;
+    }
+    if (args.count("dyno")) {
+        DynoGraphManager* dyno = DynoGraphManager::EnsureIn(scene);
+        if (!dyno) {
+            std::cerr << "revline: --dyno: the dyno panel could not be made\n";
+            return 1;
+        }
+        dyno->openWithRace = true;
     }
     std::unique_ptr<UiScriptPlayer> player;
     if (uiScript) player = std::make_unique<UiScriptPlayer>(scene, std::move(*uiScript), !headless);

@@ -1,9 +1,7 @@
 #include "app/LocalRace.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
@@ -11,6 +9,8 @@
 #include "frontend/CanvasManager.h"
 #include "physics/XeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PrintableText.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -110,19 +110,19 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
     }
     if (text.rfind("script:", 0) == 0) {
         const std::string file = text.substr(7);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "cannot read the driver script '" + file + "'";
+        // Named by a person: a folder, a device or a huge file is refused, never read.
+        std::string body;
+        if (!ReadTextFile(file, kMaxScriptBytes, body, error)) {
+            error = "cannot read the driver script '" + Printable(file, 1024) + "': " + error;
             return std::nullopt;
         }
-        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto events = ParseDrivetrainScript(body, file, error);
+        auto events = ParseDrivetrainScript(body, Printable(file, 1024), error);
         if (!events) return std::nullopt;
         plan.kind = RaceDriverPlan::Kind::Script;
         plan.script = std::move(*events);
         return plan;
     }
-    error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, builtin:mouse, script:<file>)";
+    error = "unknown driver '" + Printable(text) + "' (builtin:good, builtin:idle, builtin:false-start, builtin:mouse, script:<file>)";
     return std::nullopt;
 }
 
@@ -466,6 +466,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     const float frame = 1.f / 60.f;
     const double limit = 30.0 + run.maxRaceSeconds;  // set-up and countdown, then the race
     double finishedAt = -1.0;
+    if (run.loopStarts) run.loopStarts(scene);
     while (scene.time().time < limit) {
         scene.Tick(frame);
         if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
@@ -473,6 +474,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
         if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
         if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
     }
+    if (run.loopEnded) run.loopEnded(scene);
     out.ok = true;
     out.simulatedSeconds = scene.time().time;
     out.playerFalls = driver.playerFalls;

@@ -4,6 +4,7 @@
 // that works the race controls (fight button, clutch, throttle, wheelie slider, gear
 // buttons) as a player would. Behind `revline sim race`, its tests, its benchmark, and the
 // game's `--race` option.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,9 @@ struct LocalRaceRun {
     unsigned seed = 1;
     double maxRaceSeconds = 90.0;   // after the start signal, then the run ends unfinished
     double afterFinishSeconds = 25.0;  // how long to wait for the rival after the player's finish
+    // Around the race loop, once the race is set up and after its last frame (benchmarks time
+    // the loop and watch its physics world with these).
+    std::function<void(Scene&)> loopStarts, loopEnded;
 };
 
 // Runs in the current data folder.

@@ -9,6 +9,7 @@
 #include "online/FriendRoomCanvasController.h"
 #include "online/OnlineRoomCanvasController.h"
 #include "online/RoomServiceConnector.h"
+#include "presentation/GraphicSettingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -117,7 +118,11 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
             if (auto* friends = canvas ? canvas->GetComponentInChildren<FriendRoomCanvasController>() : nullptr)
                 friends->RefreshUI();
             break;
-        default: break;  // graphic settings refresh themselves when they come
+        case PlayCanvasShowing::GraphicSetting:
+            // The screen shows the record in force, whatever was toggled and not applied.
+            if (GraphicSettingManager* graphics = GraphicSettingManager::Instance) graphics->SetUItoCurrentSetting();
+            break;
+        default: break;
     }
     if (CanvasManager* manager = CanvasManager::Instance) manager->isCanChangeMainState = AllowsMainStateChange(showing);
 }

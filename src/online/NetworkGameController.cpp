@@ -102,7 +102,7 @@ void NetworkGameController::RefreshGamePlay() {
     _mine_RaceResult = RaceResult{};
     _oc_RaceResult = RaceResult{};
     mine_isDone = oc_isDone = is_OcLeftRoom = network_isTimeUp = false;
-    resultCalculated_ = countdownStarted_ = false;
+    resultCalculated_ = countdownStarted_ = settled_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
 
     const Transform* spawn = nullptr;
@@ -276,6 +276,12 @@ void NetworkGameController::NetworkPlay_CaculateResult() {
         s->Close_All_GamePlayMessenger();
         s->OnNetworkPlayCaculatedRaceResult();
     }
+}
+
+bool NetworkGameController::SettleOnce() {
+    if (!resultCalculated_ || settled_) return false;
+    settled_ = true;
+    return true;
 }
 
 void NetworkGameController::SetOutGameplay() {

@@ -46,6 +46,9 @@ public:
     bool ocIsDone() const { return oc_isDone; }
     bool networkIsTimeUp() const { return network_isTimeUp; }
     bool resultCalculated() const { return resultCalculated_; }
+    // True once per race after the verdict: the result panel pays a win only then, however
+    // often it is shown.
+    bool SettleOnce();
     // The fight call has arrived and the countdown runs (or has run) in this race.
     bool countdownStarted() const { return countdownStarted_; }
 
@@ -99,6 +102,7 @@ private:
     bool network_isTimeUp = false;
     bool resultCalculated_ = false;
     bool countdownStarted_ = false;
+    bool settled_ = false;
     NetworkView* view_ = nullptr;
     RoomClient* listening_ = nullptr;
 };

@@ -49,7 +49,7 @@ void NetworkPlayEndingUI::RefreshUI() {
         size_t(match->distanceIndex) < distances->distanceItems.size())
         shown_.distance = FormatFixed(distances->distanceItems[size_t(match->distanceIndex)].distanceValue, 0) + "m";
 
-    const NetworkGameController* game = NetworkGameController::Instance;
+    NetworkGameController* game = NetworkGameController::Instance;
     const RaceResult mine = game ? game->mine_RaceResult() : RaceResult{};
     shown_.time = FormatFixed(mine.time, 2) + "<size=18>s</size>";
     shown_.speed = FormatFixed(mine.speed, 0) + "<size=18> km/h</size>";
@@ -60,10 +60,12 @@ void NetworkPlayEndingUI::RefreshUI() {
     if (mine.isWin) {
         shown_.headerLabel = "YOU WIN";
         reward = 2 * stake;
-        if (saves) {
+        // Paid when the panel first opens after the verdict; shown again, it pays nothing.
+        const bool payNow = game && game->SettleOnce();
+        if (payNow && saves) {
             saves->AddMoney(reward);
             paidCoins_ = reward;
-        } else {
+        } else if (payNow) {
             Log::Error("NetworkPlayEndingUI: no save system in the scene; the winnings are not paid");
         }
     } else {

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/AdManagerSettingSO.h"
 #include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
 #include "frontend/CanvasManager.h"
+#include "economy/SaveLoadSystem.h"
+#include "frontend/MessengerManager.h"
 #include "frontend/MessengerType.h"
 #include "frontend/UI_FXsound.h"
 #include "platform/anim/Animator.h"
@@ -27,6 +31,8 @@
 #include "platform/ui/RichText.h"
 #include "race/GameController.h"
 #include "race/LocalPlayEndingUI.h"
+#include "economy/SaveLoadSystem.h"
+#include "physics/EngineOption.h"
 #include "race/TrackItemSetting.h"
 #include "race/TrackSO.h"
 
@@ -38,6 +44,9 @@ void Show(GameObject* object, bool visible) {
 }
 
 // Deactivate then activate, so the object's appearing animation plays again.
+constexpr const char* kFightCaptionManual = "<b>FIGHT</b>\n<size=16>then hold the clutch and rev</size>";
+constexpr const char* kFightCaptionAutomatic = "<b>FIGHT</b>\n<size=16>then hold the gas on green</size>";
+
 void Restart(GameObject* object) {
     if (!object) return;
     object->SetActive(false);
@@ -151,6 +160,7 @@ void GamePlayCanvasManager::SpawnTrack() {
 
 void GamePlayCanvasManager::OnReadyToPlayCalled() {
     Show(InOutUI, true);
+    SetFightCaption();
     if (IsNetworkRace()) {
         // The master's fight button comes with the opponent's get-ready.
         Show(FightButton, false);
@@ -159,6 +169,17 @@ void GamePlayCanvasManager::OnReadyToPlayCalled() {
         Show(FightButton, true);
     }
     Invoke(0.2f, [this] { isPlaying = true; });
+}
+
+void GamePlayCanvasManager::SetFightCaption() {
+    Text* caption = FightButton ? FightButton->GetComponentInChildren<Text>(true) : nullptr;
+    if (!caption) return;
+    // An automatic has no clutch: it winds up on its own while it stands, and goes on the gas.
+    // The rider is set up from the chosen bike a frame later; the chosen bike is known now.
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    const std::optional<EngineOption> engine = saves ? saves->getCurrentAdjustEngineOption() : std::nullopt;
+    const bool automatic = engine && engine->engineProperties().tranmissionType() == TranmissionType::Automatic;
+    caption->text = automatic ? kFightCaptionAutomatic : kFightCaptionManual;
 }
 
 void GamePlayCanvasManager::OnLocalPlayDoneCalled() {
@@ -259,7 +280,24 @@ void GamePlayCanvasManager::OnNetworkPlayCaculatedRaceResult() {
     }
 }
 
+void GamePlayCanvasManager::ShowLocalPlayAd() {
+    if (AdManager* ads = AdManager::Instance) ads->Show_LocalPlay_InterstitialAd([this] { OnLocalPlayAdShowed(); });
+}
+
+void GamePlayCanvasManager::OnLocalPlayAdShowed() {
+    auto settings = AdManagerSettingSO::GetLocalFile();
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (!settings || !saves) return;
+    const int medals = settings->GetRandomMedalGift();
+    saves->AddMedal(medals);
+    if (MessengerManager* boxes = MessengerManager::Instance)
+        boxes->Open_SingleOk_UImessenger(MessengerType::Congratulations, "THANK YOU SO MUCH!",
+                                         "You have watched an advertisenment of our. \n Sending you <b>" +
+                                             std::to_string(medals) + " medal</b> as a gift!");
+}
+
 void GamePlayCanvasManager::OnRestartButton() {
+    ShowLocalPlayAd();
     Close_All_GamePlayMessenger();
     if (auto match = InMatchInformationSO::GetLocalFile()) {
         if (match->missionType == MissionType::BattleRace) match->setRandomMissionItem();
@@ -274,6 +312,7 @@ void GamePlayCanvasManager::OnRestartButton() {
 }
 
 void GamePlayCanvasManager::OnHomeButton() {
+    ShowLocalPlayAd();
     Close_All_GamePlayMessenger();
     DestroyAllGameplayObject();
     CanvasManager* canvas = CanvasManager::Instance;

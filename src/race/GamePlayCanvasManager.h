@@ -74,6 +74,8 @@ public:
     void SpawnTrack();
 
     void OnReadyToPlayCalled() override;
+    // The line under FIGHT: what to do on the line with the player's gearbox.
+    void SetFightCaption();
     void OnLocalPlayDoneCalled();
     void Close_All_GamePlayMessenger() override;
     void Open_GamePlay_FightLight() override;
@@ -107,6 +109,8 @@ public:
     // RoomCallbacks (online race only)
     void OnDisconnected(DisconnectCause cause) override;
     void OnPlayerLeftRoom(const NetPlayer& player) override;
+    // The local-race ad was shown: a medal gift and its thank-you.
+    void OnLocalPlayAdShowed();
 
     // Wheelie combo panel.
     void Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) override;
@@ -150,6 +154,8 @@ public:
 private:
     RoomClient* roomListening_ = nullptr;
     bool isLeavingByChoice_ = false;  // the player's own exit: no lost-connection box
+    // Restart and home offer the local-race ad; the ad manager decides whether one is due.
+    void ShowLocalPlayAd();
 };
 
 }  // namespace rl

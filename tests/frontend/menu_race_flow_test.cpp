@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "ads/AdManagerSettingSO.h"
 #include "app/LocalRace.h"
 #include "economy/GameMathf.h"
 #include "economy/InMatchInformationSO.h"
@@ -67,6 +68,8 @@ TEST_F(MenuRaceFlow, RestartDrawsANewBattleAndDaytimeButKeepsAWheelieMission) {
     };
     for (Case c : {Case{"battle", true}, Case{"wheelie", false}}) {
         SCOPED_TRACE(c.what);
+        // The ads that restarts may bring have their own tests; here nothing covers the button.
+        AdManagerSettingSO::GetLocalFile()->EnableAd = false;
         Open();
         if (c.battle) {
             Click(play().BattleRaceButton->GetComponent<Button>());
@@ -86,7 +89,9 @@ TEST_F(MenuRaceFlow, RestartDrawsANewBattleAndDaytimeButKeepsAWheelieMission) {
             missions.insert({match->missionItem.distanceIndex, int(match->missionItem.aiLevel())});
             daytimes.insert(match->GetDaytimeValue());
             EXPECT_EQ(match->missionItem.missionType, c.battle ? MissionType::BattleRace : MissionType::RacePointRequest);
-            if (!c.battle) EXPECT_EQ(match->missionItem.racePointTarget(), target);
+            if (!c.battle) {
+                EXPECT_EQ(match->missionItem.racePointTarget(), target);
+            }
         }
         EXPECT_GT(daytimes.size(), 1u);
         if (c.battle) {

@@ -109,6 +109,7 @@ protected:
         }
         scene_ = std::make_unique<Scene>();
         ASSERT_TRUE(Templates::LoadScene(*scene_, "race"));
+        OnSceneLoaded(*scene_);
         RoomServicePump& pump = scene_->System<RoomServicePump>();
         pump.SetClient(std::make_unique<RoomClient>(Links("10.7.0.1")));
         scene_->Tick(0.f);
@@ -169,6 +170,8 @@ protected:
     }
 
     virtual bool UsesLoopback() const { return true; }
+    // Before the scene's first frame (a renderer may be attached here).
+    virtual void OnSceneLoaded(Scene&) {}
 
     void Frames(int n) {
         for (int f = 0; f < n; ++f) Frame();

@@ -66,6 +66,9 @@ TEST_P(NetworkResultStake, TheWinnerGetsTwiceTheStake) {
     EXPECT_EQ(panel.shown().playerMoney, GameMathf::ToMoneyString(before + c.paid)) << "the balance after the payout";
     EXPECT_EQ(panel.shown().time, "8.00<size=18>s</size>");
     EXPECT_EQ(panel.shown().speed, "170<size=18> km/h</size>");
+    panel.RefreshUI();
+    EXPECT_EQ(saves->playerData().getMoney(), before + c.paid) << "shown again, paid once";
+    EXPECT_EQ(panel.shown().betReward, c.betText);
 
     // Saved at once: a new start of the game has the same coins.
     const int64_t after = saves->playerData().getMoney();
