@@ -34,7 +34,9 @@ void FriendRoomCanvasController::Awake() {
 }
 
 void FriendRoomCanvasController::OnDestroy() {
-    if (listening_ && scene().FindSystem<RoomServicePump>()) listening_->RemoveCallbackTarget(this);
+    // The pump's client may have been replaced (tests, tools) or be gone with the scene.
+    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>(); pump && listening_ == &pump->client())
+        listening_->RemoveCallbackTarget(this);
     listening_ = nullptr;
 }
 
@@ -108,7 +110,8 @@ void FriendRoomCanvasController::OnExitFriendRoom() {
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->Play_CANCELmessengerButton();
     isProactiveDisconnect = true;
     // Without a connection no disconnect will be reported: straight back.
-    if (!listening_ || listening_->state() == ClientState::Disconnected) {
+    RoomServicePump* pump = scene().FindSystem<RoomServicePump>();
+    if (!pump || pump->client().state() == ClientState::Disconnected) {
         ReturnToModeChoice();
         return;
     }

@@ -81,7 +81,9 @@ void InRoomMainStateController::Start() {
 }
 
 void InRoomMainStateController::OnDestroy() {
-    if (listening_ && scene().FindSystem<RoomServicePump>()) listening_->RemoveCallbackTarget(this);
+    // The pump's client may have been replaced (tests, tools) or be gone with the scene.
+    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>(); pump && listening_ == &pump->client())
+        listening_->RemoveCallbackTarget(this);
     listening_ = nullptr;
 }
 

@@ -42,7 +42,9 @@ void OnlineRoomCanvasController::Awake() {
 }
 
 void OnlineRoomCanvasController::OnDestroy() {
-    if (listening_ && scene().FindSystem<RoomServicePump>()) listening_->RemoveCallbackTarget(this);
+    // The pump's client may have been replaced (tests, tools) or be gone with the scene.
+    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>(); pump && listening_ == &pump->client())
+        listening_->RemoveCallbackTarget(this);
     listening_ = nullptr;
 }
 
@@ -173,7 +175,8 @@ void OnlineRoomCanvasController::OnExitOnlineRoom() {
     isProactiveDisconnect = true;
     if (ChatManager* chat = ChatManager::Instance) chat->DisConnect();
     // Without a connection no disconnect will be reported: straight back.
-    if (!listening_ || listening_->state() == ClientState::Disconnected) {
+    RoomServicePump* pump = scene().FindSystem<RoomServicePump>();
+    if (!pump || pump->client().state() == ClientState::Disconnected) {
         ReturnToModeChoice();
         return;
     }

@@ -21,13 +21,14 @@ void RoomServiceConnector::Awake() {
     // The room's clients follow the master's scene; with one scene this is only our stated choice.
     room().automaticallySyncScene = true;
     room().AddCallbackTarget(this);
-    listening_ = true;
+    listening_ = &room();
 }
 
 void RoomServiceConnector::OnDestroy() {
-    if (!listening_) return;
-    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>()) pump->client().RemoveCallbackTarget(this);
-    listening_ = false;
+    // The pump's client may have been replaced (tests, tools) or be gone with the scene.
+    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>(); pump && listening_ == &pump->client())
+        listening_->RemoveCallbackTarget(this);
+    listening_ = nullptr;
 }
 
 RoomClient& RoomServiceConnector::room() const { return scene().System<RoomServicePump>().client(); }

@@ -65,7 +65,7 @@ private:
     // No connection could even be tried (no settings, no server, no identity token).
     void FailBeforeConnecting();
     void ResetRoomChatSpamGuard();
-    bool listening_ = false;
+    RoomClient* listening_ = nullptr;
 };
 
 }  // namespace rl

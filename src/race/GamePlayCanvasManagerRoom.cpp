@@ -35,7 +35,9 @@ void GamePlayCanvasManager::Awake() {
 }
 
 void GamePlayCanvasManager::OnDestroy() {
-    if (roomListening_ && scene().FindSystem<RoomServicePump>()) roomListening_->RemoveCallbackTarget(this);
+    // The pump's client may have been replaced (tests, tools) or be gone with the scene.
+    if (RoomServicePump* pump = scene().FindSystem<RoomServicePump>(); pump && roomListening_ == &pump->client())
+        roomListening_->RemoveCallbackTarget(this);
     roomListening_ = nullptr;
 }
 
