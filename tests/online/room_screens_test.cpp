@@ -22,6 +22,7 @@
 #include "platform/net/RoomServicePump.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiImage.h"
+#include "race/GamePlayCanvasManager.h"
 #include "support/MenuFixture.h"
 #include "support/ServerUnderTest.h"
 
@@ -174,6 +175,19 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     Click(std::string(kRoom) + "Actions/Start Race Button");
     ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
     EXPECT_EQ(saves().playerData().getMoney(), coins - 500);
+
+    // Back in the room the next round starts over: distance 1, no stake, not ready.
+    inRoom().OnChangeDistance(0);
+    GamePlayCanvasManager::Instance->OnExitGameButton();
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState; }));
+    ASSERT_TRUE(Until([&] {
+        const int32_t* bets = Reported<int32_t>(other, Key::kBetsKey);
+        const int32_t* distance = Reported<int32_t>(other, Key::kDistanceIndexKey);
+        const bool* ready = Reported<bool>(other, Key::kInRoomReadyKey);
+        return bets && *bets == 0 && distance && *distance == 1 && ready && !*ready;
+    }));
+    ASSERT_TRUE(Until([&] { return TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "0"; }));
+    EXPECT_EQ(match()->distanceIndex, 1);
 }
 
 TEST_F(RoomScreens, ServerGoneInTheRoomReturnsToThePlayMenuWithTheCoinsAsTheyWere) {
