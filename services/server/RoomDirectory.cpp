@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/ClusterPort.h"
 #include "server/Lobby.h"
 
 namespace rl::server {
@@ -32,6 +33,7 @@ void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
     auto& stats = out_.stats();
     ++stats.roomsCreated;
     stats.roomsPeak = std::max<std::uint64_t>(stats.roomsPeak, rooms_.size());
+    ++version_;
     enter(c, r, true);
 }
 
@@ -46,13 +48,50 @@ void RoomDirectory::join(Connection& c, const proto::JoinRoom& request, double n
     if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
     auto it = rooms_.find(request.name);
     if (it == rooms_.end()) {
+        if (cluster_) {
+            if (!cluster_->reachable()) return fail(Cause::Unavailable);
+            return cluster_->findRoom(c.id, c.userId, request.name);
+        }
         c.site->guesses.take(now);
         return fail(Cause::NotFound);
     }
+    joinChecked(c, request.name);
+}
+
+void RoomDirectory::joinWithTicket(Connection& c, const proto::JoinWithTicket& request, double now) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
+        out_.send(c.id, proto::JoinFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
+    // Alone, no node can have issued a ticket; with the others away it cannot be checked.
+    if (!cluster_) {
+        c.site->guesses.take(now);
+        return fail(Cause::NotFound);
+    }
+    if (!cluster_->reachable()) return fail(Cause::Unavailable);
+    cluster_->checkTicket(c.id, c.userId, request.name, request.ticket);
+}
+
+void RoomDirectory::joinChecked(Connection& c, const std::string& name) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
+        out_.send(c.id, proto::JoinFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return fail(Cause::NotFound);
     Room& room = *it->second;
     if (!room.open() || !room.joinable()) return fail(Cause::RoomClosed);
     if (room.full()) return fail(Cause::RoomFull);
     enter(c, room, false);
+}
+
+void RoomDirectory::joinFailed(Connection& c, Cause cause, double now, bool countGuess) {
+    if (countGuess) c.site->guesses.take(now);
+    out_.refused(c.id, proto::Kind::JoinRoom, cause);
+    out_.send(c.id, proto::JoinFailed{cause});
 }
 
 void RoomDirectory::enter(Connection& c, Room& room, bool created) {
@@ -62,6 +101,7 @@ void RoomDirectory::enter(Connection& c, Room& room, bool created) {
     c.actor = m.actor;
     out_.send(c.id, room.joinedMessage(m.actor, created));
     if (!created) notify(room, proto::PlayerEntered{{m.actor, m.userId}}, c.id);
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 
@@ -79,10 +119,12 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
         const std::string name = room->name();  // the key must outlive the room it names
         rooms_.erase(name);
     }
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 
 void RoomDirectory::listChanged() {
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 

@@ -99,7 +99,7 @@ bool ServerCore::withinRate(Connection& c, Kind kind) {
     }
     // Streams are unreliable anyway; everything else hears why it went nowhere.
     if (kind == Kind::CreateRoom) out_.send(c.id, proto::CreateFailed{Cause::RateLimited});
-    else if (kind == Kind::JoinRoom) out_.send(c.id, proto::JoinFailed{Cause::RateLimited});
+    else if (kind == Kind::JoinRoom || kind == Kind::JoinWithTicket) out_.send(c.id, proto::JoinFailed{Cause::RateLimited});
     else if (kind != Kind::StreamState && kind != Kind::SyncTransform) out_.send(c.id, proto::Denied{kind, Cause::RateLimited});
     return false;
 }
@@ -131,8 +131,36 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
     log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
-    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(identities_.online()),
-                                   static_cast<std::uint32_t>(rooms_.size())});
+    const proto::Counts counts = lobby_.counts();
+    out_.send(c.id, proto::Welcome{c.userId, counts.playersOnline, counts.roomCount});
+    if (cluster_) cluster_->bound(c.id, c.userId, m.token);
+}
+
+void ServerCore::setCluster(ClusterPort* cluster) {
+    cluster_ = cluster;
+    rooms_.setCluster(cluster);
+    lobby_.setCluster(cluster);
+    chat_.setCluster(cluster);
+}
+
+void ServerCore::redirect(ConnId conn, const proto::JoinRedirect& to) {
+    Connection* c = connections_.find(conn);
+    if (!c || c->room) return;
+    log("redirect #" + std::to_string(conn) + " to " + to.address);
+    out_.send(conn, to);
+}
+
+void ServerCore::joinFailed(ConnId conn, Cause cause, bool countGuess) {
+    if (Connection* c = connections_.find(conn)) rooms_.joinFailed(*c, cause, now_, countGuess);
+}
+
+void ServerCore::joinWithTicket(ConnId conn, const std::string& name) {
+    if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name);
+}
+
+void ServerCore::identityTaken(ConnId conn, const std::string& userId) {
+    Connection* c = connections_.find(conn);
+    if (c && c->greeted && c->userId == userId) cutOff(*c, Cause::IdentityTaken);
 }
 
 void ServerCore::dispatch(Connection& c, proto::Message& m) {
@@ -144,6 +172,7 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
             else if constexpr (std::is_same_v<T, proto::LeaveLobby>) lobby_.leave(c);
             else if constexpr (std::is_same_v<T, proto::CreateRoom>) rooms_.create(c, msg);
             else if constexpr (std::is_same_v<T, proto::JoinRoom>) rooms_.join(c, msg, now_);
+            else if constexpr (std::is_same_v<T, proto::JoinWithTicket>) rooms_.joinWithTicket(c, msg, now_);
             else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
                 if (c.room) rooms_.leave(c, Cause::None, true);
                 else out_.deny(c.id, Kind::LeaveRoom, Cause::NotInRoom);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/Chat.h"
+#include "server/ClusterPort.h"
 #include "server/Connections.h"
 #include "server/Identities.h"
 #include "server/Lobby.h"
@@ -45,6 +46,18 @@ public:
     std::size_t playersOnline() const { return identities_.online(); }
     std::size_t roomCount() const { return rooms_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }
+    // Runs the core as one node of a cluster (nullptr: alone, the default).
+    void setCluster(ClusterPort* cluster);
+    // The cluster's answers (the connection may be gone by then; these check).
+    void redirect(ConnId conn, const proto::JoinRedirect& to);
+    void joinFailed(ConnId conn, proto::Cause cause, bool countGuess);
+    void joinWithTicket(ConnId conn, const std::string& name);
+    void identityTaken(ConnId conn, const std::string& userId);
+    void remoteListChanged() { lobby_.listChanged(); }
+    const RoomDirectory& rooms() const { return rooms_; }
+    Chat& chat() { return chat_; }
+    double now() const { return now_; }
+
     // One line per connection and per refusal goes here (the executable prints it).
     void setLog(std::function<void(const std::string&)> log) {
         log_ = log;
@@ -72,6 +85,7 @@ private:
     PropertyGate properties_;
     Relay relay_;
     Chat chat_;
+    ClusterPort* cluster_ = nullptr;
     double now_ = 0;
     double lastPrune_ = 0;
     double lastSilenceCheck_ = -1e9;
