@@ -1,6 +1,7 @@
 #include "server/RedisCluster.h"
 
 #include <hiredis/hiredis.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <random>
@@ -181,6 +182,11 @@ void RedisCluster::service(double now) {
     } else if (core_.rooms().version() != publishedVersion_ && now - lastPublish_ >= kPublishDelay) {
         publishRooms(false);
     }
+}
+
+void RedisCluster::addPollFds(std::vector<pollfd>& fds) const {
+    for (const RedisLink* link : {&commands_, &feed_})
+        if (link->fd() >= 0) fds.push_back(pollfd{link->fd(), link->events(), 0});
 }
 
 void RedisCluster::leave() {

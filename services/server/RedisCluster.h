@@ -4,6 +4,8 @@
 // redirect and a ticket, checks bound identities, and carries chat between the nodes. Nothing
 // here waits for Redis; while Redis is away the node serves what it holds and refuses what needs
 // the others.
+#include <poll.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -38,6 +40,8 @@ public:
     RedisCluster(ServerCore& core, ClusterConfig config, std::function<void(const std::string&)> log);
     // Reads and writes what Redis allows now, and refreshes what is due. Call it every loop.
     void service(double now);
+    // Adds the Redis descriptors to wait on, so that a reply wakes the loop at once.
+    void addPollFds(std::vector<pollfd>& fds) const;
     // Stopping: takes this node and its rooms out of the directory now rather than at expiry.
     void leave();
     // Nothing sent to Redis is still waiting for its answer.

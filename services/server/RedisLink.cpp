@@ -115,14 +115,20 @@ void RedisLink::subscribe(const std::vector<std::string>& args, Callback onMessa
     SendArgv(ac_, &RedisLink::OnSubscribed, reinterpret_cast<void*>(index), args);
 }
 
+int RedisLink::fd() const { return ac_ ? ac_->c.fd : -1; }
+
+short RedisLink::events() const {
+    return static_cast<short>(POLLIN | (wantWrite_ ? POLLOUT : 0));
+}
+
 void RedisLink::service(double now) {
     now_ = now;
     if (!ac_) {
         if (now >= retryAt_) connect(now);
         if (!ac_) return;
     }
-    pollfd p{ac_->c.fd, static_cast<short>((wantRead_ ? POLLIN : 0) | (wantWrite_ ? POLLOUT : 0)), 0};
-    if (p.events == 0) p.events = POLLIN;  // still notice the server closing on us
+    // Always reading, so that the server closing on us is noticed.
+    pollfd p{ac_->c.fd, events(), 0};
     if (poll(&p, 1, 0) <= 0) return;
     if (p.revents & (POLLIN | POLLERR | POLLHUP)) redisAsyncHandleRead(ac_);
     if (ac_ && (p.revents & POLLOUT)) redisAsyncHandleWrite(ac_);

@@ -28,6 +28,9 @@ public:
     // connection goes away.
     void subscribe(const std::vector<std::string>& args, Callback onMessage);
     void service(double now);
+    // The descriptor and poll events this link waits for now; fd < 0 while not connected.
+    int fd() const;
+    short events() const;
 
 private:
     static void OnConnect(const redisAsyncContext* ac, int status);

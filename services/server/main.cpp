@@ -191,8 +191,17 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     double lastSave = 0;
+    std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
-        transport->service(core, 2);
+        if (node) {
+            // Woken by a player's packet or by Redis, whichever comes first; never blocked by Redis.
+            waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
+            node->addPollFds(waitOn);
+            poll(waitOn.data(), waitOn.size(), 2);
+            transport->service(core, 0);
+        } else {
+            transport->service(core, 2);
+        }
         core.tick(clock());
         if (node) node->service(clock());
         transport->flush(clock());
