@@ -16,6 +16,9 @@ public:
     virtual ~ClusterPort() = default;
     // Whether the other nodes can be reached now (Redis is up).
     virtual bool reachable() const = 0;
+    // A room is about to be created here: its name must be free on every node. Answered through
+    // ServerCore::createClaimed.
+    virtual void claimRoomName(ConnId conn, const proto::CreateRoom& request) = 0;
     // The room is not here: find its node and answer with a redirect or a join failure.
     virtual void findRoom(ConnId conn, const std::string& userId, const std::string& name) = 0;
     // A join that came with a redirect's ticket: the core joins once the ticket checks out.

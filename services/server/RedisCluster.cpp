@@ -321,6 +321,26 @@ std::optional<proto::Counts> RedisCluster::counts() const {
     return c;
 }
 
+void RedisCluster::claimRoomName(ConnId conn, const proto::CreateRoom& request) {
+    const std::string owner = config_.nodeId + "\t" + config_.publicAddress;
+    commands_.command({"SET", keys::Room(request.name), owner, "NX", "PX", Ms(config_.nodeTtl)},
+                      [this, conn, request, owner](const redisReply* r) {
+                          // Redis went away meanwhile: the room stays on this node like any other.
+                          if (IsError(r)) return core_.createClaimed(conn, request, false);
+                          if (!IsNil(r)) {
+                              // The key is ours now: the next publish removes it if the room is gone by then.
+                              publishedRooms_.insert(request.name);
+                              return core_.createClaimed(conn, request, false);
+                          }
+                          commands_.command({"GET", keys::Room(request.name)},
+                                            [this, conn, request, owner](const redisReply* held) {
+                                                // Ours (a room of this node): the core decides.
+                                                const bool elsewhere = !IsError(held) && !IsNil(held) && Str(held) != owner;
+                                                core_.createClaimed(conn, request, elsewhere);
+                                            });
+                      });
+}
+
 void RedisCluster::findRoom(ConnId conn, const std::string& userId, const std::string& name) {
     commands_.command({"GET", keys::Room(name)}, [this, conn, userId, name](const redisReply* r) {
         if (IsError(r)) return core_.joinFailed(conn, Cause::Unavailable, false);

@@ -48,6 +48,7 @@ public:
     bool settled() const { return pending_ == 0 || !commands_.up(); }
 
     bool reachable() const override;
+    void claimRoomName(ConnId conn, const proto::CreateRoom& request) override;
     void findRoom(ConnId conn, const std::string& userId, const std::string& name) override;
     void checkTicket(ConnId conn, const std::string& userId, const std::string& name, const std::string& ticket) override;
     bool publishChat(const std::string& channel, const proto::ChatLine& line) override;

@@ -17,7 +17,7 @@ bool RoomDirectory::ValidName(const std::string& name) {
     });
 }
 
-void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
+void RoomDirectory::create(Connection& c, const proto::CreateRoom& request, bool nameClaimed) {
     auto fail = [&](Cause cause) {
         out_.refused(c.id, proto::Kind::CreateRoom, cause);
         out_.send(c.id, proto::CreateFailed{cause});
@@ -27,6 +27,7 @@ void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
     if (request.maxPlayers < 1 || request.maxPlayers > proto::kMaxPlayersPerRoom) return fail(Cause::OutOfRange);
     if (rooms_.count(request.name)) return fail(Cause::NameTaken);
     if (rooms_.size() >= maxRooms_) return fail(Cause::ServerRoomLimit);
+    if (!nameClaimed && cluster_ && cluster_->reachable()) return cluster_->claimRoomName(c.id, request);
     auto room = std::make_unique<Room>(request.name, request.visible, request.maxPlayers, ++created_);
     Room& r = *room;
     rooms_.emplace(request.name, std::move(room));

@@ -21,7 +21,8 @@ public:
     // Running as one node of many: rooms not found here are looked for on the other nodes.
     void setCluster(ClusterPort* cluster) { cluster_ = cluster; }
 
-    void create(Connection& c, const proto::CreateRoom& request);
+    // With a cluster the name is first claimed on every node (nameClaimed: that was done).
+    void create(Connection& c, const proto::CreateRoom& request, bool nameClaimed = false);
     void join(Connection& c, const proto::JoinRoom& request, double now);
     // Takes the client out of its room; the leaver hears LeftRoom{cause} when tellLeaver.
     void leave(Connection& c, proto::Cause cause, bool tellLeaver);

@@ -154,6 +154,14 @@ void ServerCore::joinFailed(ConnId conn, Cause cause, bool countGuess) {
     if (Connection* c = connections_.find(conn)) rooms_.joinFailed(*c, cause, now_, countGuess);
 }
 
+void ServerCore::createClaimed(ConnId conn, const proto::CreateRoom& request, bool nameTaken) {
+    Connection* c = connections_.find(conn);
+    if (!c) return;
+    if (!nameTaken) return rooms_.create(*c, request, true);
+    out_.refused(conn, Kind::CreateRoom, Cause::NameTaken);
+    out_.send(conn, proto::CreateFailed{Cause::NameTaken});
+}
+
 void ServerCore::joinWithTicket(ConnId conn, const std::string& name) {
     if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name);
 }

@@ -51,6 +51,7 @@ public:
     // The cluster's answers (the connection may be gone by then; these check).
     void redirect(ConnId conn, const proto::JoinRedirect& to);
     void joinFailed(ConnId conn, proto::Cause cause, bool countGuess);
+    void createClaimed(ConnId conn, const proto::CreateRoom& request, bool nameTaken);
     void joinWithTicket(ConnId conn, const std::string& name);
     void identityTaken(ConnId conn, const std::string& userId);
     void remoteListChanged() { lobby_.listChanged(); }

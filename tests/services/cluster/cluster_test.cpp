@@ -162,6 +162,22 @@ TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
     EXPECT_EQ(impostor.closeCause(), Cause::IdentityTaken);
 }
 
+TEST_F(ClusterTest, ARoomNameHeldByOneNodeIsTakenOnAll) {
+    Player first(port(1), "first"), second(port(2), "second");
+    first->send(proto::CreateRoom{"900100", false, 2});
+    ASSERT_TRUE(first->waitFor<proto::RoomJoined>());
+    second->send(proto::CreateRoom{"900100", true, 2});
+    EXPECT_EQ(second->waitFor<proto::CreateFailed>().value_or(proto::CreateFailed{}).cause, Cause::NameTaken);
+    // Once the room is gone its name is free again, on any node.
+    first->send(proto::LeaveRoom{});
+    ASSERT_TRUE(first->waitFor<proto::LeftRoom>());
+    PumpFor({&first, &second}, 0.2);
+    second->send(proto::CreateRoom{"900100", true, 2});
+    const auto created = second->waitFor<proto::RoomJoined>();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->created);
+}
+
 TEST_F(ClusterTest, ChatReachesEveryNodeOnceInOrderWithOneHistory) {
     Player s1(port(1), "s1"), s2(port(2), "s2"), s3(port(3), "s3");
     const std::vector<Player*> all{&s1, &s2, &s3};
