@@ -10,6 +10,7 @@
 
 #include <cxxopts.hpp>
 
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,8 @@
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
+#include "presentation/DynoGraphManager.h"
+#include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
 #include "app/UiScriptPlayer.h"
 
@@ -95,6 +98,8 @@ int RunApp(int argc, char** argv) {
         ("height", "window height", cxxopts::value<int>()->default_value("720"))
         ("no-shadows", "draw no shadows")
         ("no-msaa", "draw without anti-aliasing")
+        ("ads", "how the house ads behave: ok, fail-load or fail-show", cxxopts::value<std::string>()->default_value("ok"))
+        ("dyno", "open the dyno panel over the race, recording the player's bike")
         ("profile", "print the median and 99th-percentile frame times at exit")
         ("audio-capture", "write the sound the mixer played to this 16-bit PCM WAV file", cxxopts::value<std::string>())
         ("ui-script", "play this script on the interface as a player would (taps, drags, typing, expectations; "
@@ -167,8 +172,20 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    const auto adBehaviour = ParseHouseAdBehaviour(args["ads"].as<std::string>());
+    if (!adBehaviour) {
+        std::cerr << "revline: --ads must be ok, fail-load or fail-show\n";
+        return 2;
+    }
+
     Scene scene;
     scene.setFixedDeltaTime(float(fixedStep));
+    scene.System<AdService>().UseHouseAds(*adBehaviour);
+    // Switched off on the command line: the game starts with these graphic choices off.
+    if (auto graphics = GraphicSettingSO::GetLocalFile(); graphics && (args.count("no-shadows") || args.count("no-msaa"))) {
+        if (args.count("no-shadows")) graphics->CurrentGraphicSetting.EnableShadow = false;
+        if (args.count("no-msaa")) graphics->CurrentGraphicSetting.AntiAliasing = false;
+    }
     // Sound: the device in a played window; silent, frame-clocked mixing (reproducible) in
     // headless and screenshot runs. Closed when the run ends, finishing the capture file.
     AudioDevice::Options audioOptions;
@@ -196,6 +213,14 @@ int RunApp(int argc, char** argv) {
         return 1;
     } else if (!AddMenuRaceDriver(scene, args)) {
         return 2;
+    }
+    if (args.count("dyno")) {
+        DynoGraphManager* dyno = DynoGraphManager::EnsureIn(scene);
+        if (!dyno) {
+            std::cerr << "revline: --dyno: the dyno panel could not be made\n";
+            return 1;
+        }
+        dyno->openWithRace = true;
     }
     std::unique_ptr<UiScriptPlayer> player;
     if (uiScript) player = std::make_unique<UiScriptPlayer>(scene, std::move(*uiScript), !headless);

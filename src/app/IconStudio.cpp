@@ -275,6 +275,58 @@ std::vector<Stroke> WheelieTrainingStrokes() {
     return s;
 }
 
+// Ability pictures: the ability's symbol inside a ring of five segments, one lit per level.
+constexpr int kAbilityLevels = 5;
+constexpr std::array<const char*, 4> kAbilityIconNames{"Force", "Max Speed", "Over-rev", "Dash"};
+
+std::vector<Stroke> AbilitySymbol(std::string_view name) {
+    std::vector<Stroke> s;
+    if (name == "Force") {  // a lightning bolt
+        s.push_back({Polygon({{0.12f, 0.62f}, {-0.36f, -0.04f}, {-0.04f, -0.04f}, {-0.16f, -0.62f}, {0.36f, 0.08f}, {0.04f, 0.08f}})});
+    } else if (name == "Max Speed") {  // a speedometer dial with its needle far round
+        s.push_back({Both(Ring({0, -0.1f}, 0.44f, 0.56f), [](Vec2 p) { return p.y > -0.28f; })});
+        for (int i = 0; i < 5; ++i) {
+            const float a = glm::radians(200.f - 55.f * float(i));
+            s.push_back({Capsule(Vec2(std::cos(a), std::sin(a)) * 0.3f + Vec2(0, -0.1f), Vec2(std::cos(a), std::sin(a)) * 0.4f + Vec2(0, -0.1f), 0.035f)});
+        }
+        s.push_back({Capsule({0, -0.1f}, {0.34f, 0.14f}, 0.06f)});
+        s.push_back({Circle({0, -0.1f}, 0.1f)});
+    } else if (name == "Over-rev") {  // a flame
+        s.push_back({[](Vec2 p) {
+            const Vec2 q = p - Vec2(0.f, -0.22f);
+            const float body = glm::length(q * Vec2(1.f, 0.9f)) - 0.34f;  // the round base
+            const float top = std::abs(q.x) - 0.34f * (1.f - std::clamp(q.y, 0.f, 0.84f) / 0.84f);
+            return body <= 0.f || (q.y >= 0.f && q.y <= 0.84f && top <= 0.f);
+        }});
+        s.push_back({Circle({0, -0.28f}, 0.14f), true});
+    } else if (name == "Dash") {  // two chevrons
+        for (float x : {-0.26f, 0.14f}) {
+            s.push_back({Capsule({x, 0.36f}, {x + 0.26f, 0.f}, 0.085f)});
+            s.push_back({Capsule({x + 0.26f, 0.f}, {x, -0.36f}, 0.085f)});
+        }
+    }
+    return s;
+}
+
+std::vector<Stroke> AbilityStrokes(std::string_view name, int level) {
+    std::vector<Stroke> s = AbilitySymbol(name);
+    for (int j = 0; j < std::min(level, kAbilityLevels); ++j) {
+        // Clockwise from the top, each segment a fifth of the ring less a gap.
+        const float from = 90.f - 72.f * float(j) - 6.f, to = 90.f - 72.f * float(j + 1) + 6.f;
+        s.push_back({Both(Ring({0, 0}, 0.78f, 0.95f), [=](Vec2 p) {
+            float a = glm::degrees(std::atan2(p.y, p.x));
+            while (a > from) a -= 360.f;
+            while (a < to) a += 360.f;
+            return a <= from && a >= to;
+        })});
+    }
+    return s;
+}
+
+}  // namespace
+Image Rasterize(const std::vector<Stroke>& strokes, int size);
+namespace {
+
 struct ShopIcon {
     const char* name;
     std::vector<Stroke> (*strokes)();
@@ -579,6 +631,12 @@ int DrawItemIcons(const fs::path& out) {
         if (!WritePng(DrawShopIcon(name, 256), file)) return 1;
         std::cout << file.string() << "\n";
     }
+    for (const char* name : kAbilityIconNames)
+        for (int level = 1; level <= kAbilityLevels; ++level) {
+            const fs::path file = out / "Ability Icons" / (std::string(name) + " " + std::to_string(level) + ".png");
+            if (!WritePng(DrawAbilityIcon(name, level, 128), file)) return 1;
+            std::cout << file.string() << "\n";
+        }
     for (const ShopIcon& icon : kMissionIcons) {
         const fs::path file = out / "Mission Icons" / (std::string(icon.name) + ".png");
         if (!WritePng(DrawShopIcon(icon.name, 128), file)) return 1;
@@ -649,7 +707,15 @@ Image DrawShopIcon(std::string_view name, int size) {
     for (const ShopIcon& i : kMissionIcons)
         if (name == i.name) icon = &i;
     if (!icon || size <= 0) return {};
-    const std::vector<Stroke> strokes = icon->strokes();
+    return Rasterize(icon->strokes(), size);
+}
+
+Image DrawAbilityIcon(std::string_view name, int level, int size) {
+    if (std::find(kAbilityIconNames.begin(), kAbilityIconNames.end(), name) == kAbilityIconNames.end() || size <= 0) return {};
+    return Rasterize(AbilityStrokes(name, level), size);
+}
+
+Image Rasterize(const std::vector<Stroke>& strokes, int size) {
     constexpr int kGrid = 6;  // samples per pixel along each axis
     Image image{size, size, std::vector<std::uint8_t>(size_t(size) * size_t(size) * 4, 0)};
     for (int y = 0; y < size; ++y)

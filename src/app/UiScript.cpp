@@ -10,7 +10,7 @@
 namespace rl {
 namespace {
 
-constexpr std::array<std::pair<KeyCode, const char*>, 28> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 29> kKeyNames{{
     {KeyCode::UpArrow, "UpArrow"},       {KeyCode::DownArrow, "DownArrow"},
     {KeyCode::LeftArrow, "LeftArrow"},   {KeyCode::RightArrow, "RightArrow"},
     {KeyCode::Space, "Space"},           {KeyCode::LeftShift, "LeftShift"},
@@ -24,7 +24,8 @@ constexpr std::array<std::pair<KeyCode, const char*>, 28> kKeyNames{{
     {KeyCode::Keypad7, "Keypad7"},       {KeyCode::Keypad8, "Keypad8"},
     {KeyCode::Keypad9, "Keypad9"},       {KeyCode::KeypadPlus, "KeypadPlus"},
     {KeyCode::KeypadMinus, "KeypadMinus"}, {KeyCode::KeypadEnter, "KeypadEnter"},
-    {KeyCode::KeypadPeriod, "KeypadPeriod"}, {KeyCode::None, "None"},
+    {KeyCode::KeypadPeriod, "KeypadPeriod"}, {KeyCode::Clear, "Clear"},
+    {KeyCode::None, "None"},
 }};
 
 constexpr std::array<std::pair<MainState, const char*>, 6> kStateNames{{

@@ -1,5 +1,6 @@
 #include "frontend/CanvasManager.h"
 
+#include "ads/AdManager.h"
 #include "economy/GameMathf.h"
 #include "economy/SaveLoadSystem.h"
 #include "frontend/MainStateEntry.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/GraphicSettingManager.h"
 
 namespace rl {
 namespace {
@@ -37,8 +39,8 @@ void CanvasManager::Start() {
         headerListener_ = saves->Event_OnHeaderValuesChanged.AddListener([this] { RefreshPlayerDataUI(); });
         listening_ = true;
     }
-    // The saved graphic settings are applied here, before the first screen opens, once the
-    // graphic settings manager is part of the scene.
+    // The graphic settings are in force before the first screen opens.
+    if (GraphicSettingManager* graphics = GraphicSettingManager::Instance) graphics->ApplyQuality();
     RefreshPlayerDataUI();
     mainState = MainState::none;
     isCanChangeMainState = true;
@@ -46,7 +48,7 @@ void CanvasManager::Start() {
     Show(GarageState_CameraGroup, false);
     Show(RacerCustomState_CameraGroup, false);
     SetMainState_To_Play();
-    // The ad SDK is initialised here once the ad manager is part of the scene.
+    if (AdManager* ads = AdManager::Instance) ads->InitializeAdsSDK();
     TellUnreadableSaves();
 }
 

@@ -6,6 +6,7 @@
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/PlayMissionCanvasController.h"
 #include "frontend/UI_FXsound.h"
+#include "presentation/GraphicSettingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -104,7 +105,11 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
             if (auto* missions = canvas ? canvas->GetComponentInChildren<PlayMissionCanvasController>() : nullptr)
                 missions->RefreshUI();
             break;
-        default: break;  // the room screens and graphic settings refresh themselves when they come
+        case PlayCanvasShowing::GraphicSetting:
+            // The screen shows the record in force, whatever was toggled and not applied.
+            if (GraphicSettingManager* graphics = GraphicSettingManager::Instance) graphics->SetUItoCurrentSetting();
+            break;
+        default: break;  // the room screens refresh themselves when they come
     }
     if (CanvasManager* manager = CanvasManager::Instance) manager->isCanChangeMainState = AllowsMainStateChange(showing);
 }

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/AdManagerSettingSO.h"
 #include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
 #include "frontend/CanvasManager.h"
+#include "economy/SaveLoadSystem.h"
+#include "frontend/MessengerManager.h"
 #include "frontend/MessengerType.h"
 #include "frontend/UI_FXsound.h"
 #include "platform/anim/Animator.h"
@@ -179,7 +183,24 @@ void GamePlayCanvasManager::OnFightButton() {
     if (GameController* game = GameController::Instance) game->Fight();
 }
 
+void GamePlayCanvasManager::ShowLocalPlayAd() {
+    if (AdManager* ads = AdManager::Instance) ads->Show_LocalPlay_InterstitialAd([this] { OnLocalPlayAdShowed(); });
+}
+
+void GamePlayCanvasManager::OnLocalPlayAdShowed() {
+    auto settings = AdManagerSettingSO::GetLocalFile();
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (!settings || !saves) return;
+    const int medals = settings->GetRandomMedalGift();
+    saves->AddMedal(medals);
+    if (MessengerManager* boxes = MessengerManager::Instance)
+        boxes->Open_SingleOk_UImessenger(MessengerType::Congratulations, "THANK YOU SO MUCH!",
+                                         "You have watched an advertisenment of our. \n Sending you <b>" +
+                                             std::to_string(medals) + " medal</b> as a gift!");
+}
+
 void GamePlayCanvasManager::OnRestartButton() {
+    ShowLocalPlayAd();
     Close_All_GamePlayMessenger();
     if (auto match = InMatchInformationSO::GetLocalFile()) {
         if (match->missionType == MissionType::BattleRace) match->setRandomMissionItem();
@@ -194,6 +215,7 @@ void GamePlayCanvasManager::OnRestartButton() {
 }
 
 void GamePlayCanvasManager::OnHomeButton() {
+    ShowLocalPlayAd();
     Close_All_GamePlayMessenger();
     DestroyAllGameplayObject();
     CanvasManager* canvas = CanvasManager::Instance;

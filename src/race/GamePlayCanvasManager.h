@@ -83,6 +83,8 @@ public:
     void OnFightButton();
     void OnRestartButton();
     void OnHomeButton();
+    // The local-race ad was shown: a medal gift and its thank-you.
+    void OnLocalPlayAdShowed();
 
     // Wheelie combo panel.
     void Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) override;
@@ -122,6 +124,10 @@ public:
         v("LocalPlayEndingPannel", LocalPlayEndingPannel);
         v("NetworkPlayEndingPannel", NetworkPlayEndingPannel);
     }
+
+private:
+    // Restart and home offer the local-race ad; the ad manager decides whether one is due.
+    void ShowLocalPlayAd();
 };
 
 }  // namespace rl

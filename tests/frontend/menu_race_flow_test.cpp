@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "ads/AdManagerSettingSO.h"
 #include "app/LocalRace.h"
 #include "economy/GameMathf.h"
 #include "economy/InMatchInformationSO.h"
@@ -67,6 +68,8 @@ TEST_F(MenuRaceFlow, RestartDrawsANewBattleAndDaytimeButKeepsAWheelieMission) {
     };
     for (Case c : {Case{"battle", true}, Case{"wheelie", false}}) {
         SCOPED_TRACE(c.what);
+        // The ads that restarts may bring have their own tests; here nothing covers the button.
+        AdManagerSettingSO::GetLocalFile()->EnableAd = false;
         Open();
         if (c.battle) {
             Click(play().BattleRaceButton->GetComponent<Button>());

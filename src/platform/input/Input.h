@@ -19,7 +19,7 @@ enum class KeyCode {
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Space, LeftShift, RightShift, LeftControl, RightControl, Escape, Return, Backspace, Tab,
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-    KeypadPlus, KeypadMinus, KeypadEnter, KeypadPeriod,
+    KeypadPlus, KeypadMinus, KeypadEnter, KeypadPeriod, Clear,
     Count
 };
 

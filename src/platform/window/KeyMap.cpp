@@ -31,6 +31,8 @@ KeyCode KeyCodeFromScancode(SDL_Scancode scancode) {
         case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
         case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
         case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_CLEAR:
+        case SDL_SCANCODE_KP_CLEAR: return KeyCode::Clear;
         case SDL_SCANCODE_KP_PERIOD: return KeyCode::KeypadPeriod;
         default: return KeyCode::None;
     }

@@ -143,6 +143,8 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                   << last.staticMeshes << " in " << last.staticBatches << " static batches), " << last.meshesCulled
                   << " culled, " << last.shadowCasters << " shadow casters, " << last.meshesTransformed
                   << " meshes transformed\n";
+        std::cout << "  last frame: shadow pass " << (last.shadowsDrawn ? "drawn" : "none") << ", MSAA "
+                  << (last.msaaSamples > 0 ? std::to_string(last.msaaSamples) + " samples" : std::string("off")) << "\n";
         const double seconds = whole.total() / 1000.0;
         std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
                   << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
