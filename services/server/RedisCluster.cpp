@@ -128,9 +128,9 @@ RedisCluster::RedisCluster(ServerCore& core, ClusterConfig config, std::function
     : core_(core),
       config_(std::move(config)),
       log_(std::move(log)),
-      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3,
+      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
                 [this](bool up) { linkChanged("commands", up); }),
-      feed_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3,
+      feed_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
             [this](bool up) { linkChanged("feed", up); }) {
     core_.chat().forEachChannel([this](const std::string& name) { chat_[name]; });
 }
@@ -162,6 +162,8 @@ void RedisCluster::service(double now) {
             lossLogged_ = false;
             lastRefresh_ = -1e9;  // re-publish everything now
             reseedDue_ = true;
+            // Redis may have restarted empty, its line numbers with it: what we knew is no guide.
+            for (auto& [name, mirror] : chat_) mirror = ChatMirror{};
         } else {
             if (!lossLogged_ && log_) log_("cluster: lost Redis; serving this node's rooms and chat alone");
             lossLogged_ = true;

@@ -8,8 +8,14 @@
 
 namespace rl::server {
 
-RedisLink::RedisLink(std::string host, int port, int db, double retrySeconds, std::function<void(bool)> onState)
-    : host_(std::move(host)), port_(port), db_(db), retrySeconds_(retrySeconds), onState_(std::move(onState)) {}
+RedisLink::RedisLink(std::string host, int port, int db, double retrySeconds, double stallSeconds,
+                     std::function<void(bool)> onState)
+    : host_(std::move(host)),
+      port_(port),
+      db_(db),
+      retrySeconds_(retrySeconds),
+      stallSeconds_(stallSeconds),
+      onState_(std::move(onState)) {}
 
 RedisLink::~RedisLink() {
     closing_ = true;  // hiredis answers every pending callback with nullptr while freeing
@@ -60,6 +66,7 @@ void RedisLink::OnDisconnect(const redisAsyncContext* ac, int) {
 
 void RedisLink::lost() {
     subscriptions_.clear();
+    outstanding_ = 0;
     wantRead_ = wantWrite_ = false;
     retryAt_ = now_ + retrySeconds_;
     if (up_) {
@@ -71,6 +78,8 @@ void RedisLink::lost() {
 void RedisLink::OnReply(redisAsyncContext* ac, void* reply, void* privdata) {
     std::unique_ptr<Callback> done(static_cast<Callback*>(privdata));
     auto* self = static_cast<RedisLink*>(ac->data);
+    if (self->outstanding_ > 0) --self->outstanding_;
+    self->lastProgress_ = self->now_;
     if (*done && !self->closing_) (*done)(static_cast<const redisReply*>(reply));
 }
 
@@ -103,6 +112,7 @@ void RedisLink::command(const std::vector<std::string>& args, Callback done) {
     auto owned = std::make_unique<Callback>(std::move(done));
     if (SendArgv(ac_, &RedisLink::OnReply, owned.get(), args) == REDIS_OK) {
         owned.release();  // OnReply takes it back
+        if (outstanding_++ == 0) lastProgress_ = now_;
     } else if (*owned) {
         (*owned)(nullptr);
     }
@@ -126,6 +136,12 @@ void RedisLink::service(double now) {
     if (!ac_) {
         if (now >= retryAt_) connect(now);
         if (!ac_) return;
+    }
+    if (up_ && outstanding_ > 0 && now - lastProgress_ > stallSeconds_) {
+        redisAsyncFree(ac_);  // answers what is pending with nullptr and reports the loss
+        ac_ = nullptr;
+        lost();
+        return;
     }
     // Always reading, so that the server closing on us is noticed.
     pollfd p{ac_->c.fd, events(), 0};

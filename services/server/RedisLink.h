@@ -2,6 +2,7 @@
 // One asynchronous connection to Redis, driven from the server's own loop: service() reads and
 // writes what the socket allows right now and never waits. A lost connection is retried; the
 // owner hears every change between up and down.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@ public:
     // The reply, or nullptr when the connection went away before it came.
     using Callback = std::function<void(const redisReply*)>;
 
-    RedisLink(std::string host, int port, int db, double retrySeconds, std::function<void(bool up)> onState);
+    // A link whose replies stop coming for stallSeconds while some are due is dropped and retried
+    // (a hung Redis must not pile up what the node sends it).
+    RedisLink(std::string host, int port, int db, double retrySeconds, double stallSeconds,
+              std::function<void(bool up)> onState);
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -42,7 +46,9 @@ private:
 
     std::string host_;
     int port_, db_;
-    double retrySeconds_;
+    double retrySeconds_, stallSeconds_;
+    std::size_t outstanding_ = 0;  // commands sent and not answered
+    double lastProgress_ = 0;
     std::function<void(bool)> onState_;
     redisAsyncContext* ac_ = nullptr;  // owned by hiredis once connecting; freed by it on loss
     bool up_ = false, wantRead_ = false, wantWrite_ = false, closing_ = false;

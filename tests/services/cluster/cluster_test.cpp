@@ -257,8 +257,18 @@ TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
     ASSERT_TRUE(opponent->waitFor<proto::RoomJoined>());
     ASSERT_TRUE(master->waitFor<proto::PlayerEntered>());
     lobby2->send(proto::JoinLobby{});
-    const std::vector<Player*> all{&master, &opponent, &lobby2};
+    Player reader(port(1), "reader"), writer(port(2), "writer");
+    const std::vector<Player*> all{&master, &opponent, &lobby2, &reader, &writer};
     ASSERT_TRUE(PumpUntil(all, [&] { return Lists(*lobby2, "racing"); }));
+    auto heard = [&](const std::string& text) {
+        const auto lines = All<proto::ChatMessage>(*reader);
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& m) { return m.line.text == text; });
+    };
+    reader->send(proto::ChatSubscribe{"WORLD", 0});
+    writer->send(proto::ChatSubscribe{"WORLD", 0});
+    ASSERT_TRUE(PumpUntil(all, [&] { return reader->count<proto::ChatSubscribed>() && writer->count<proto::ChatSubscribed>(); }));
+    writer->send(proto::ChatPublish{"WORLD", "before"});
+    ASSERT_TRUE(PumpUntil(all, [&] { return heard("before") == 1; }));
 
     redis_.stop();
     PumpFor(all, 0.5);
@@ -280,6 +290,9 @@ TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
     ASSERT_TRUE(redis_.start());
     // Whole again: listed on node 2 again and the counts include node 1's players and room.
     EXPECT_TRUE(PumpUntil(all, [&] { return Lists(*lobby2, "racing"); }, 5)) << nodes_[0]->log() << nodes_[1]->log();
+    // Redis came back empty; chat crosses the nodes again all the same.
+    writer->send(proto::ChatPublish{"WORLD", "after"});
+    EXPECT_TRUE(PumpUntil(all, [&] { return heard("after") == 1; }));
     Player counter(port(3), "counter");
     EXPECT_TRUE(PumpUntil({&counter, &master, &opponent}, [&] {
         const auto c = Last<proto::Counts>(*counter);
