@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ClusterFixture.h"
+#include "platform/net/IdentityToken.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServiceSettingsSO.h"
 
 namespace rl::server::test {
 namespace {
@@ -127,6 +130,51 @@ TEST_F(ClusterTest, RoomsAreListedEverywhereAndJoinedThroughARedirect) {
     EXPECT_EQ(Race(host, lobby3), alone);
     EXPECT_EQ(Race(friendHost, lobby2), alone);
     EXPECT_NE(std::find(alone.begin(), alone.end(), "opponent: streams arrived"), alone.end());
+}
+
+// The game's own room client, over ENet: the redirect is followed inside the client layer.
+struct GameSide : RoomCallbacks {
+    std::vector<std::string> seen;
+    void OnConnectedToMaster() override { seen.push_back("connected"); }
+    void OnDisconnected(DisconnectCause) override { seen.push_back("disconnected"); }
+    void OnJoinedRoom() override { seen.push_back("joined"); }
+    void OnJoinRoomFailed(RoomErrorCode, const std::string&) override { seen.push_back("join failed"); }
+    void OnRoomPropertiesUpdate(const PropertyTable& changed) override {
+        if (changed.count("Bets")) seen.push_back("bets");
+    }
+};
+
+TEST_F(ClusterTest, TheGamesRoomClientFollowsTheRedirectUnnoticed) {
+    Player host(port(1), "host");
+    host->send(proto::CreateRoom{"535353", false, 2});
+    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+    PumpFor({&host}, 0.2);
+
+    RoomServiceSettingsSO settings;
+    settings.AppIdRealtime = "revline";
+    GameSide game;
+    RoomClient client;
+    client.AddCallbackTarget(&game);
+    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", port(3)}, settings, "rider-7", IdentityToken::Generate()));
+    auto run = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            client.Service();
+            host->pump(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(client.JoinRoom("535353"));
+    ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen);
+    EXPECT_EQ(client.roomName(), "535353");
+    const auto entered = host->waitFor<proto::PlayerEntered>();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->player.userId, "rider-7");
+    host->send(proto::SetProperties{{{"Bets", 500}}});
+    EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
+    EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
+    client.RemoveCallbackTarget(&game);
 }
 
 TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
