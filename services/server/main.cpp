@@ -1,4 +1,6 @@
 // revline-server: the room service and the chat service in one foreground process.
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -52,6 +54,25 @@ int StopSignals() {
     sigaddset(&set, SIGINT);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+// The name is looked up once: a lookup while reconnecting would block the relay loop.
+std::string NumericHost(const std::string& host, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
+        error = "cannot find the Redis host " + host;
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = "";
+    const void* at = found->ai_family == AF_INET6
+                         ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                         : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+    inet_ntop(found->ai_family, at, text, sizeof text);
+    freeaddrinfo(found);
+    return text;
 }
 
 bool StopRequested(int fd) {
@@ -115,6 +136,11 @@ int main(int argc, char** argv) {
         if (!ParseRedisUrl(args["redis"].as<std::string>(), *cluster, error)) {
             std::cerr << "revline-server: " << error << std::endl;
             return 2;
+        }
+        cluster->redisHost = NumericHost(cluster->redisHost, error);
+        if (cluster->redisHost.empty()) {
+            std::cerr << "revline-server: " << error << std::endl;
+            return 1;
         }
         cluster->nodeId = args.count("node-id") ? args["node-id"].as<std::string>() : "";
         cluster->publicAddress = args.count("public-address") ? args["public-address"].as<std::string>() : "";

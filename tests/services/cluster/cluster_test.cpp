@@ -353,3 +353,37 @@ TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
 
 }  // namespace
 }  // namespace rl::server::test
+
+namespace rl::server::test {
+namespace {
+
+TEST(ClusterOptions, BadSettingsAreRefusedWithAReason) {
+    const struct {
+        const char* args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--redis http://127.0.0.1:6379 --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:99999 --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:6379/x --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:6379 --public-address 127.0.0.1", 2, "--node-id"},
+        {"--redis redis://127.0.0.1:6379 --node-id 'a b' --public-address 127.0.0.1", 2, "--node-id"},
+        {"--redis redis://127.0.0.1:6379 --node-id a", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 0", 2, "--node-ttl"},
+        {"--redis redis://no-such-host.invalid:6379 --node-id a --public-address 127.0.0.1", 1, "cannot find"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string(REVLINE_SERVER_BINARY) + " --port 0 " + c.args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string out;
+        char buffer[1024];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+}  // namespace
+}  // namespace rl::server::test
