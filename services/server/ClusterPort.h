@@ -31,8 +31,9 @@ public:
     virtual void forEachRemoteListed(const std::function<bool(const proto::RoomInfo&)>& f) const = 0;
     // Players and rooms of the whole cluster, when known.
     virtual std::optional<proto::Counts> counts() const = 0;
-    // A user id was bound here; the cluster makes sure no other install holds it elsewhere.
-    virtual void bound(ConnId conn, const std::string& userId, const std::string& token) = 0;
+    // A user id said Hello here: is it free or bound to this token on every node? Answered
+    // through ServerCore::identityChecked (true as well when Redis cannot say).
+    virtual void checkIdentity(ConnId conn, const std::string& userId, const std::string& token) = 0;
 };
 
 }  // namespace rl::server

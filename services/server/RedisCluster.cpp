@@ -371,11 +371,12 @@ void RedisCluster::checkTicket(ConnId conn, const std::string& userId, const std
                       });
 }
 
-void RedisCluster::bound(ConnId conn, const std::string& userId, const std::string& token) {
-    if (!commands_.up()) return;  // alone meanwhile: the node's own bindings decide
+void RedisCluster::checkIdentity(ConnId conn, const std::string& userId, const std::string& token) {
+    // With Redis away the node's own bindings decide, as they do for a node alone.
     commands_.command({"EVAL", kBindScript, "1", keys::Identity(userId), DigestHex(token), std::to_string(kIdentityTtlMs)},
-                      [this, conn, userId](const redisReply* r) {
-                          if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 0) core_.identityTaken(conn, userId);
+                      [this, conn](const redisReply* r) {
+                          const bool taken = r && r->type == REDIS_REPLY_INTEGER && r->integer == 0;
+                          core_.identityChecked(conn, !taken);
                       });
 }
 

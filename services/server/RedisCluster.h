@@ -54,7 +54,7 @@ public:
     bool publishChat(const std::string& channel, const proto::ChatLine& line) override;
     void forEachRemoteListed(const std::function<bool(const proto::RoomInfo&)>& f) const override;
     std::optional<proto::Counts> counts() const override;
-    void bound(ConnId conn, const std::string& userId, const std::string& token) override;
+    void checkIdentity(ConnId conn, const std::string& userId, const std::string& token) override;
 
 private:
     struct RemoteNode {

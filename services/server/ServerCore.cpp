@@ -69,9 +69,15 @@ void ServerCore::malformed(Connection& c, const std::string& what) {
     if (!c.greeted || !c.malformed.take(now_)) cutOff(c, Cause::Malformed);
 }
 
-void ServerCore::onReceive(ConnId conn, proto::Channel, std::span<const std::uint8_t> bytes) {
+void ServerCore::onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) {
     Connection* c = connections_.find(conn);
     if (!c) return;
+    if (c->verifying) {
+        // An honest client says little before its Welcome (a redirected one: its join).
+        if (c->early.size() >= kMaxEarlyMessages) return cutOff(*c, Cause::Flooding);
+        c->early.emplace_back(channel, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        return;
+    }
     ++stats_.messagesReceived;
     proto::DecodeError error{};
     std::optional<proto::Message> m = proto::Decode(bytes, &error);
@@ -124,16 +130,43 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
              !Printable(m.region))
         cause = Cause::HelloExpected;
     else if (!identities_.isOnline(m.userId) && identities_.online() >= config_.maxCcu) cause = Cause::ServerFull;
-    else if (!identities_.claim(m.userId, m.token, now_)) cause = Cause::IdentityTaken;
     if (cause != Cause::None) return cutOff(c, cause);
 
     c.userId = m.userId;
+    log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
+    if (cluster_ && cluster_->reachable()) {
+        // Bound on another node to another install? Nothing it says counts, and nothing is bound
+        // here, until we know.
+        c.verifying = true;
+        c.pendingToken = m.token;
+        return cluster_->checkIdentity(c.id, c.userId, m.token);
+    }
+    admit(c, m.token);
+}
+
+void ServerCore::admit(Connection& c, const std::string& token) {
+    if (!identities_.claim(c.userId, token, now_)) return cutOff(c, Cause::IdentityTaken);
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
-    log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
     const proto::Counts counts = lobby_.counts();
     out_.send(c.id, proto::Welcome{c.userId, counts.playersOnline, counts.roomCount});
-    if (cluster_) cluster_->bound(c.id, c.userId, m.token);
+}
+
+void ServerCore::identityChecked(ConnId conn, bool free) {
+    Connection* c = connections_.find(conn);
+    if (!c || !c->verifying) return;
+    c->verifying = false;
+    const std::string token = std::move(c->pendingToken);
+    c->pendingToken.clear();
+    if (!free) return cutOff(*c, Cause::IdentityTaken);
+    admit(*c, token);
+    if (!connections_.find(conn)) return;
+    auto early = std::move(c->early);
+    c->early.clear();
+    for (const auto& [channel, bytes] : early) {
+        if (!connections_.find(conn)) return;  // cut off by one of them
+        onReceive(conn, channel, bytes);
+    }
 }
 
 void ServerCore::setCluster(ClusterPort* cluster) {
@@ -166,10 +199,7 @@ void ServerCore::joinWithTicket(ConnId conn, const std::string& name) {
     if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name);
 }
 
-void ServerCore::identityTaken(ConnId conn, const std::string& userId) {
-    Connection* c = connections_.find(conn);
-    if (c && c->greeted && c->userId == userId) cutOff(*c, Cause::IdentityTaken);
-}
+
 
 void ServerCore::dispatch(Connection& c, proto::Message& m) {
     std::visit(

@@ -35,6 +35,8 @@ public:
 
     void onConnect(ConnId conn, const std::string& address);
     void onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes);
+    // What a client may send before its Welcome while its identity is being checked.
+    static constexpr std::size_t kMaxEarlyMessages = 16;
     void onDisconnect(ConnId conn);
     void tick(double nowSeconds);
     // Says goodbye to every client and closes its connection.
@@ -53,7 +55,7 @@ public:
     void joinFailed(ConnId conn, proto::Cause cause, bool countGuess);
     void createClaimed(ConnId conn, const proto::CreateRoom& request, bool nameTaken);
     void joinWithTicket(ConnId conn, const std::string& name);
-    void identityTaken(ConnId conn, const std::string& userId);
+    void identityChecked(ConnId conn, bool free);
     void remoteListChanged() { lobby_.listChanged(); }
     const RoomDirectory& rooms() const { return rooms_; }
     Chat& chat() { return chat_; }
@@ -67,6 +69,8 @@ public:
 
 private:
     void hello(Connection& c, const proto::Hello& m);
+    // Binds the user id here and welcomes the client (or cuts it off when the id is taken).
+    void admit(Connection& c, const std::string& token);
     void dispatch(Connection& c, proto::Message& m);
     bool withinRate(Connection& c, proto::Kind kind);
     void malformed(Connection& c, const std::string& what);

@@ -204,10 +204,18 @@ TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
     // A room nobody holds is not found anywhere; the identity bound on node 2 is known on node 3.
     thief->send(proto::JoinRoom{"no-such-room"});
     EXPECT_EQ(thief->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+    thief->send(proto::ChatSubscribe{"WORLD", 0});
+    ASSERT_TRUE(thief->waitFor<proto::ChatSubscribed>());
+    // What an impostor says right behind its Hello is never heard under the stolen id.
     WireClient impostor(port(3));
     impostor.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "joiner", "another-install-token"});
+    impostor.send(proto::ChatSubscribe{"WORLD", 0});
+    impostor.send(proto::ChatPublish{"WORLD", "forged"});
     impostor.waitUntil([&] { return impostor.closed(); });
     EXPECT_EQ(impostor.closeCause(), Cause::IdentityTaken);
+    EXPECT_EQ(impostor.count<proto::Welcome>(), 0u);
+    PumpFor({&thief}, 0.3);
+    EXPECT_EQ(thief->count<proto::ChatMessage>(), 0u);
 }
 
 TEST_F(ClusterTest, ARoomNameHeldByOneNodeIsTakenOnAll) {
