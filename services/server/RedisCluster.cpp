@@ -128,24 +128,20 @@ RedisCluster::RedisCluster(ServerCore& core, ClusterConfig config, std::function
     : core_(core),
       config_(std::move(config)),
       log_(std::move(log)),
-      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
-                [this](bool up) { linkChanged("commands", up); }),
+      // The commands link needs nothing but to be up; service() reads that.
+      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl, {}),
       feed_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
-            [this](bool up) { linkChanged("feed", up); }) {
+            [this](bool up) { feedChanged(up); }) {
     core_.chat().forEachChannel([this](const std::string& name) { chat_[name]; });
 }
 
 bool RedisCluster::reachable() const { return commands_.up() && feed_.up() && subscribed_; }
 
-void RedisCluster::linkChanged(const char* which, bool up) {
-    if (!up) {
-        subscribed_ = false;
-        return;
-    }
-    if (std::string(which) == "feed") {
-        feed_.subscribe({"PSUBSCRIBE", keys::kChatFeedPattern}, [this](const redisReply* r) { onFeed(r); });
-        feed_.subscribe({"SUBSCRIBE", keys::kListsFeed}, [this](const redisReply* r) { onFeed(r); });
-    }
+void RedisCluster::feedChanged(bool up) {
+    subscribed_ = false;  // until Redis confirms the new subscriptions
+    if (!up) return;
+    feed_.subscribe({"PSUBSCRIBE", keys::kChatFeedPattern}, [this](const redisReply* r) { onFeed(r); });
+    feed_.subscribe({"SUBSCRIBE", keys::kListsFeed}, [this](const redisReply* r) { onFeed(r); });
 }
 
 void RedisCluster::service(double now) {

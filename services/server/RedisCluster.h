@@ -67,7 +67,7 @@ private:
         std::deque<std::pair<std::uint64_t, proto::ChatLine>> lines;
     };
 
-    void linkChanged(const char* which, bool up);
+    void feedChanged(bool up);
     void refresh();
     void publishRooms(bool all);
     void readNodes();

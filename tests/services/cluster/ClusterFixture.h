@@ -83,6 +83,10 @@ public:
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // SIGSTOP / SIGCONT: a Redis that hangs, its connections open.
+    void pause(bool paused) {
+        if (pid_ > 0) ::kill(pid_, paused ? SIGSTOP : SIGCONT);
+    }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     bool running() const { return pid_ > 0; }
 

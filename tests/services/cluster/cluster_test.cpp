@@ -359,6 +359,24 @@ TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
     }, 5));
 }
 
+TEST_F(ClusterTest, AHungRedisIsLeftAndRejoined) {
+    Player host(port(1), "host"), joiner(port(2), "joiner");
+    const std::vector<Player*> both{&host, &joiner};
+    redis_.pause(true);
+    PumpFor(both, 2.5);  // longer than a node waits for an answer
+    host->send(proto::CreateRoom{"hung-1", false, 2});
+    EXPECT_TRUE(host->waitFor<proto::RoomJoined>()) << "a node creates its rooms without Redis";
+    redis_.pause(false);
+    // Whole again: the room created meanwhile is found from the other node.
+    EXPECT_TRUE(PumpUntil(both, [&] {
+        if (joiner->count<proto::JoinRedirect>()) return true;
+        if (joiner->count<proto::JoinFailed>() == 0) joiner->send(proto::JoinRoom{"hung-1"});
+        else joiner->received.clear();
+        PumpFor(both, 0.1);
+        return false;
+    }, 5)) << nodes_[1]->log();
+}
+
 }  // namespace
 }  // namespace rl::server::test
 
