@@ -2,6 +2,7 @@
 //
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
+//   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
 //
 // Every subcommand exits 0 when all its checks passed, 1 when one failed, 2 for bad usage.
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include <cxxopts.hpp>
 
+#include "ChatCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
 #include "platform/core/Log.h"
@@ -34,9 +36,9 @@ int Usage(const std::string& problem, const cxxopts::Options& options) {
 
 int main(int argc, char** argv) {
     cxxopts::Options options("revline-bot", "A headless client of revline-server: probes of its rules and crowds for load.");
-    options.positional_help("probe|crowd");
+    options.positional_help("probe|crowd|chat");
     options.add_options()
-        ("command", "probe or crowd", cxxopts::value<std::string>())
+        ("command", "probe, crowd or chat", cxxopts::value<std::string>())
         ("server", "host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
          cxxopts::value<std::string>())
         ("scenario", "probe: rooms, order, acl, chat or abuse", cxxopts::value<std::string>())
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
         ("rooms", "crowd: rooms, two clients each", cxxopts::value<int>()->default_value("10"))
         ("hz", "crowd: rider-state messages per second per client", cxxopts::value<int>()->default_value("20"))
         ("seconds", "crowd: how long the crowd streams", cxxopts::value<double>()->default_value("10"))
+        ("channel", "chat: the channel, WORLD or a nation's label", cxxopts::value<std::string>()->default_value("WORLD"))
+        ("say", "chat: a message to publish once subscribed", cxxopts::value<std::string>()->default_value(""))
+        ("repeat", "chat: publish the message this many times back to back", cxxopts::value<int>()->default_value("1"))
+        ("listen", "chat: seconds to listen after saying it", cxxopts::value<double>()->default_value("3"))
+        ("name", "chat: the player name on the messages", cxxopts::value<std::string>()->default_value("Bot"))
+        ("nation", "chat: the nation index on the messages (chooses the flag)", cxxopts::value<int>()->default_value("0"))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -95,6 +103,20 @@ int main(int argc, char** argv) {
         else std::cout << report.ToText();
         if (!report.passed()) std::cerr << "revline-bot: crowd failed\n";
         return report.passed() ? 0 : 1;
+    }
+    if (command == "chat") {
+        rl::bot::ChatCommandOptions chat{*server,
+                                         args["channel"].as<std::string>(),
+                                         args["say"].as<std::string>(),
+                                         args["repeat"].as<int>(),
+                                         args["listen"].as<double>(),
+                                         args["name"].as<std::string>(),
+                                         args["nation"].as<int>(),
+                                         json};
+        if (chat.channel.empty() || chat.repeat < 1 || chat.repeat > 1000 || !(chat.listenSeconds >= 0) ||
+            chat.listenSeconds > 3600)
+            return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);
+        return rl::bot::RunChatCommand(chat);
     }
     // A "play" command (a bot that races) joins these once the online race exists.
     return Usage("unknown command " + command, options);

@@ -32,6 +32,8 @@
 namespace rl {
 namespace {
 
+constexpr double kMinFixedStep = 0.001;
+
 struct SimEntry {
     std::string summary;
     SimTool tool;
@@ -84,9 +86,10 @@ int RunApp(int argc, char** argv) {
     cxxopts::Options options("revline", "RevLine - motorbike drag racing");
     options.add_options()
         ("headless", "run the scene with no window, no GL and a silent audio device")
-        ("frames", "stop after this many frames (0 = run until closed)", cxxopts::value<int>()->default_value("0"))
+        ("frames", "stop after this many frames (0: a window runs until closed, a headless run stops after 600)",
+         cxxopts::value<int>()->default_value("0"))
         ("frame-time", "fixed frame length in seconds (headless runs default to 1/60)", cxxopts::value<double>())
-        ("fixed-step", "physics step length in seconds", cxxopts::value<double>()->default_value("0.02"))
+        ("fixed-step", "physics step length in seconds (0.001 to 1)", cxxopts::value<double>()->default_value("0.02"))
         ("seed", "seed of the random source", cxxopts::value<unsigned>())
         ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
          cxxopts::value<std::string>())
@@ -131,10 +134,17 @@ int RunApp(int argc, char** argv) {
         std::cerr << "revline: --frames must be 0 or more\n";
         return 2;
     }
-    if (!(fixedStep > 0.0 && fixedStep <= 1.0)) {
-        std::cerr << "revline: --fixed-step must be above 0 and at most 1 second\n";
+    // Below a millisecond a frame would owe thousands of physics steps.
+    if (!(fixedStep >= kMinFixedStep && fixedStep <= 1.0)) {
+        std::cerr << "revline: --fixed-step must be from 0.001 to 1 second\n";
         return 2;
     }
+    // The race options mean nothing to a run of the menus; saying so beats ignoring them.
+    for (const char* option : {"bike", "mission", "track", "daytime"})
+        if (args.count(option) && !args.count("race")) {
+            std::cerr << "revline: --" << option << " needs --race\n";
+            return 2;
+        }
     double frameTime = 1.0 / 60.0;
     if (args.count("frame-time")) {
         frameTime = args["frame-time"].as<double>();

@@ -1,9 +1,7 @@
 #include "app/LocalRace.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
@@ -11,6 +9,8 @@
 #include "frontend/CanvasManager.h"
 #include "physics/XeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PrintableText.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -24,6 +24,8 @@
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
 #include "race/MissionListSO.h"
+#include "online/NetworkGameController.h"
+#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {
@@ -108,19 +110,19 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
     }
     if (text.rfind("script:", 0) == 0) {
         const std::string file = text.substr(7);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "cannot read the driver script '" + file + "'";
+        // Named by a person: a folder, a device or a huge file is refused, never read.
+        std::string body;
+        if (!ReadTextFile(file, kMaxScriptBytes, body, error)) {
+            error = "cannot read the driver script '" + Printable(file, 1024) + "': " + error;
             return std::nullopt;
         }
-        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto events = ParseDrivetrainScript(body, file, error);
+        auto events = ParseDrivetrainScript(body, Printable(file, 1024), error);
         if (!events) return std::nullopt;
         plan.kind = RaceDriverPlan::Kind::Script;
         plan.script = std::move(*events);
         return plan;
     }
-    error = "unknown driver '" + text + "' (builtin:good, builtin:idle, builtin:false-start, builtin:mouse, script:<file>)";
+    error = "unknown driver '" + Printable(text) + "' (builtin:good, builtin:idle, builtin:false-start, builtin:mouse, script:<file>)";
     return std::nullopt;
 }
 
@@ -213,9 +215,21 @@ void RaceDriver::Shift(bool up) {
     if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.Invoke();
 }
 
+std::optional<RaceDriver::Ridden> RaceDriver::Rider() {
+    Ridden r;
+    if (PlayerController* p = PlayerController::Instance) {
+        r = {p->Out_XeController(), p->playerState, p->DebaSignal, p->isFalldown, p->isDebaFailed, p->timer};
+    } else if (NetworkPlayerController* n = NetworkPlayerController::MineInstance()) {
+        r = {n->Out_XeController(), n->playerState, n->DebaSignal, n->isFalldown, n->isDebaFailed, n->timer};
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
+
 void RaceDriver::Watch() {
     const double now = scene().time().time;
-    if (PlayerController* player = PlayerController::Instance) {
+    if (const auto player = Rider()) {
         if (player->DebaSignal && !signalTime) signalTime = now - player->timer;
         if (player->isFalldown && !playerWasDown_) ++playerFalls;
         playerWasDown_ = player->isFalldown;
@@ -238,9 +252,45 @@ void RaceDriver::Rearm() {
     playerWasDown_ = aiWasDown_ = false;
     falseStartMade_ = sentBack_ = false;
     launchAt_ = -1.0;
+    buttonPressed_ = false;
+}
+
+void RaceDriver::UpdateOnline(NetworkGameController& race) {
+    // A race set up again (the next round in the room) starts without its countdown.
+    if (fightPressed && !race.countdownStarted()) Rearm();
+    Watch();
+    if (!fightPressed) {
+        GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+        if (screen && screen->isPlaying && !buttonPressed_) {
+            for (GameObject* object : {screen->GetReadyButton, screen->FightButton}) {
+                Button* button = object && object->activeInHierarchy() ? object->GetComponent<Button>() : nullptr;
+                if (!button) continue;
+                button->onClick.Invoke();
+                buttonPressed_ = true;
+            }
+        }
+        // The clutch is held on the line while the other side gets ready.
+        Press("clutch", true);
+        if (!race.countdownStarted()) return;
+        fightPressed = true;
+        fightTime_ = scene().time().time;
+    }
+    const float sinceFight = float(scene().time().time - fightTime_);
+    switch (plan.kind) {
+        case RaceDriverPlan::Kind::Idle: break;
+        case RaceDriverPlan::Kind::Good: RideGood(sinceFight); break;
+        case RaceDriverPlan::Kind::FalseStart: RideFalseStart(sinceFight); break;
+        case RaceDriverPlan::Kind::Script: RideScript(sinceFight); break;
+        case RaceDriverPlan::Kind::Mouse: RideMouse(sinceFight); break;
+    }
 }
 
 void RaceDriver::Update() {
+    if (NetworkGameController* race = NetworkGameController::Instance;
+        race && race->gameControllerState != GameControllerState::OutGameplay && NetworkPlayerController::MineInstance()) {
+        UpdateOnline(*race);
+        return;
+    }
     GameController* game = GameController::Instance;
     GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
     // Once the fight button is pressed the race leaves ReadyToPlay for good; seeing it (or a
@@ -273,9 +323,9 @@ void RaceDriver::Update() {
 }
 
 void RaceDriver::RideGood(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
-    if (!player || !player->Out_XeController()) return;
-    XeController& xe = *player->Out_XeController();
+    const auto player = Rider();
+    if (!player || !player->xe) return;
+    XeController& xe = *player->xe;
     const double now = scene().time().time;
     if (player->playerState == PlayerState::Done) {
         Press("clutch", false);
@@ -317,7 +367,7 @@ void RaceDriver::RideGood(float sinceFight) {
 }
 
 void RaceDriver::RideFalseStart(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
+    const auto player = Rider();
     if (!player) return;
     if (!falseStartMade_) {
         if (sinceFight < 0.5f) {
@@ -350,9 +400,9 @@ constexpr float kMouseBackOnGas = 0.45f; // from letting go to holding the gas a
 }  // namespace
 
 void RaceDriver::RideMouse(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
-    if (!player || !player->Out_XeController()) return;
-    XeController& xe = *player->Out_XeController();
+    const auto player = Rider();
+    if (!player || !player->xe) return;
+    XeController& xe = *player->xe;
     const double now = scene().time().time;
     Slide(1.f);  // the pointer on the gas handle: no pull
     const GameController* game = GameController::Instance;
@@ -416,6 +466,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     const float frame = 1.f / 60.f;
     const double limit = 30.0 + run.maxRaceSeconds;  // set-up and countdown, then the race
     double finishedAt = -1.0;
+    if (run.loopStarts) run.loopStarts(scene);
     while (scene.time().time < limit) {
         scene.Tick(frame);
         if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
@@ -423,6 +474,7 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
         if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
         if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
     }
+    if (run.loopEnded) run.loopEnded(scene);
     out.ok = true;
     out.simulatedSeconds = scene.time().time;
     out.playerFalls = driver.playerFalls;

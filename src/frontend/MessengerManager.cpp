@@ -1,6 +1,8 @@
 #include "frontend/MessengerManager.h"
 
+#include "economy/SaveLoadSystem.h"
 #include "frontend/UI_FXsound.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
@@ -22,6 +24,31 @@ void PlayKind(MessengerType kind) {
 }
 
 }  // namespace
+
+void MessengerManager::Start() {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (!saves) return;
+    saveFailedListener_ = saves->Event_OnSaveFailed.AddListener([this] { TellSaveFailure(); });
+    listening_ = true;
+    if (saves->failedSaveCount() > 0) TellSaveFailure();
+}
+
+void MessengerManager::OnDestroy() {
+    if (listening_ && SaveLoadSystem::Instance) SaveLoadSystem::Instance->Event_OnSaveFailed.RemoveListener(saveFailedListener_);
+    listening_ = false;
+}
+
+std::string MessengerManager::SaveFailedMessage(const std::string& reason) {
+    return "Your progress could not be saved (" + Printable(reason, 160) +
+           "). It is kept while the game runs; free some disk space or check the game's data folder.";
+}
+
+void MessengerManager::TellSaveFailure() {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (saveFailureTold_ || !saves) return;
+    saveFailureTold_ = true;
+    Open_SingleOk_UImessenger(MessengerType::Error, kSaveFailedHeader, SaveFailedMessage(saves->lastSaveError()));
+}
 
 void MessengerManager::Rewire(Button* button, std::vector<Action> listeners) {
     if (!button) return;

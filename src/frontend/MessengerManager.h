@@ -48,6 +48,13 @@ public:
     void Open_TopLite_UImessenger(MessengerType messengerType, const std::string& messengerText);
     void Disable_All_UImessenger();
 
+    // A save that could not be written is told to the player once a run: whether it failed
+    // before the menus were up or later.
+    void Start() override;
+    void OnDestroy() override;
+    static constexpr const char* kSaveFailedHeader = "ERROR!";
+    static std::string SaveFailedMessage(const std::string& reason);
+
     template <class V>
     void Fields(V& v) {
         v("SingleLabelMessengerPannel", SingleLabelMessengerPannel);
@@ -74,7 +81,11 @@ private:
         std::vector<Event<>::Id> ids;
     };
     void Rewire(Button* button, std::vector<Action> listeners);
+    void TellSaveFailure();
     std::vector<Wiring> wirings_;
+    bool saveFailureTold_ = false;
+    Event<>::Id saveFailedListener_{};
+    bool listening_ = false;
 };
 
 }  // namespace rl

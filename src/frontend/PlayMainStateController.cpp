@@ -6,6 +6,9 @@
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/PlayMissionCanvasController.h"
 #include "frontend/UI_FXsound.h"
+#include "online/FriendRoomCanvasController.h"
+#include "online/OnlineRoomCanvasController.h"
+#include "online/RoomServiceConnector.h"
 #include "presentation/GraphicSettingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -66,7 +69,8 @@ void PlayMainStateController::OpenState() {
     ReloadShowroomRider();
     if (rotateCameraGroupController) rotateCameraGroupController->SetToOriginalRotate();
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->TurnOnThemeMusic(ThemeMusicTurnOnDelayTime);
-    // Leaving the room service's master server belongs here once online play is in the game.
+    // Every visit to a room screen starts with a new connection.
+    if (RoomServiceConnector* connector = RoomServiceConnector::Instance) connector->DisconnectToServer();
 }
 
 void PlayMainStateController::LightTheShowroom() {
@@ -105,11 +109,18 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
             if (auto* missions = canvas ? canvas->GetComponentInChildren<PlayMissionCanvasController>() : nullptr)
                 missions->RefreshUI();
             break;
+        case PlayCanvasShowing::onlineRoom:
+            if (auto* rooms = canvas ? canvas->GetComponentInChildren<OnlineRoomCanvasController>() : nullptr) rooms->RefreshUI();
+            break;
+        case PlayCanvasShowing::friendRoom:
+            if (auto* friends = canvas ? canvas->GetComponentInChildren<FriendRoomCanvasController>() : nullptr)
+                friends->RefreshUI();
+            break;
         case PlayCanvasShowing::GraphicSetting:
             // The screen shows the record in force, whatever was toggled and not applied.
             if (GraphicSettingManager* graphics = GraphicSettingManager::Instance) graphics->SetUItoCurrentSetting();
             break;
-        default: break;  // the room screens refresh themselves when they come
+        default: break;
     }
     if (CanvasManager* manager = CanvasManager::Instance) manager->isCanChangeMainState = AllowsMainStateChange(showing);
 }

@@ -18,6 +18,10 @@ int Difference(glm::u8vec4 a, glm::u8vec4 b) {
 }
 
 TEST(RenderRace, ARaceFrameShowsTheTrackAndThePlayersBike) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (std::getenv("REVLINE_REQUIRE_DISPLAY")) FAIL() << "no display";
+        GTEST_SKIP() << "no display to render on; run under xvfb-run";
+    }
     test::TempFolder folder;
     const std::string shot = (folder.path() / "race.png").string();
     auto [code, out] = test::RunRevline("--screenshot '" + shot + "' --frames 60 --width 640 --height 360 --race --bike 0 " +

@@ -228,8 +228,9 @@ TEST_F(UiScriptOnDemo, FailuresExitThreeNamingLineAndWhatWasVisible) {
     for (const auto& c : cases) {
         EXPECT_EQ(Play(c.script), 3) << c.script;
         EXPECT_EQ(player_->message().rfind(c.says, 0), 0u) << player_->message();
-        if (c.says.find("state") == std::string::npos)
+        if (c.says.find("state") == std::string::npos) {
             EXPECT_NE(player_->message().find("visible: \"RevLine UI kit\""), std::string::npos) << player_->message();
+        }
     }
     // A missing target is waited for (screens open after delays) before it counts as missing.
     Play("expect-text \"Garage full\"");

@@ -168,7 +168,9 @@ TEST(MainStates, TransitionTable) {
         for (auto& [s, entry] : m.entries) {
             const bool live = c.entered && s == c.to;
             EXPECT_EQ(entry->entries, live ? 1 : 0) << "controller of state " << int(s);
-            if (c.entered) EXPECT_EQ(entry->gameObject().activeSelf(), live) << "panel of state " << int(s);
+            if (c.entered) {
+                EXPECT_EQ(entry->gameObject().activeSelf(), live) << "panel of state " << int(s);
+            }
         }
         EXPECT_EQ(m.theme->isPlaying(), !c.entered);
     }

@@ -89,7 +89,9 @@ TEST_F(MenuRaceFlow, RestartDrawsANewBattleAndDaytimeButKeepsAWheelieMission) {
             missions.insert({match->missionItem.distanceIndex, int(match->missionItem.aiLevel())});
             daytimes.insert(match->GetDaytimeValue());
             EXPECT_EQ(match->missionItem.missionType, c.battle ? MissionType::BattleRace : MissionType::RacePointRequest);
-            if (!c.battle) EXPECT_EQ(match->missionItem.racePointTarget(), target);
+            if (!c.battle) {
+                EXPECT_EQ(match->missionItem.racePointTarget(), target);
+            }
         }
         EXPECT_GT(daytimes.size(), 1u);
         if (c.battle) {

@@ -315,5 +315,25 @@ TEST_F(PlayMenu, AnUnreadableSaveIsToldOnStart) {
     EXPECT_EQ(TextAt(std::string(kTop) + "Money Pill/Money Text"), "10,000");  // a new profile meanwhile
 }
 
+// The player hears once that progress is not being kept, not once per failed file.
+TEST_F(PlayMenu, SavesThatCannotBeWrittenAreToldOnce) {
+    SetDataFolderOverride(data_.Write("a file, not a folder", "x"));
+    Open();
+    ASSERT_GT(saves().failedSaveCount(), 1);
+    EXPECT_TRUE(boxes().SingleOkMessengerPannel->activeSelf());
+    EXPECT_EQ(boxes().SingleOkMessengerHeaderLabel->text, MessengerManager::kSaveFailedHeader);
+    const std::string text = boxes().SingleOkMessengerText->text;
+    EXPECT_EQ(text.rfind("Your progress could not be saved (", 0), 0u) << text;
+    EXPECT_NE(text.find(saves().lastSaveError().substr(0, 20)), std::string::npos) << text;
+
+    Click(boxes().SingleOKMessengerOKbutton);
+    EXPECT_FALSE(boxes().SingleOkMessengerPannel->activeSelf());
+    const int failed = saves().failedSaveCount();
+    saves().AddMoney(5);  // fails again, quietly now
+    Run(0.1f);
+    EXPECT_GT(saves().failedSaveCount(), failed);
+    EXPECT_FALSE(boxes().SingleOkMessengerPannel->activeSelf());
+}
+
 }  // namespace
 }  // namespace rl::test

@@ -121,7 +121,9 @@ TEST_F(RacerCustom, PreviousOnTheFirstPieceChangesNothingSavesNothingAndIsSilent
     ASSERT_EQ(Play(script), 0);
     for (const char* row : kRows) EXPECT_EQ(TextAt(Label(row)), "1") << row;
     EXPECT_FALSE(std::filesystem::exists(SavePath(kRiderSaveName)));
-    if (itemSound) EXPECT_FALSE(itemSound->isPlaying());
+    if (itemSound) {
+        EXPECT_FALSE(itemSound->isPlaying());
+    }
     // Written back by hand, then one more refused press: the file stays byte for byte.
     saves().Save_RacerSkinInformation();
     EXPECT_EQ(RiderFileBytes(), before);
@@ -129,7 +131,9 @@ TEST_F(RacerCustom, PreviousOnTheFirstPieceChangesNothingSavesNothingAndIsSilent
     EXPECT_EQ(RiderFileBytes(), before);
     // An accepted press does play the item sound.
     ASSERT_EQ(Play("tap-path " + Button("Shoes", true) + "\n"), 0);
-    if (itemSound) EXPECT_TRUE(itemSound->isPlaying());
+    if (itemSound) {
+        EXPECT_TRUE(itemSound->isPlaying());
+    }
 }
 
 TEST_F(RacerCustom, EverySlotStopsAtItsLastAndFirstPiece) {

@@ -77,6 +77,17 @@ TEST_F(Lifecycle, FixedStepsFollowGameTime) {
     EXPECT_NEAR(scene.time().time, 1.0, 1e-6);
 }
 
+TEST_F(Lifecycle, AFrameRunsNoMoreFixedStepsThanItsBoundAndDropsTheRest) {
+    MakeProbe("a");
+    scene.setFixedDeltaTime(1e-6f);  // a quarter of a million steps would be owed by this frame
+    scene.Tick(0.25f);
+    scene.Tick(0.f);  // the dropped time is not owed to the next frame either
+    int fixed = 0;
+    for (const auto& e : Of("a")) fixed += e == "FixedUpdate";
+    EXPECT_EQ(fixed, scene.time().maximumFixedStepsPerFrame);
+    EXPECT_NEAR(scene.time().fixedTime, scene.time().time, 1e-9);
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
     Probe& spawner = MakeProbe("spawner");
     spawner.onUpdate = [this](Probe& self) {
@@ -146,6 +157,35 @@ TEST_F(Lifecycle, InactiveObjectsWaitForAwakeAndGetNoUpdates) {
     journal.clear();
     scene.RunFrames(3, 0.02f);
     EXPECT_TRUE(journal.empty());
+}
+
+// Waking and sleeping objects from inside a frame's updates: a started component switched on
+// by an earlier one gets that frame's Update when it comes after it, and one switched off
+// later in the list gets none, whether the change comes first in a frame or after others.
+TEST_F(Lifecycle, ObjectsSwitchedOnOrOffByAnUpdateFollowInTheSameFrame) {
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "after quiet frames" : "right after a change");
+        Scene fresh;
+        journal.clear();
+        auto make = [&](const std::string& name) -> Probe& {
+            return fresh.CreateGameObject(name).AddComponent<Probe>(journal);
+        };
+        Probe& waker = make("waker");
+        Probe& sleeper = make("sleeper");
+        Probe& dozer = make("dozer");
+        fresh.Tick(0.02f);  // all started
+        sleeper.gameObject().SetActive(false);
+        if (settled) fresh.RunFrames(3, 0.02f);
+        waker.onUpdate = [&](Probe&) {
+            sleeper.gameObject().SetActive(true);
+            dozer.gameObject().SetActive(false);
+            waker.onUpdate = nullptr;
+        };
+        journal.clear();
+        fresh.Tick(0.f);  // no fixed step: Update and LateUpdate only
+        EXPECT_EQ(journal, (Journal{"waker.Update", "sleeper.OnEnable", "dozer.OnDisable", "sleeper.Update",
+                                    "waker.LateUpdate", "sleeper.LateUpdate"}));
+    }
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesButStartWaits) {

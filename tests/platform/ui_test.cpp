@@ -248,6 +248,30 @@ TEST(UiRichText, TagsNestAndAnythingElseShowsAsTyped) {
     EXPECT_EQ(PlainText("Sell price: <b>1,200 coin</b> \n Are you sure?"), "Sell price: 1,200 coin \n Are you sure?");
 }
 
+TEST(UiRichText, EscapedTextShowsExactlyAsTyped) {
+    const char* typed[] = {
+        "<size=200><color=#ff0000>SYSTEM</color>",
+        "</noparse><b>out</b>",
+        "<NoParse>x</NOPARSE><i>y",
+        "back\\nslash and <b",
+        "",
+        "plain",
+    };
+    for (const char* t : typed) {
+        const std::vector<TextRun> runs = ParseRichText("<b>" + EscapeRichText(t) + "</b>", TextStyle{});
+        std::string shown;
+        for (const TextRun& r : runs) {
+            EXPECT_TRUE(r.style.bold) << t;
+            EXPECT_EQ(r.style.size, 24.f) << t;
+            EXPECT_EQ(r.style.color, Vec4(1.f)) << t;
+            shown += EncodeUtf8(r.text);
+        }
+        EXPECT_EQ(shown, t);
+    }
+    // An unclosed literal part runs to the end.
+    EXPECT_EQ(Describe(ParseRichText("a<noparse><b>x", TextStyle{})), "{}a<b>x");
+}
+
 // --- text measures ------------------------------------------------------------------
 
 TEST_F(UiTest, PreferredSizesGrowWithTheText) {

@@ -99,6 +99,25 @@ TEST_F(RaceScreenTest, AnAutomaticBikeHasNoClutchOrGearButtons) {
         EXPECT_TRUE(Object(std::string(kControls) + name).activeInHierarchy()) << name;
 }
 
+TEST_F(RaceScreenTest, TheFightCaptionAsksForAClutchOnlyWhereThereIsOne) {
+    const struct {
+        int bike;
+        bool clutch;
+    } cases[] = {{0, true}, {1, false}};  // a manual street bike, the automatic scooter
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bike);
+        Fresh();
+        LocalRaceSetup setup;
+        setup.bike = c.bike;
+        Prepare(setup);
+        ASSERT_NE(screen()->FightButton, nullptr);
+        const Text* caption = screen()->FightButton->GetComponentInChildren<Text>(true);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text.find("clutch") != std::string::npos, c.clutch) << caption->text;
+        EXPECT_NE(caption->text.find("FIGHT"), std::string::npos) << caption->text;
+    }
+}
+
 TEST_F(RaceScreenTest, HomeLeavesTheRaceScreen) {
     RaceScreenLeft left;
     EXPECT_FALSE(left());  // not open yet

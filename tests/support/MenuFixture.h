@@ -101,7 +101,9 @@ protected:
     // as code would.
     void Click(Button* b) {
         ASSERT_NE(b, nullptr);
-        if (b->gameObject().activeInHierarchy()) ASSERT_TRUE(Reaches(b->gameObject())) << b->gameObject().name() << " lies under something else";
+        if (b->gameObject().activeInHierarchy()) {
+            ASSERT_TRUE(Reaches(b->gameObject())) << b->gameObject().name() << " lies under something else";
+        }
         b->onClick.Invoke();
         scene_->Tick(kMenuFrame);
     }

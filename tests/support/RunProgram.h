@@ -7,9 +7,10 @@
 
 namespace rl::test {
 
-// Exit code and combined stdout/stderr of `revline <args>` (args are passed to the shell).
-inline std::pair<int, std::string> RunRevline(const std::string& args) {
-    const std::string command = std::string(REVLINE_BINARY) + " " + args + " 2>&1";
+// Exit code and combined stdout/stderr of `revline <args>` (args are passed to the shell),
+// started through `launcher` when one is given (e.g. "env -u DISPLAY").
+inline std::pair<int, std::string> RunRevline(const std::string& args, const std::string& launcher = "") {
+    const std::string command = (launcher.empty() ? "" : launcher + " ") + REVLINE_BINARY + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot start " + command};
     std::string out;

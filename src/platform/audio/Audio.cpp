@@ -353,7 +353,7 @@ float AudioSystem::RouteGain(const std::shared_ptr<AudioMixer>& mixer, std::stri
 
 void AudioSystem::EndFrame() {
     frameCpuMs_ = 0.0;
-    const ScopedCpuTime cpu(frameCpuMs_);
+    const ScopedCpuTime cpu(frameCpuMs_, scene_.profiling());
     const float dt = scene_.time().unscaledDeltaTime;
     if (scene_.presentationCulled()) {
         // Nothing is mixed; the play clocks still run for the code that waits on them.

@@ -37,6 +37,7 @@ void Scene::RegisterComponent(Component& c) {
     fixedUpdates_.push_back(&c);
     updates_.push_back(&c);
     lateUpdates_.push_back(&c);
+    ++liveVersion_;
     if (deferAwake_ > 0) {
         deferredAwake_.push_back(&c);
     } else {
@@ -56,6 +57,7 @@ void Scene::RefreshComponent(Component& c) {
     const bool shouldLive = o.activeInHierarchy_ && c.enabled_ && !o.destroyPending_;
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        ++liveVersion_;
         c.OnEnable();
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
@@ -63,6 +65,7 @@ void Scene::RefreshComponent(Component& c) {
         }
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
+        ++liveVersion_;
         c.OnDisable();
     }
 }
@@ -109,18 +112,49 @@ void Scene::RunPendingStarts() {
 // --- the frame loop ----------------------------------------------------------
 
 template <class Call>
-void Scene::RunFrameHook(std::vector<Component*>& list, unsigned char hook, Call call) {
-    // An index walk: components made by a hook join the end of the list (and wait for Start).
+void Scene::RunFrameHook(std::vector<Component*>& list, LiveIndex& live, unsigned char hook, Call call) {
+    if (live.builtAt != liveVersion_) {
+        live.at.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Component* c = list[i];
+            if ((c->frameHooks_ & hook) && c->live_ && !c->destroyed_) live.at.push_back(std::uint32_t(i));
+        }
+        live.builtAt = liveVersion_;
+    }
+    // Only the live members are visited while nothing turns on or off. Once something does
+    // (a hook activating an object, making or destroying one), the walk goes on over the whole
+    // list from there, as an index walk: components made by a hook join the end of the list
+    // (and wait for Start).
+    const std::uint64_t version = liveVersion_;
     bool dropped = false;
-    for (size_t i = 0; i < list.size(); ++i) {
+    size_t next = list.size();
+    for (size_t k = 0; k < live.at.size(); ++k) {
+        const size_t i = live.at[k];
         Component* c = list[i];
         if (!(c->frameHooks_ & hook)) {
             dropped = true;
         } else if (c->live_ && c->started_ && !c->destroyed_) {
             call(*c);
         }
+        if (liveVersion_ != version) {
+            next = i + 1;
+            break;
+        }
     }
-    if (dropped) std::erase_if(list, [hook](const Component* c) { return !(c->frameHooks_ & hook); });
+    if (liveVersion_ != version) {
+        for (size_t i = next; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!(c->frameHooks_ & hook)) {
+                dropped = true;
+            } else if (c->live_ && c->started_ && !c->destroyed_) {
+                call(*c);
+            }
+        }
+    }
+    if (dropped) {
+        std::erase_if(list, [hook](const Component* c) { return !(c->frameHooks_ & hook); });
+        ++liveVersion_;
+    }
 }
 
 void Scene::Tick(float frameSeconds) {
@@ -137,21 +171,25 @@ void Scene::Tick(float frameSeconds) {
     RunPendingStarts();
 
     const float step = time_.fixedDeltaTime;
-    while (time_.fixedTime + step <= time_.time + 1e-7) {
+    for (int steps = 0; time_.fixedTime + step <= time_.time + 1e-7; ++steps) {
+        if (steps == time_.maximumFixedStepsPerFrame) {
+            time_.fixedTime = time_.time;
+            break;
+        }
         time_.fixedTime += step;
         time_.inFixedTimeStep = true;
         time_.deltaTime = step;
         RunPendingStarts();
-        RunFrameHook(fixedUpdates_, Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
+        RunFrameHook(fixedUpdates_, liveFixed_, Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(step);
         time_.inFixedTimeStep = false;
     }
     time_.deltaTime = dt;
 
     RunPendingStarts();
-    RunFrameHook(updates_, Component::kUpdateHook, [](Component& c) { c.Update(); });
+    RunFrameHook(updates_, liveUpdates_, Component::kUpdateHook, [](Component& c) { c.Update(); });
     routines_->Tick();
-    RunFrameHook(lateUpdates_, Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
+    RunFrameHook(lateUpdates_, liveLate_, Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
     FlushDestroyed();
 }
@@ -201,6 +239,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.live_) {
         c.live_ = false;
+        ++liveVersion_;
         c.OnDisable();
     }
     c.destroyed_ = true;
@@ -234,6 +273,7 @@ void Scene::DestroyNow(GameObject& root) {
             Component* c = o->components_[i].get();
             if (c->live_) {
                 c->live_ = false;
+                ++liveVersion_;
                 c->OnDisable();
             }
         }
@@ -258,6 +298,7 @@ void Scene::CompactComponents() {
     auto gone = [](const Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
     for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_}) std::erase_if(*list, gone);
+    ++liveVersion_;
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     deferredAwake_.erase(std::remove_if(deferredAwake_.begin(), deferredAwake_.end(), gone), deferredAwake_.end());
     componentsDirty_ = false;

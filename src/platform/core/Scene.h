@@ -61,6 +61,9 @@ public:
     // rider rigs, bike visuals, particles) skips its per-frame work.
     bool presentationCulled() const { return presentationCulled_; }
     void setPresentationCulled(bool culled) { presentationCulled_ = culled; }
+    // Someone reads the frame profile: the systems time their parts of each frame.
+    bool profiling() const { return profiling_; }
+    void setProfiling(bool on) { profiling_ = on; }
 
     // The frame loop.
     void Tick(float frameSeconds);
@@ -103,6 +106,7 @@ private:
     friend class GameObject;
     friend class Component;
     bool presentationCulled_ = false;
+    bool profiling_ = false;
 
     void RegisterComponent(Component& c);
     void RefreshComponent(Component& c);
@@ -126,8 +130,17 @@ private:
     // once its hook turns out to be the do-nothing default, so that the frame loops walk the
     // few with work instead of every component in the scene.
     std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    // Per hook list, where its live members are; rebuilt after any component turns on or off,
+    // is made or goes. Most of a scene sleeps (closed screens, the other state's showroom), and
+    // walking all of it every frame was most of a headless frame's own cost.
+    struct LiveIndex {
+        std::vector<std::uint32_t> at;
+        std::uint64_t builtAt = ~std::uint64_t(0);
+    };
+    LiveIndex liveFixed_, liveUpdates_, liveLate_;
+    std::uint64_t liveVersion_ = 0;
     template <class Call>
-    void RunFrameHook(std::vector<Component*>& list, unsigned char hook, Call call);
+    void RunFrameHook(std::vector<Component*>& list, LiveIndex& live, unsigned char hook, Call call);
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -495,15 +495,17 @@ void Renderer::Detach() {
     window_ = nullptr;
 }
 
+double Renderer::CpuNow() const { return world_.scene().profiling() ? ThreadCpuMilliseconds() : 0.0; }
+
 glm::ivec2 Renderer::frameSize() const { return gpu_ ? gpu_->size : glm::ivec2(0); }
 
 void Renderer::Render() {
     if (!gpu_ || !window_) return;
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuMilliseconds();
+    const double cpuStart = CpuNow();
     stats_ = {};
     RenderFrame();
-    stats_.submitCpuMs = ThreadCpuMilliseconds() - cpuStart;
+    stats_.submitCpuMs = CpuNow() - cpuStart;
     stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
@@ -517,7 +519,7 @@ void Renderer::RenderFrame() {
     stats_.msaaSamples = g.samples;
 
     {
-        const ScopedCpuTime own(stats_.ownCpuMs);
+        const ScopedCpuTime own(stats_.ownCpuMs, world_.scene().profiling());
         g.batcher.Update(world_.meshRenderers());
     }
     g.streamsUsed = 0;
@@ -689,7 +691,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
 
     const int mapSize = std::clamp(world_.quality().shadowMapSize, 256, 8192);
     g.EnsureShadowMap(mapSize);
-    double ownStart = ThreadCpuMilliseconds();
+    double ownStart = CpuNow();
     const float reach = std::max(std::min(world_.settings().shadowDistance, camera.farClipPlane), 1.f);
     const auto corners = ViewSliceCorners(camera.transform().position(), camera.transform().rotation(),
                                           camera.fieldOfView, aspect, camera.nearClipPlane, reach);
@@ -723,7 +725,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
             : FitDirectionalShadowToPoints(g.shadowPoints, sun->transform().rotation(), mapSize, kShadowCasterReach,
                                            kShadowSizeStep);
     const Frustum lightFrustum = Frustum::FromViewProjection(fit.viewProjection);
-    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    stats_.ownCpuMs += CpuNow() - ownStart;
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo.id());
     glViewport(0, 0, mapSize, mapSize);
@@ -740,7 +742,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
 
     g.shadow.Use();
     SetMat4(g.shadowLightViewProjection, fit.viewProjection);
-    ownStart = ThreadCpuMilliseconds();
+    ownStart = CpuNow();
     Cull cull;
     cull.frustum = &lightFrustum;
     cull.castersOnly = true;
@@ -761,7 +763,7 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
     };
     casters(g.batcher.staticBatches(), g.staticGpu);
     casters(g.batcher.dynamicBatches(), g.dynamicGpu);
-    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    stats_.ownCpuMs += CpuNow() - ownStart;
     if (!g.spans.empty()) {
         const GLuint stream = UploadStream(g.streams, g.streamsUsed, g.streamIndices);
         for (const DrawSpan& span : g.spans) DrawSpanOf(span, stream, stats_);
@@ -820,7 +822,7 @@ void Renderer::DrawSky(Camera& camera, const Mat4& viewProjection) {
 
 void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) {
     Gpu& g = *gpu_;
-    double ownStart = ThreadCpuMilliseconds();
+    double ownStart = CpuNow();
     const Frustum frustum = Frustum::FromViewProjection(viewProjection);
     const Vec3 eye = camera.transform().position();
 
@@ -858,7 +860,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
               [](const Gpu::Opaque& a, const Gpu::Opaque& b) { return a.distance < b.distance; });
     std::sort(g.seeThroughList.begin(), g.seeThroughList.end(),
               [](const Gpu::SeeThrough& a, const Gpu::SeeThrough& b) { return a.distance > b.distance; });
-    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    stats_.ownCpuMs += CpuNow() - ownStart;
 
     const RenderSettings& settings = world_.settings();
     const SunLight sun = SunOf(world_);
@@ -889,7 +891,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
 
     // The whole pass's indices go up in one stream: opaque batches near to far, then the
     // see-through meshes one by one far to near.
-    ownStart = ThreadCpuMilliseconds();
+    ownStart = CpuNow();
     Cull cull;
     cull.frustum = &frustum;
     cull.fromEye = true;
@@ -909,7 +911,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
         AppendVisible(*item.batch, item.member, item.member + 1, cull, g.streamIndices, stats_.meshesDrawn, unused);
         EndSpan(g.spans, item.batch, item.gpu, first, g.streamIndices.size());
     }
-    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    stats_.ownCpuMs += CpuNow() - ownStart;
     const GLuint stream = g.spans.empty() ? 0 : UploadStream(g.streams, g.streamsUsed, g.streamIndices);
 
     glEnable(GL_DEPTH_TEST);
@@ -954,7 +956,7 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     const Vec3 lighting =
         SrgbToLinear(settings.ambientColor) * std::max(settings.ambientIntensity, 0.f) + sun.color * 0.5f;
 
-    const double ownStart = ThreadCpuMilliseconds();
+    const double ownStart = CpuNow();
     std::vector<Gpu::SortedParticle>& all = g.particleSort;
     all.clear();
     for (ParticleSystem* ps : world_.particleSystems()) {
@@ -975,7 +977,7 @@ void Renderer::DrawParticles(Camera& camera, const Mat4& viewProjection) {
     std::vector<Gpu::ParticleInstance>& instances = g.particleData;
     instances.clear();
     for (const Gpu::SortedParticle& s : all) instances.push_back(s.instance);
-    stats_.ownCpuMs += ThreadCpuMilliseconds() - ownStart;
+    stats_.ownCpuMs += CpuNow() - ownStart;
 
     glBindBuffer(GL_ARRAY_BUFFER, g.particleInstances.id());
     const size_t bytes = instances.size() * sizeof(Gpu::ParticleInstance);

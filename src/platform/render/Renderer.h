@@ -83,6 +83,8 @@ public:
     bool SaveScreenshot(const std::string& path) const;
 
 private:
+    // This thread's CPU time while the scene is profiled; 0 (and no clock asked) otherwise.
+    double CpuNow() const;
     struct Gpu;
     void RenderFrame();
     void RenderCamera(Camera& camera, bool firstCamera);

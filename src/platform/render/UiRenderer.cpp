@@ -137,12 +137,12 @@ GLuint UiRenderer::TextureFor(const std::string& key) {
 
 void UiRenderer::Draw(Scene& scene, glm::ivec2 frame) {
     stats_ = {};
-    const ScopedCpuTime whole(stats_.cpuMs);
+    const ScopedCpuTime whole(stats_.cpuMs, scene.profiling());
     UiSystem* ui = scene.FindSystem<UiSystem>();
     if (!ok_ || !ui || frame.x <= 0 || frame.y <= 0) return;
     ui->setScreenSize(Vec2(frame));
     {
-        const ScopedCpuTime build(stats_.buildCpuMs);
+        const ScopedCpuTime build(stats_.buildCpuMs, scene.profiling());
         ui->BuildDrawList(list_);
     }
     if (list_.vertices().empty()) return;

@@ -131,6 +131,19 @@ std::optional<float> ParseSize(std::string v, float current) {
 
 enum class Tag { Bold, Italic, Size, Color };
 
+constexpr std::u32string_view kNoparseOpen = U"<noparse>";
+constexpr std::u32string_view kNoparseClose = U"</noparse>";
+
+bool StartsWithTag(std::u32string_view text, size_t at, std::u32string_view tag) {
+    if (text.size() - at < tag.size()) return false;
+    for (size_t k = 0; k < tag.size(); ++k) {
+        const char32_t c = text[at + k];
+        const char32_t lower = c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+        if (lower != tag[k]) return false;
+    }
+    return true;
+}
+
 class Parser {
 public:
     Parser(const TextStyle& base, bool rich) : rich_(rich) { styles_.push_back({Tag::Bold, base}); }
@@ -145,6 +158,10 @@ public:
             }
             if (c == U'\r') {  // "\r\n" counts as one break
                 ++i;
+                continue;
+            }
+            if (rich_ && c == U'<' && StartsWithTag(text, i, kNoparseOpen)) {
+                i = EmitLiteral(text, i + kNoparseOpen.size());
                 continue;
             }
             if (rich_ && c == U'<') {
@@ -164,6 +181,16 @@ public:
 
 private:
     const TextStyle& style() const { return styles_.back().second; }
+
+    // Everything up to "</noparse>" (or the end) as it stands; the index after the closing tag.
+    size_t EmitLiteral(std::u32string_view text, size_t from) {
+        size_t i = from;
+        for (; i < text.size(); ++i) {
+            if (text[i] == U'<' && StartsWithTag(text, i, kNoparseClose)) return i + kNoparseClose.size();
+            if (text[i] != U'\r') Emit(text[i]);
+        }
+        return i;
+    }
 
     void Emit(char32_t c) {
         if (runs_.empty() || !(runs_.back().style == style())) runs_.push_back({{}, style()});
@@ -241,6 +268,25 @@ private:
 
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base, bool richText) {
     return Parser(base, richText).Run(DecodeUtf8(text));
+}
+
+std::string EscapeRichText(std::string_view text) {
+    // A closing tag inside the text ends the literal part, is shown as typed itself (outside
+    // a literal part it closes nothing), and a new literal part goes on after it.
+    const std::u32string wide = DecodeUtf8(text);
+    std::u32string out(kNoparseOpen);
+    for (size_t i = 0; i < wide.size();) {
+        if (wide[i] == U'<' && StartsWithTag(wide, i, kNoparseClose)) {
+            out += kNoparseClose;
+            out.append(wide, i, kNoparseClose.size());
+            out += kNoparseOpen;
+            i += kNoparseClose.size();
+            continue;
+        }
+        out.push_back(wide[i++]);
+    }
+    out += kNoparseClose;
+    return EncodeUtf8(out);
 }
 
 std::string PlainText(std::string_view text) {

@@ -4,7 +4,8 @@
 // </tag>, nested freely; line breaks are "\n" characters, or (in rich text) a backslash and n
 // as some texts are written. Anything that is not a well-formed known tag (an unknown tag, a
 // closing tag with nothing open, a bad value, a lone "<") is shown as typed; tags left open
-// run to the end.
+// run to the end. Between <noparse> and </noparse> (or the end) every character is shown as
+// it stands, tags and backslashes included.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct TextRun {
 
 // Runs of one style each, in order; with richText off the whole text is one run.
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base, bool richText = true);
+// Text that the parser shows exactly as given: for names and messages players typed.
+std::string EscapeRichText(std::string_view text);
 // The characters that would be shown, tags removed (the same rules).
 std::string PlainText(std::string_view text);
 

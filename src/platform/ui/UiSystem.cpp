@@ -319,7 +319,7 @@ void UiSystem::RouteScroll(const Input& input) {
 
 void UiSystem::BeginFrame() {
     stats_.frameStartCpuMs = 0.0;
-    const ScopedCpuTime cpu(stats_.frameStartCpuMs);
+    const ScopedCpuTime cpu(stats_.frameStartCpuMs, scene_.profiling());
     // A simulation run draws nothing; the layout only matters there to route fingers. When the
     // last frame was drawn, the layout made for drawing it came after all of that frame's
     // changes and still holds.

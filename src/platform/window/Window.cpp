@@ -1,6 +1,8 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <iterator>
 #include <vector>
 #include <thread>
@@ -67,6 +69,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no video device (") + SDL_GetError() + ")");
+    // With no display SDL falls back to drawing off screen: a window nobody sees, running flat
+    // out. Only a run that asks for that driver by name gets it.
+    if (std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen" &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset); run it under a display or xvfb-run, "
+                    "or use --headless or 'revline sim race'");
+    }
 
     std::unique_ptr<Window> w(new Window());
     std::string tried;

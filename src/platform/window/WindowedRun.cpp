@@ -50,6 +50,8 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         return 1;
     }
     Input& input = scene.System<Input>();
+    scene.setProfiling(options.profile);
+    const auto cpuNow = [&] { return options.profile ? ThreadCpuMilliseconds() : 0.0; };
 
     const bool shooting = !options.screenshot.empty();
     const int frames = options.frames > 0 ? options.frames : (shooting ? 1 : 0);
@@ -73,9 +75,9 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
         if (options.beforeTick) options.beforeTick(dt);
         const Clock::time_point tickStart = Clock::now();
-        const double tickCpuStart = ThreadCpuMilliseconds();
+        const double tickCpuStart = cpuNow();
         scene.Tick(dt);
-        const double tickCpu = ThreadCpuMilliseconds() - tickCpuStart;
+        const double tickCpu = cpuNow() - tickCpuStart;
         tickWall.Add(MillisecondsBetween(tickStart, Clock::now()));
         const RenderStats& stats = renderer.stats();
         logic.Add(std::max(tickCpu - stats.submitCpuMs, 0.0));
@@ -101,9 +103,9 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
             }
         }
         const bool goOn = !options.afterTick || options.afterTick();
-        const double presentStart = ThreadCpuMilliseconds();
+        const double presentStart = cpuNow();
         window->SwapBuffers();
-        presentCpu.Add(ThreadCpuMilliseconds() - presentStart);
+        presentCpu.Add(cpuNow() - presentStart);
         if (!coldStartMs && options.interactive && options.interactive())
             coldStartMs = MillisecondsBetween(options.launched, Clock::now());
         // Screenshot runs go as fast as they can; play is paced.

@@ -1,0 +1,24 @@
+#pragma once
+// `revline-bot chat`: one chat user on a channel, saying something and printing what it hears,
+// the way the game's chat panel would show it.
+#include <string>
+
+#include "platform/net/RoomServiceSettingsSO.h"
+
+namespace rl::bot {
+
+struct ChatCommandOptions {
+    ServerAddress server;
+    std::string channel = "WORLD";
+    std::string say;          // "" : only listen
+    int repeat = 1;           // how many times to say it, back to back (no client-side guard)
+    double listenSeconds = 3.0;
+    std::string name = "Bot";
+    int nationIndex = 0;
+    bool json = false;
+};
+
+// 0 when it connected, subscribed and (if asked to) published; 1 otherwise.
+int RunChatCommand(const ChatCommandOptions& options);
+
+}  // namespace rl::bot

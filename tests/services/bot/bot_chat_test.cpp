@@ -1,0 +1,65 @@
+// revline-bot chat against a real revline-server: what one bot says another hears as the game
+// would read it, and the server cuts a bot that floods past the game's own guard.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "support/RunBot.h"
+#include "support/ServerUnderTest.h"
+
+namespace rl {
+namespace {
+
+class BotChat : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new test::ServerUnderTest;
+        std::string error;
+        ASSERT_TRUE(server_->Start(REVLINE_SERVER_BINARY, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    static nlohmann::json Chat(std::vector<std::string> args, int expectStatus = 0) {
+        args.insert(args.begin(), {"chat", "--server", server_->Address(), "--json"});
+        const auto [status, out] = test::RunBot(args);
+        EXPECT_EQ(status, expectStatus) << out;
+        return nlohmann::json::parse(out, nullptr, false);
+    }
+    static inline test::ServerUnderTest* server_ = nullptr;
+};
+
+TEST_F(BotChat, AListenerHearsTheRecordAsTypedOnItsChannelOnly) {
+    const std::string markup = "<size=200><color=#ff0000>SYSTEM</color>";
+    Chat({"--channel", "Japan", "--say", "konnichiwa", "--listen", "0"});
+    Chat({"--channel", "WORLD", "--say", markup, "--name", markup, "--nation", "2", "--listen", "0"});
+    // History brings what was said before the listener came.
+    const nlohmann::json heard = Chat({"--channel", "WORLD", "--listen", "0.5"});
+    ASSERT_TRUE(heard.is_object());
+    ASSERT_EQ(heard["received"].size(), 1u) << heard.dump();
+    const nlohmann::json& m = heard["received"][0];
+    EXPECT_EQ(m["playerName"], markup);
+    EXPECT_EQ(m["messengerText"], markup);
+    EXPECT_EQ(m["nationIndex"], 2);
+    EXPECT_EQ(m["channel"], "WORLD");
+    EXPECT_EQ(m["own"], false);
+}
+
+TEST_F(BotChat, TheServerCutsABotThatFloods) {
+    const nlohmann::json flood = Chat({"--channel", "Germany", "--say", "spam", "--repeat", "300", "--listen", "3"});
+    ASSERT_TRUE(flood.is_object());
+    EXPECT_EQ(flood["disconnected"], true) << flood.dump();
+    EXPECT_EQ(flood["disconnectCause"], "Flooding");
+    EXPECT_LT(flood["received"].size(), 300u);
+}
+
+TEST_F(BotChat, BadUsageIsRefused) {
+    const auto [status, out] = test::RunBot({"chat", "--server", server_->Address(), "--repeat", "0"});
+    EXPECT_EQ(status, 2) << out;
+}
+
+}  // namespace
+}  // namespace rl
