@@ -32,7 +32,9 @@ BotPlayer::BotPlayer(ServerAddress server, std::string name, std::string localHo
       userId_(name + "-" + IdentityToken::Generate().substr(0, 12)),
       token_(IdentityToken::Generate()),
       client_([this, localHost](const ServerAddress& to) -> std::unique_ptr<RoomLink> {
-          auto link = std::make_unique<ProtocolRoomLink>(MakeEnetTransport(to, localHost));
+          auto link = std::make_unique<ProtocolRoomLink>(
+              MakeEnetTransport(to, localHost),
+              [localHost](const ServerAddress& next) { return MakeEnetTransport(next, localHost); });
           link_ = link.get();
           return link;
       }) {

@@ -138,6 +138,10 @@ template <class Io> void Fields(Io& io, CreateRoom& m) {
     io.u8(m.maxPlayers);
 }
 template <class Io> void Fields(Io& io, JoinRoom& m) { io.str(m.name, kMaxRoomNameBytes); }
+template <class Io> void Fields(Io& io, JoinWithTicket& m) {
+    io.str(m.name, kMaxRoomNameBytes);
+    io.str(m.ticket, kMaxTicketBytes);
+}
 template <class Io> void Fields(Io&, LeaveRoom&) {}
 template <class Io> void Fields(Io& io, SetProperties& m) { io.list(m.changes, kMaxBatch, RL_EACH(PropertyFields)); }
 template <class Io> void Fields(Io& io, CallRpc& m) {
@@ -246,6 +250,11 @@ template <class Io> void Fields(Io& io, ChatUserSubscribed& m) {
 template <class Io> void Fields(Io& io, ChatUserUnsubscribed& m) {
     io.str(m.channel, kMaxChannelBytes);
     io.str(m.userId, kMaxUserIdBytes);
+}
+template <class Io> void Fields(Io& io, JoinRedirect& m) {
+    io.str(m.address, kMaxAddressBytes);
+    io.str(m.name, kMaxRoomNameBytes);
+    io.str(m.ticket, kMaxTicketBytes);
 }
 #undef RL_EACH
 

@@ -29,6 +29,7 @@ enum class Kind : std::uint8_t {
     ChatSubscribe = 14,
     ChatUnsubscribe = 15,
     ChatPublish = 16,
+    JoinWithTicket = 17,
     // server -> client
     Welcome = 64,
     Pong = 65,
@@ -54,6 +55,7 @@ enum class Kind : std::uint8_t {
     ChatMessage = 85,
     ChatUserSubscribed = 86,
     ChatUserUnsubscribed = 87,
+    JoinRedirect = 88,
 };
 
 inline constexpr bool IsClientKind(Kind k) { return static_cast<std::uint8_t>(k) < 64; }
@@ -105,6 +107,7 @@ enum class Cause : std::uint8_t {
     TooManyGuesses = 59,    // failed friend-room joins from one address
     Kicked = 60,
     UnexpectedKind = 61,    // a server-to-client kind sent by a client
+    Unavailable = 62,       // the room may be on another node, and the nodes cannot reach each other now
 };
 
 std::string_view KindName(Kind k);

@@ -6,7 +6,7 @@
 
 namespace rl::proto {
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // One ENet packet carries one message; nothing larger is ever read.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
@@ -20,6 +20,8 @@ inline constexpr std::size_t kMaxTemplateBytes = 128; // object template paths
 inline constexpr std::size_t kMaxValueBytes = 2048;   // one string value (a snapshot's JSON)
 inline constexpr std::size_t kMaxChannelBytes = 64;   // chat channel names
 inline constexpr std::size_t kMaxChatTextBytes = 1024;// one published chat message
+inline constexpr std::size_t kMaxAddressBytes = 64;   // a node's public host:port
+inline constexpr std::size_t kMaxTicketBytes = 64;    // a join ticket
 
 inline constexpr std::size_t kMaxBatch = 16;           // changes in one property write
 inline constexpr std::size_t kMaxRoomProperties = 32;  // keys stored in one room

@@ -95,6 +95,13 @@ struct JoinRoom {
     std::string name;
     bool operator==(const JoinRoom&) const = default;
 };
+// Joining on the node a JoinRedirect named, with its ticket.
+struct JoinWithTicket {
+    static constexpr Kind kKind = Kind::JoinWithTicket;
+    std::string name;
+    std::string ticket;
+    bool operator==(const JoinWithTicket&) const = default;
+};
 struct LeaveRoom {
     static constexpr Kind kKind = Kind::LeaveRoom;
     bool operator==(const LeaveRoom&) const = default;
@@ -303,13 +310,22 @@ struct ChatUserUnsubscribed {
     bool operator==(const ChatUserUnsubscribed&) const = default;
 };
 
+// The room lives on another node: connect to `address` and join `name` there with `ticket`.
+struct JoinRedirect {
+    static constexpr Kind kKind = Kind::JoinRedirect;
+    std::string address;  // host:port
+    std::string name;
+    std::string ticket;
+    bool operator==(const JoinRedirect&) const = default;
+};
+
 using Message = std::variant<Hello, Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom, SetProperties,
                              CallRpc, Instantiate, Destroy, StreamState, SyncTransform, ChatSubscribe,
-                             ChatUnsubscribe, ChatPublish, Welcome, Pong, Goodbye, Denied, Counts, LobbyJoined,
+                             ChatUnsubscribe, ChatPublish, JoinWithTicket, Welcome, Pong, Goodbye, Denied, Counts, LobbyJoined,
                              RoomList, CreateFailed, JoinFailed, RoomJoined, LeftRoom, PlayerEntered, PlayerLeft,
                              PropertiesChanged, RpcCalled, Instantiated, Destroyed, StreamUpdate, TransformUpdate,
                              ChatSubscribed, ChatUnsubscribed, ChatMessage, ChatUserSubscribed,
-                             ChatUserUnsubscribed>;
+                             ChatUserUnsubscribed, JoinRedirect>;
 
 Kind KindOf(const Message& m);
 // The channel a message travels on.

@@ -12,12 +12,12 @@ std::string_view KindName(Kind k) {
         RL_KIND(Hello) RL_KIND(Ping) RL_KIND(JoinLobby) RL_KIND(LeaveLobby) RL_KIND(CreateRoom) RL_KIND(JoinRoom)
         RL_KIND(LeaveRoom) RL_KIND(SetProperties) RL_KIND(CallRpc) RL_KIND(Instantiate) RL_KIND(Destroy)
         RL_KIND(StreamState) RL_KIND(SyncTransform) RL_KIND(ChatSubscribe) RL_KIND(ChatUnsubscribe)
-        RL_KIND(ChatPublish) RL_KIND(Welcome) RL_KIND(Pong) RL_KIND(Goodbye) RL_KIND(Denied) RL_KIND(Counts)
+        RL_KIND(ChatPublish) RL_KIND(JoinWithTicket) RL_KIND(Welcome) RL_KIND(Pong) RL_KIND(Goodbye) RL_KIND(Denied) RL_KIND(Counts)
         RL_KIND(LobbyJoined) RL_KIND(RoomList) RL_KIND(CreateFailed) RL_KIND(JoinFailed) RL_KIND(RoomJoined)
         RL_KIND(LeftRoom) RL_KIND(PlayerEntered) RL_KIND(PlayerLeft) RL_KIND(PropertiesChanged) RL_KIND(RpcCalled)
         RL_KIND(Instantiated) RL_KIND(Destroyed) RL_KIND(StreamUpdate) RL_KIND(TransformUpdate)
         RL_KIND(ChatSubscribed) RL_KIND(ChatUnsubscribed) RL_KIND(ChatMessage) RL_KIND(ChatUserSubscribed)
-        RL_KIND(ChatUserUnsubscribed)
+        RL_KIND(ChatUserUnsubscribed) RL_KIND(JoinRedirect)
 #undef RL_KIND
     }
     return {};
@@ -35,7 +35,7 @@ std::string_view CauseName(Cause c) {
         RL_CAUSE(TooManyProperties) RL_CAUSE(UnknownTemplate) RL_CAUSE(ViewTaken) RL_CAUSE(NotOwner)
         RL_CAUSE(UnknownView) RL_CAUSE(UnknownMethod) RL_CAUSE(BadArguments) RL_CAUSE(NotReady) RL_CAUSE(AlreadyDone)
         RL_CAUSE(NotRacing) RL_CAUSE(Implausible) RL_CAUSE(UnknownChannel) RL_CAUSE(NotSubscribed)
-        RL_CAUSE(RateLimited) RL_CAUSE(TooManyGuesses) RL_CAUSE(Kicked) RL_CAUSE(UnexpectedKind)
+        RL_CAUSE(RateLimited) RL_CAUSE(TooManyGuesses) RL_CAUSE(Kicked) RL_CAUSE(UnexpectedKind) RL_CAUSE(Unavailable)
 #undef RL_CAUSE
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/ClusterPort.h"
 #include "server/Stamp.h"
 
 namespace rl::server {
@@ -64,12 +65,25 @@ void Chat::publish(Connection& c, const proto::ChatPublish& request) {
     if (c.chatChannel != request.channel) return out_.deny(c.id, Kind::ChatPublish, Cause::NotSubscribed);
     proto::ChatLine line{c.userId, StampAuthValues(request.text, c.userId)};
     if (line.text.size() > proto::kMaxChatTextBytes) return out_.deny(c.id, Kind::ChatPublish, Cause::BadArguments);
+    if (cluster_ && cluster_->publishChat(request.channel, line)) return;
+    deliver(request.channel, std::move(line));
+}
 
+void Chat::deliver(const std::string& channelName, proto::ChatLine line) {
+    auto it = channels_.find(channelName);
+    if (it == channels_.end()) return;
     Channel& channel = it->second;
     channel.history.push_back(line);
     if (channel.history.size() > proto::kMaxChatHistory) channel.history.pop_front();
-    const auto bytes = proto::Encode(proto::ChatMessage{request.channel, std::move(line)});
+    const auto bytes = proto::Encode(proto::ChatMessage{channelName, std::move(line)});
     for (const auto& [conn, user] : channel.subscribers) out_.relay(conn, proto::Channel::Reliable, bytes);
+}
+
+void Chat::setHistory(const std::string& channelName, std::deque<proto::ChatLine> history) {
+    auto it = channels_.find(channelName);
+    if (it == channels_.end()) return;
+    while (history.size() > proto::kMaxChatHistory) history.pop_front();
+    it->second.history = std::move(history);
 }
 
 }  // namespace rl::server

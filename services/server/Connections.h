@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "server/RateLimits.h"
 #include "server/Transport.h"
@@ -32,6 +34,11 @@ struct Connection {
     std::int32_t actor = 0;
     bool inLobby = false;
     std::string chatChannel;  // "" when not subscribed
+    // Said Hello while the other nodes are asked whether its user id is free: what it sends
+    // meanwhile waits here (bounded) and is handled once the answer is in.
+    bool verifying = false;
+    std::string pendingToken;  // until then
+    std::vector<std::pair<proto::Channel, std::vector<std::uint8_t>>> early;
     RateBuckets rates;
     TokenBucket malformed{kMalformedForgivenPerSecond, kMalformedTolerance};
     TokenBucket flood{kFloodForgivenPerSecond, kFloodTolerance};

@@ -24,6 +24,8 @@ public:
     EnetTransport& operator=(const EnetTransport&) = delete;
 
     std::uint16_t port() const { return port_; }
+    // The UDP socket, for a loop that also waits on other descriptors.
+    int socketFd() const { return static_cast<int>(host_->socket); }
     // Waits up to timeoutMs for the first event, then hands every pending event to the core.
     void service(ServerCore& core, std::uint32_t timeoutMs);
     // Sends what is queued and drops peers that ignored their disconnect.

@@ -1,5 +1,6 @@
 #include "server/Lobby.h"
 
+#include "server/ClusterPort.h"
 #include "server/RoomDirectory.h"
 
 namespace rl::server {
@@ -21,6 +22,8 @@ void Lobby::leave(Connection& c) {
 }
 
 proto::Counts Lobby::counts() const {
+    if (cluster_)
+        if (auto whole = cluster_->counts()) return *whole;
     return {static_cast<std::uint32_t>(identities_.online()), static_cast<std::uint32_t>(rooms_.size())};
 }
 
@@ -31,6 +34,12 @@ proto::RoomList Lobby::snapshot() const {
         list.rooms.push_back(room.info());
         return true;
     });
+    if (cluster_)
+        cluster_->forEachRemoteListed([&list](const proto::RoomInfo& room) {
+            if (list.rooms.size() >= proto::kMaxRoomListEntries) return false;
+            list.rooms.push_back(room);
+            return true;
+        });
     return list;
 }
 

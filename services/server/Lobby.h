@@ -10,6 +10,7 @@
 
 namespace rl::server {
 
+class ClusterPort;
 class RoomDirectory;
 
 class Lobby {
@@ -21,6 +22,8 @@ public:
     void leave(Connection& c);
     // Something in the room list changed; the next tick sends it.
     void listChanged() { listDirty_ = true; }
+    // One node of many: the list shows every node's rooms and the counts are the cluster's.
+    void setCluster(const ClusterPort* cluster) { cluster_ = cluster; }
     void tick(double now);
     proto::Counts counts() const;
 
@@ -30,6 +33,7 @@ private:
     Connections& connections_;
     const RoomDirectory& rooms_;
     const Identities& identities_;
+    const ClusterPort* cluster_ = nullptr;
     std::set<ConnId> members_;
     bool listDirty_ = false;
     double lastList_ = -1e9, lastCounts_ = -1e9;

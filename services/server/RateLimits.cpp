@@ -51,6 +51,7 @@ std::optional<RateClass> RateClassOf(proto::Kind kind) {
         case Kind::LeaveLobby:
         case Kind::CreateRoom:
         case Kind::JoinRoom:
+        case Kind::JoinWithTicket:
         case Kind::LeaveRoom: return RateClass::Joins;
         case Kind::Ping: return RateClass::Pings;
         default: return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/ClusterPort.h"
 #include "server/Lobby.h"
 
 namespace rl::server {
@@ -16,7 +17,7 @@ bool RoomDirectory::ValidName(const std::string& name) {
     });
 }
 
-void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
+void RoomDirectory::create(Connection& c, const proto::CreateRoom& request, bool nameClaimed) {
     auto fail = [&](Cause cause) {
         out_.refused(c.id, proto::Kind::CreateRoom, cause);
         out_.send(c.id, proto::CreateFailed{cause});
@@ -26,12 +27,14 @@ void RoomDirectory::create(Connection& c, const proto::CreateRoom& request) {
     if (request.maxPlayers < 1 || request.maxPlayers > proto::kMaxPlayersPerRoom) return fail(Cause::OutOfRange);
     if (rooms_.count(request.name)) return fail(Cause::NameTaken);
     if (rooms_.size() >= maxRooms_) return fail(Cause::ServerRoomLimit);
+    if (!nameClaimed && cluster_ && cluster_->reachable()) return cluster_->claimRoomName(c.id, request);
     auto room = std::make_unique<Room>(request.name, request.visible, request.maxPlayers, ++created_);
     Room& r = *room;
     rooms_.emplace(request.name, std::move(room));
     auto& stats = out_.stats();
     ++stats.roomsCreated;
     stats.roomsPeak = std::max<std::uint64_t>(stats.roomsPeak, rooms_.size());
+    ++version_;
     enter(c, r, true);
 }
 
@@ -46,13 +49,50 @@ void RoomDirectory::join(Connection& c, const proto::JoinRoom& request, double n
     if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
     auto it = rooms_.find(request.name);
     if (it == rooms_.end()) {
+        if (cluster_) {
+            if (!cluster_->reachable()) return fail(Cause::Unavailable);
+            return cluster_->findRoom(c.id, c.userId, request.name);
+        }
         c.site->guesses.take(now);
         return fail(Cause::NotFound);
     }
+    joinChecked(c, request.name);
+}
+
+void RoomDirectory::joinWithTicket(Connection& c, const proto::JoinWithTicket& request, double now) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
+        out_.send(c.id, proto::JoinFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
+    // Alone, no node can have issued a ticket; with the others away it cannot be checked.
+    if (!cluster_) {
+        c.site->guesses.take(now);
+        return fail(Cause::NotFound);
+    }
+    if (!cluster_->reachable()) return fail(Cause::Unavailable);
+    cluster_->checkTicket(c.id, c.userId, request.name, request.ticket);
+}
+
+void RoomDirectory::joinChecked(Connection& c, const std::string& name) {
+    auto fail = [&](Cause cause) {
+        out_.refused(c.id, proto::Kind::JoinRoom, cause);
+        out_.send(c.id, proto::JoinFailed{cause});
+    };
+    if (c.room) return fail(Cause::AlreadyInRoom);
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return fail(Cause::NotFound);
     Room& room = *it->second;
     if (!room.open() || !room.joinable()) return fail(Cause::RoomClosed);
     if (room.full()) return fail(Cause::RoomFull);
     enter(c, room, false);
+}
+
+void RoomDirectory::joinFailed(Connection& c, Cause cause, double now, bool countGuess) {
+    if (countGuess) c.site->guesses.take(now);
+    out_.refused(c.id, proto::Kind::JoinRoom, cause);
+    out_.send(c.id, proto::JoinFailed{cause});
 }
 
 void RoomDirectory::enter(Connection& c, Room& room, bool created) {
@@ -62,6 +102,7 @@ void RoomDirectory::enter(Connection& c, Room& room, bool created) {
     c.actor = m.actor;
     out_.send(c.id, room.joinedMessage(m.actor, created));
     if (!created) notify(room, proto::PlayerEntered{{m.actor, m.userId}}, c.id);
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 
@@ -79,10 +120,12 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
         const std::string name = room->name();  // the key must outlive the room it names
         rooms_.erase(name);
     }
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 
 void RoomDirectory::listChanged() {
+    ++version_;
     if (lobby_) lobby_->listChanged();
 }
 

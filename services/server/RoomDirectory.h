@@ -11,19 +11,33 @@
 
 namespace rl::server {
 
+class ClusterPort;
 class Lobby;
 
 class RoomDirectory {
 public:
     RoomDirectory(Outbox& out, std::size_t maxRooms) : out_(out), maxRooms_(maxRooms) {}
     void setLobby(Lobby& lobby) { lobby_ = &lobby; }
+    // Running as one node of many: rooms not found here are looked for on the other nodes.
+    void setCluster(ClusterPort* cluster) { cluster_ = cluster; }
 
-    void create(Connection& c, const proto::CreateRoom& request);
+    // With a cluster the name is first claimed on every node (nameClaimed: that was done).
+    void create(Connection& c, const proto::CreateRoom& request, bool nameClaimed = false);
     void join(Connection& c, const proto::JoinRoom& request, double now);
     // Takes the client out of its room; the leaver hears LeftRoom{cause} when tellLeaver.
     void leave(Connection& c, proto::Cause cause, bool tellLeaver);
+    // Sent here by another node: the ticket says which room and for whom, once.
+    void joinWithTicket(Connection& c, const proto::JoinWithTicket& request, double now);
+    // The cluster's answers to a join this node could not settle alone.
+    void joinChecked(Connection& c, const std::string& name);  // a redirect's ticket checked out
+    void joinFailed(Connection& c, proto::Cause cause, double now, bool countGuess);
 
     std::size_t size() const { return rooms_.size(); }
+    // Changes whenever a room is created, removed, joined, left, opened or closed.
+    std::uint64_t version() const { return version_; }
+    template <class F> void forEach(F f) const {
+        for (const auto& [name, room] : rooms_) f(*room);
+    }
     // A room opened or closed to joins: the lobby's list changes.
     void listChanged();
     // Visible, open rooms while f returns true.
@@ -46,6 +60,8 @@ private:
     Outbox& out_;
     std::size_t maxRooms_;
     Lobby* lobby_ = nullptr;
+    ClusterPort* cluster_ = nullptr;
+    std::uint64_t version_ = 0;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::uint64_t created_ = 0;
 };

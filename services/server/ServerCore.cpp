@@ -69,9 +69,15 @@ void ServerCore::malformed(Connection& c, const std::string& what) {
     if (!c.greeted || !c.malformed.take(now_)) cutOff(c, Cause::Malformed);
 }
 
-void ServerCore::onReceive(ConnId conn, proto::Channel, std::span<const std::uint8_t> bytes) {
+void ServerCore::onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) {
     Connection* c = connections_.find(conn);
     if (!c) return;
+    if (c->verifying) {
+        // An honest client says little before its Welcome (a redirected one: its join).
+        if (c->early.size() >= kMaxEarlyMessages) return cutOff(*c, Cause::Flooding);
+        c->early.emplace_back(channel, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        return;
+    }
     ++stats_.messagesReceived;
     proto::DecodeError error{};
     std::optional<proto::Message> m = proto::Decode(bytes, &error);
@@ -99,7 +105,7 @@ bool ServerCore::withinRate(Connection& c, Kind kind) {
     }
     // Streams are unreliable anyway; everything else hears why it went nowhere.
     if (kind == Kind::CreateRoom) out_.send(c.id, proto::CreateFailed{Cause::RateLimited});
-    else if (kind == Kind::JoinRoom) out_.send(c.id, proto::JoinFailed{Cause::RateLimited});
+    else if (kind == Kind::JoinRoom || kind == Kind::JoinWithTicket) out_.send(c.id, proto::JoinFailed{Cause::RateLimited});
     else if (kind != Kind::StreamState && kind != Kind::SyncTransform) out_.send(c.id, proto::Denied{kind, Cause::RateLimited});
     return false;
 }
@@ -124,16 +130,76 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
              !Printable(m.region))
         cause = Cause::HelloExpected;
     else if (!identities_.isOnline(m.userId) && identities_.online() >= config_.maxCcu) cause = Cause::ServerFull;
-    else if (!identities_.claim(m.userId, m.token, now_)) cause = Cause::IdentityTaken;
     if (cause != Cause::None) return cutOff(c, cause);
 
     c.userId = m.userId;
+    log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
+    if (cluster_ && cluster_->reachable()) {
+        // Bound on another node to another install? Nothing it says counts, and nothing is bound
+        // here, until we know.
+        c.verifying = true;
+        c.pendingToken = m.token;
+        return cluster_->checkIdentity(c.id, c.userId, m.token);
+    }
+    admit(c, m.token);
+}
+
+void ServerCore::admit(Connection& c, const std::string& token) {
+    if (!identities_.claim(c.userId, token, now_)) return cutOff(c, Cause::IdentityTaken);
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
-    log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
-    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(identities_.online()),
-                                   static_cast<std::uint32_t>(rooms_.size())});
+    const proto::Counts counts = lobby_.counts();
+    out_.send(c.id, proto::Welcome{c.userId, counts.playersOnline, counts.roomCount});
 }
+
+void ServerCore::identityChecked(ConnId conn, bool free) {
+    Connection* c = connections_.find(conn);
+    if (!c || !c->verifying) return;
+    c->verifying = false;
+    const std::string token = std::move(c->pendingToken);
+    c->pendingToken.clear();
+    if (!free) return cutOff(*c, Cause::IdentityTaken);
+    admit(*c, token);
+    if (!connections_.find(conn)) return;
+    auto early = std::move(c->early);
+    c->early.clear();
+    for (const auto& [channel, bytes] : early) {
+        if (!connections_.find(conn)) return;  // cut off by one of them
+        onReceive(conn, channel, bytes);
+    }
+}
+
+void ServerCore::setCluster(ClusterPort* cluster) {
+    cluster_ = cluster;
+    rooms_.setCluster(cluster);
+    lobby_.setCluster(cluster);
+    chat_.setCluster(cluster);
+}
+
+void ServerCore::redirect(ConnId conn, const proto::JoinRedirect& to) {
+    Connection* c = connections_.find(conn);
+    if (!c || c->room) return;
+    log("redirect #" + std::to_string(conn) + " to " + to.address);
+    out_.send(conn, to);
+}
+
+void ServerCore::joinFailed(ConnId conn, Cause cause, bool countGuess) {
+    if (Connection* c = connections_.find(conn)) rooms_.joinFailed(*c, cause, now_, countGuess);
+}
+
+void ServerCore::createClaimed(ConnId conn, const proto::CreateRoom& request, bool nameTaken) {
+    Connection* c = connections_.find(conn);
+    if (!c) return;
+    if (!nameTaken) return rooms_.create(*c, request, true);
+    out_.refused(conn, Kind::CreateRoom, Cause::NameTaken);
+    out_.send(conn, proto::CreateFailed{Cause::NameTaken});
+}
+
+void ServerCore::joinWithTicket(ConnId conn, const std::string& name) {
+    if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name);
+}
+
+
 
 void ServerCore::dispatch(Connection& c, proto::Message& m) {
     std::visit(
@@ -144,6 +210,7 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
             else if constexpr (std::is_same_v<T, proto::LeaveLobby>) lobby_.leave(c);
             else if constexpr (std::is_same_v<T, proto::CreateRoom>) rooms_.create(c, msg);
             else if constexpr (std::is_same_v<T, proto::JoinRoom>) rooms_.join(c, msg, now_);
+            else if constexpr (std::is_same_v<T, proto::JoinWithTicket>) rooms_.joinWithTicket(c, msg, now_);
             else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
                 if (c.room) rooms_.leave(c, Cause::None, true);
                 else out_.deny(c.id, Kind::LeaveRoom, Cause::NotInRoom);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/Chat.h"
+#include "server/ClusterPort.h"
 #include "server/Connections.h"
 #include "server/Identities.h"
 #include "server/Lobby.h"
@@ -34,6 +35,8 @@ public:
 
     void onConnect(ConnId conn, const std::string& address);
     void onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes);
+    // What a client may send before its Welcome while its identity is being checked.
+    static constexpr std::size_t kMaxEarlyMessages = 16;
     void onDisconnect(ConnId conn);
     void tick(double nowSeconds);
     // Says goodbye to every client and closes its connection.
@@ -45,6 +48,19 @@ public:
     std::size_t playersOnline() const { return identities_.online(); }
     std::size_t roomCount() const { return rooms_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }
+    // Runs the core as one node of a cluster (nullptr: alone, the default).
+    void setCluster(ClusterPort* cluster);
+    // The cluster's answers (the connection may be gone by then; these check).
+    void redirect(ConnId conn, const proto::JoinRedirect& to);
+    void joinFailed(ConnId conn, proto::Cause cause, bool countGuess);
+    void createClaimed(ConnId conn, const proto::CreateRoom& request, bool nameTaken);
+    void joinWithTicket(ConnId conn, const std::string& name);
+    void identityChecked(ConnId conn, bool free);
+    void remoteListChanged() { lobby_.listChanged(); }
+    const RoomDirectory& rooms() const { return rooms_; }
+    Chat& chat() { return chat_; }
+    double now() const { return now_; }
+
     // One line per connection and per refusal goes here (the executable prints it).
     void setLog(std::function<void(const std::string&)> log) {
         log_ = log;
@@ -53,6 +69,8 @@ public:
 
 private:
     void hello(Connection& c, const proto::Hello& m);
+    // Binds the user id here and welcomes the client (or cuts it off when the id is taken).
+    void admit(Connection& c, const std::string& token);
     void dispatch(Connection& c, proto::Message& m);
     bool withinRate(Connection& c, proto::Kind kind);
     void malformed(Connection& c, const std::string& what);
@@ -72,6 +90,7 @@ private:
     PropertyGate properties_;
     Relay relay_;
     Chat chat_;
+    ClusterPort* cluster_ = nullptr;
     double now_ = 0;
     double lastPrune_ = 0;
     double lastSilenceCheck_ = -1e9;

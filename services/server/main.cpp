@@ -1,21 +1,27 @@
 // revline-server: the room service and the chat service in one foreground process.
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <cxxopts.hpp>
 
 #include "server/EnetTransport.h"
+#include "server/RedisCluster.h"
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
 
@@ -50,6 +56,25 @@ int StopSignals() {
     return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
+// The name is looked up once: a lookup while reconnecting would block the relay loop.
+std::string NumericHost(const std::string& host, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
+        error = "cannot find the Redis host " + host;
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = "";
+    const void* at = found->ai_family == AF_INET6
+                         ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                         : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+    inet_ntop(found->ai_family, at, text, sizeof text);
+    freeaddrinfo(found);
+    return text;
+}
+
 bool StopRequested(int fd) {
     signalfd_siginfo info;
     return read(fd, &info, sizeof info) == sizeof info;
@@ -74,6 +99,12 @@ int main(int argc, char** argv) {
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
         ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
          cxxopts::value<std::string>())
+        ("redis", "join the cluster of nodes sharing this Redis: redis://host:port[/db]", cxxopts::value<std::string>())
+        ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
+        ("public-address", "host:port the players reach this node at (redirects point here)",
+         cxxopts::value<std::string>())
+        ("node-ttl", "seconds a silent node keeps its rooms in the cluster's directory",
+         cxxopts::value<double>()->default_value("3"))
         ("quiet", "no line per connection")
         ("h,help", "show this help");
     cxxopts::ParseResult args;
@@ -99,6 +130,35 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
+    std::optional<ClusterConfig> cluster;
+    if (args.count("redis")) {
+        cluster.emplace();
+        if (!ParseRedisUrl(args["redis"].as<std::string>(), *cluster, error)) {
+            std::cerr << "revline-server: " << error << std::endl;
+            return 2;
+        }
+        cluster->redisHost = NumericHost(cluster->redisHost, error);
+        if (cluster->redisHost.empty()) {
+            std::cerr << "revline-server: " << error << std::endl;
+            return 1;
+        }
+        cluster->nodeId = args.count("node-id") ? args["node-id"].as<std::string>() : "";
+        cluster->publicAddress = args.count("public-address") ? args["public-address"].as<std::string>() : "";
+        cluster->nodeTtl = args["node-ttl"].as<double>();
+        const std::string& id = cluster->nodeId;
+        const bool idOk = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+        });
+        const std::string& at = cluster->publicAddress;
+        const bool addressOk = !at.empty() && at.size() <= 58 && at.front() != ':' &&
+                               at.find_first_of("\t\n ") == std::string::npos;
+        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3)) {
+            std::cerr << "revline-server: --redis needs --node-id (letters, digits, - and _), --public-address "
+                         "host[:port] (without a port: the one in use), and --node-ttl of 0.3 s or more"
+                      << std::endl;
+            return 2;
+        }
+    }
     auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
     if (!rules) {
         std::cerr << "revline-server: " << error << std::endl;
@@ -133,6 +193,17 @@ int main(int argc, char** argv) {
             std::cerr << "revline-server: cannot write the identity file" << std::endl;
     };
 
+    std::optional<RedisCluster> node;
+    if (cluster) {
+        // Without a port the players reach this node at the one it listens on.
+        const std::string& at = cluster->publicAddress;
+        const bool bracketed = at.front() == '[';
+        if (bracketed ? at.find("]:") == std::string::npos : at.find(':') == std::string::npos)
+            cluster->publicAddress += ":" + std::to_string(transport->port());
+        node.emplace(core, *cluster, [](const std::string& line) { std::cout << line << std::endl; });
+        core.setCluster(&*node);
+    }
+
     const int signals = StopSignals();
     if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
         std::cerr << "revline-server: cannot write the port file" << std::endl;
@@ -146,9 +217,19 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     double lastSave = 0;
+    std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
-        transport->service(core, 2);
+        if (node) {
+            // Woken by a player's packet or by Redis, whichever comes first; never blocked by Redis.
+            waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
+            node->addPollFds(waitOn);
+            poll(waitOn.data(), waitOn.size(), 2);
+            transport->service(core, 0);
+        } else {
+            transport->service(core, 2);
+        }
         core.tick(clock());
+        if (node) node->service(clock());
         transport->flush(clock());
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
@@ -160,8 +241,10 @@ int main(int argc, char** argv) {
     // The goodbyes leave and the peers acknowledge their disconnect (the transport drops the
     // ones that do not within a couple of seconds).
     const double stopAt = clock();
-    while (!transport->idle() && clock() - stopAt < 3) {
+    if (node) node->leave();
+    while ((!transport->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
         transport->service(core, 5);
+        if (node) node->service(clock());
         transport->flush(clock());
     }
     saveIdentities();

@@ -40,6 +40,8 @@ void GraphicSettingManager::ApplyQuality() {
     const GraphicSetting& current = settings->CurrentGraphicSetting;
     QualitySettings& quality = scene().System<RenderWorld>().quality();
     quality.antiAliasing = current.AntiAliasing ? kAntiAliasingSamples : 0;
+    // The showroom volumes sit on the cameras themselves, so the switch lives in the renderer too.
+    quality.postProcessing = current.EnablePostProcessing;
     for (GameObject* object : postProcessingGroup)
         if (object) object->SetActive(current.EnablePostProcessing);
     quality.shadows = current.EnableShadow;

@@ -285,6 +285,10 @@ TEST(RenderPostProcess, VolumesBlendInByWeightInOrderOfPriority) {
     EXPECT_FLOAT_EQ(PostProcessVolume::Evaluate(world).exposure, 2.f);
     a.setEnabled(false);
     EXPECT_FLOAT_EQ(PostProcessVolume::Evaluate(world).exposure, -1.f);
+    // Post-processing switched off in the quality settings leaves every volume out.
+    scene.System<RenderWorld>().quality().postProcessing = false;
+    EXPECT_FLOAT_EQ(PostProcessVolume::Evaluate(world).exposure, 0.f);
+    EXPECT_FLOAT_EQ(PostProcessVolume::Evaluate(world).vignetteIntensity, 0.f);
 }
 
 // --- particles -------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -76,11 +77,27 @@ TEST_F(GraphicSettings, ApplyStoresTheScreenPutsItInForceAndReturnsToTheModes) {
     EXPECT_FALSE(current().FullMeshRender);
     EXPECT_FLOAT_EQ(current().RenderDistance, 0.25f);
     EXPECT_TRUE(current().EnablePostProcessing);
+    EXPECT_TRUE(quality().postProcessing);
     EXPECT_FALSE(quality().shadows);
     EXPECT_EQ(quality().antiAliasing, 0);
     EXPECT_EQ(quality().targetFrameRate, 120);
     EXPECT_FALSE(Shown(kScreen));
     EXPECT_TRUE(Shown(std::string(kPlay) + "Select Mode"));
+}
+
+TEST_F(GraphicSettings, PostProcessingOffLeavesTheShowroomVolumesOut) {
+    Open();
+    OpenScreen();
+    ASSERT_FALSE(scene_->System<RenderWorld>().volumes().empty());  // the menu's showroom has its looks
+    Tap(manager().PP_Off);
+    Click(std::string(kPannel) + "Apply Button");
+    EXPECT_FALSE(current().EnablePostProcessing);
+    EXPECT_FALSE(quality().postProcessing);
+    const PostProcessSettings neutral;
+    const PostProcessSettings applied = PostProcessVolume::Evaluate(scene_->System<RenderWorld>());
+    EXPECT_FLOAT_EQ(applied.bloomIntensity, neutral.bloomIntensity);
+    EXPECT_FLOAT_EQ(applied.vignetteIntensity, neutral.vignetteIntensity);
+    EXPECT_FLOAT_EQ(applied.contrast, neutral.contrast);
 }
 
 TEST_F(GraphicSettings, TappingTheLitHalfKeepsItLit) {

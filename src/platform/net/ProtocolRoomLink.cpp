@@ -63,9 +63,10 @@ bool ToPropertyBatch(const std::vector<proto::Property>& in, PropertyBatch& out)
 
 }  // namespace
 
-ProtocolRoomLink::ProtocolRoomLink(std::unique_ptr<ByteTransport> transport) : connection_(std::move(transport)) {}
+ProtocolRoomLink::ProtocolRoomLink(std::unique_ptr<ByteTransport> transport, TransportFactory redirects)
+    : connection_(std::make_unique<ProtocolConnection>(std::move(transport))), redirects_(std::move(redirects)) {}
 
-void ProtocolRoomLink::Open() { connection_.Open(); }
+void ProtocolRoomLink::Open() { connection_->Open(); }
 
 void ProtocolRoomLink::Send(const RoomRequest& request) {
     std::visit(
@@ -73,51 +74,70 @@ void ProtocolRoomLink::Send(const RoomRequest& request) {
             using T = std::decay_t<decltype(r)>;
             namespace rq = room_request;
             if constexpr (std::is_same_v<T, rq::Connect>) {
-                connection_.Send(proto::Hello{proto::kProtocolVersion, r.appId, r.appVersion, r.region, r.userId,
+                hello_ = r;
+                connection_->Send(proto::Hello{proto::kProtocolVersion, r.appId, r.appVersion, r.region, r.userId,
                                               r.identityToken});
             } else if constexpr (std::is_same_v<T, rq::JoinLobby>) {
-                connection_.Send(proto::JoinLobby{});
+                connection_->Send(proto::JoinLobby{});
             } else if constexpr (std::is_same_v<T, rq::CreateRoom>) {
-                connection_.Send(proto::CreateRoom{r.name, r.options.isVisible,
+                connection_->Send(proto::CreateRoom{r.name, r.options.isVisible,
                                                    static_cast<uint8_t>(std::clamp(r.options.maxPlayers, 0, 255))});
             } else if constexpr (std::is_same_v<T, rq::JoinRoom>) {
-                connection_.Send(proto::JoinRoom{r.name});
+                followedRedirect_ = false;
+                connection_->Send(proto::JoinRoom{r.name});
             } else if constexpr (std::is_same_v<T, rq::LeaveRoom>) {
-                connection_.Send(proto::LeaveRoom{});
+                connection_->Send(proto::LeaveRoom{});
             } else if constexpr (std::is_same_v<T, rq::SetProperties>) {
                 proto::SetProperties m;
                 for (const auto& [key, value] : r.batch) m.changes.push_back({key, ToValue(value)});
-                connection_.Send(m);
+                connection_->Send(m);
             } else if constexpr (std::is_same_v<T, rq::Rpc>) {
-                connection_.Send(proto::CallRpc{r.viewId, r.method, ToTarget(r.target), r.args});
+                connection_->Send(proto::CallRpc{r.viewId, r.method, ToTarget(r.target), r.args});
             } else if constexpr (std::is_same_v<T, rq::Instantiate>) {
-                connection_.Send(proto::Instantiate{r.viewId, r.templatePath, ToPose(r.position, r.rotation), 0});
+                connection_->Send(proto::Instantiate{r.viewId, r.templatePath, ToPose(r.position, r.rotation), 0});
             } else if constexpr (std::is_same_v<T, rq::Destroy>) {
-                connection_.Send(proto::Destroy{r.viewId});
+                connection_->Send(proto::Destroy{r.viewId});
             } else if constexpr (std::is_same_v<T, rq::Stream>) {
-                connection_.Send(proto::StreamState{r.viewId, r.values});
+                connection_->Send(proto::StreamState{r.viewId, r.values});
             } else if constexpr (std::is_same_v<T, rq::TransformSync>) {
-                connection_.Send(proto::SyncTransform{r.viewId, ToPose(r.position, r.rotation)});
+                connection_->Send(proto::SyncTransform{r.viewId, ToPose(r.position, r.rotation)});
             } else if constexpr (std::is_same_v<T, rq::Ping>) {
-                connection_.Send(proto::Ping{r.token});
+                connection_->Send(proto::Ping{r.token});
             } else if constexpr (std::is_same_v<T, rq::Disconnect>) {
-                connection_.Close();
+                connection_->Close();
             }
         },
         request);
 }
 
 void ProtocolRoomLink::Poll(std::vector<RoomEvent>& out) {
-    connection_.Poll([&](const proto::Message& m) { Translate(m, out); });
-    if (connection_.ended() && !reportedEnd_) {
+    connection_->Poll([&](const proto::Message& m) { Translate(m, out); });
+    if (redirect_) FollowRedirect(out);
+    if (connection_->ended() && !reportedEnd_) {
         reportedEnd_ = true;
-        out.push_back(room_event::Disconnected{connection_.endCause()});
+        out.push_back(room_event::Disconnected{connection_->endCause()});
     }
 }
 
-void ProtocolRoomLink::Flush() { connection_.Flush(); }
+void ProtocolRoomLink::FollowRedirect(std::vector<RoomEvent>& out) {
+    const proto::JoinRedirect to = std::move(*redirect_);
+    redirect_.reset();
+    followedRedirect_ = true;
+    quietWelcome_ = true;
+    connection_->Close();
+    connection_ = std::make_unique<ProtocolConnection>(redirects_(*ParseServerAddress(to.address)));
+    if (!connection_->Open()) {
+        out.push_back(room_event::JoinRoomFailed{RoomErrorCode::Busy});
+        return;  // the next poll reports the lost connection
+    }
+    const room_request::Connect& r = *hello_;
+    connection_->Send(proto::Hello{proto::kProtocolVersion, r.appId, r.appVersion, r.region, r.userId, r.identityToken});
+    connection_->Send(proto::JoinWithTicket{to.name, to.ticket});
+}
 
-void ProtocolRoomLink::Close() { connection_.Close(); }
+void ProtocolRoomLink::Flush() { connection_->Flush(); }
+
+void ProtocolRoomLink::Close() { connection_->Close(); }
 
 void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<RoomEvent>& out) {
     std::visit(
@@ -125,7 +145,8 @@ void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<Room
             using T = std::decay_t<decltype(m)>;
             namespace ev = room_event;
             if constexpr (std::is_same_v<T, proto::Welcome>) {
-                out.push_back(ev::ConnectedToMaster{m.userId});
+                if (!quietWelcome_) out.push_back(ev::ConnectedToMaster{m.userId});
+                quietWelcome_ = false;
                 out.push_back(ev::Counts{int32_t(std::min<uint32_t>(m.playersOnline, INT32_MAX)),
                                          int32_t(std::min<uint32_t>(m.roomCount, INT32_MAX))});
             } else if constexpr (std::is_same_v<T, proto::Pong>) {
@@ -159,6 +180,9 @@ void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<Room
                 for (auto& [k, v] : batch) joined.properties[k] = v;
                 for (const proto::NetObject& o : m.objects) joined.objects.push_back(ObjectOf(o));
                 out.push_back(std::move(joined));
+            } else if constexpr (std::is_same_v<T, proto::JoinRedirect>) {
+                if (redirects_ && hello_ && !followedRedirect_ && ParseServerAddress(m.address)) redirect_ = m;
+                else out.push_back(ev::JoinRoomFailed{RoomErrorCode::Busy});
             } else if constexpr (std::is_same_v<T, proto::LeftRoom>) {
                 out.push_back(ev::LeftRoom{});
             } else if constexpr (std::is_same_v<T, proto::PlayerEntered>) {
@@ -186,7 +210,8 @@ void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<Room
 }
 
 std::unique_ptr<RoomLink> MakeEnetRoomLink(const ServerAddress& server) {
-    return std::make_unique<ProtocolRoomLink>(MakeEnetTransport(server));
+    return std::make_unique<ProtocolRoomLink>(MakeEnetTransport(server),
+                                              [](const ServerAddress& to) { return MakeEnetTransport(to); });
 }
 
 }  // namespace rl

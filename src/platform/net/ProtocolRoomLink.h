@@ -1,6 +1,8 @@
 #pragma once
 // The room link over the wire protocol: requests become messages, messages become events.
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/net/ProtocolConnection.h"
 #include "platform/net/RoomLink.h"
@@ -9,7 +11,11 @@ namespace rl {
 
 class ProtocolRoomLink final : public RoomLink {
 public:
-    explicit ProtocolRoomLink(std::unique_ptr<ByteTransport> transport);
+    // Opens a transport to another node when a join is redirected there.
+    using TransportFactory = std::function<std::unique_ptr<ByteTransport>(const ServerAddress&)>;
+
+    // Without a factory a redirect ends the join as busy.
+    explicit ProtocolRoomLink(std::unique_ptr<ByteTransport> transport, TransportFactory redirects = {});
 
     void Open() override;
     void Send(const RoomRequest& request) override;
@@ -18,11 +24,18 @@ public:
     void Close() override;
 
     // Also used by the bot, which speaks the protocol itself for what an honest client never says.
-    ProtocolConnection& connection() { return connection_; }
+    ProtocolConnection& connection() { return *connection_; }
 
 private:
     void Translate(const proto::Message& message, std::vector<RoomEvent>& out);
-    ProtocolConnection connection_;
+    // Moves to the node a join was redirected to: connect, say the same Hello, join with the ticket.
+    void FollowRedirect(std::vector<RoomEvent>& out);
+    std::unique_ptr<ProtocolConnection> connection_;
+    TransportFactory redirects_;
+    std::optional<room_request::Connect> hello_;
+    std::optional<proto::JoinRedirect> redirect_;  // taken after the poll that brought it
+    bool followedRedirect_ = false;                // one hop per join: nodes never bounce us on
+    bool quietWelcome_ = false;                    // the new node's Welcome is no news to the game
     bool reportedEnd_ = false;
 };
 

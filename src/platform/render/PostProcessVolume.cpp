@@ -29,6 +29,7 @@ PostProcessSettings PostProcessVolume::Evaluate(const RenderWorld& world) {
     std::stable_sort(order.begin(), order.end(),
                      [](const PostProcessVolume* a, const PostProcessVolume* b) { return a->priority < b->priority; });
     PostProcessSettings result;
+    if (!world.quality().postProcessing) return result;
     for (const PostProcessVolume* v : order) result = result.BlendedToward(v->profile, v->weight);
     return result;
 }

@@ -33,6 +33,7 @@ struct QualitySettings {
     bool shadows = true;
     int antiAliasing = 2;      // MSAA samples; 0 or 1 turns it off
     int targetFrameRate = 60;  // 0 or less: as fast as possible
+    bool postProcessing = true;  // off: the volumes are left out and the picture goes through untouched
     int shadowMapSize = 2048;
 };
 

@@ -111,3 +111,93 @@ TEST_F(ProtocolLink, PosesKeepTheirRotationThroughTheWire) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+template <class T> int CountOf(const std::vector<RoomEvent>& events) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [](const RoomEvent& e) {
+        return std::holds_alternative<T>(e);
+    }));
+}
+
+template <class T> std::optional<T> SentOf(const Wire& wire) {
+    for (const auto& [bytes, delivery] : wire.sent)
+        if (auto m = proto::Decode(bytes); m && std::holds_alternative<T>(*m)) return std::get<T>(*m);
+    return std::nullopt;
+}
+
+// A join redirected to another node: the link moves there under the same identity and joins with
+// the ticket, and the game hears only that it joined.
+struct RedirectRig {
+    RedirectRig() {
+        link.Open();
+        link.Send(room_request::Connect{"revline", "1.0", "local", "u", "token-of-this-install"});
+        first.incoming.push_back({TransportEvent::Kind::Connected, {}, 0});
+        first.incoming.push_back(Received(proto::Welcome{"u", 3, 1}));
+        link.Poll(events);
+        events.clear();
+        link.Send(room_request::JoinRoom{"481516"});
+    }
+    Wire first, second;
+    std::vector<ServerAddress> opened;
+    ProtocolRoomLink link{std::make_unique<PlayedTransport>(first), [this](const ServerAddress& to) {
+                              opened.push_back(to);
+                              return std::make_unique<PlayedTransport>(second);
+                          }};
+    std::vector<RoomEvent> events;
+};
+
+TEST(RedirectedLink, MovesToTheNamedNodeAndJoinsWithTheTicket) {
+    RedirectRig rig;
+    auto& [first, second, opened, link, events] = rig;
+    first.incoming.push_back(Received(proto::JoinRedirect{"10.0.0.7:7351", "481516", "ticket-1"}));
+    link.Poll(events);
+    EXPECT_TRUE(first.disconnected);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (ServerAddress{"10.0.0.7", 7351}));
+    second.incoming.push_back({TransportEvent::Kind::Connected, {}, 0});
+    second.incoming.push_back(Received(proto::Welcome{"u", 4, 2}));
+    second.incoming.push_back(Received(proto::RoomJoined{"481516", false, false, 2, 2, 1, 0, {{1, "host"}, {2, "u"}}, {}, {}}));
+    link.Poll(events);
+
+    const auto hello = SentOf<proto::Hello>(second);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->userId, "u");
+    EXPECT_EQ(hello->token, "token-of-this-install");
+    const auto join = SentOf<proto::JoinWithTicket>(second);
+    ASSERT_TRUE(join);
+    EXPECT_EQ(*join, (proto::JoinWithTicket{"481516", "ticket-1"}));
+    EXPECT_EQ(CountOf<room_event::ConnectedToMaster>(events), 0) << "the game is already connected";
+    EXPECT_EQ(CountOf<room_event::Disconnected>(events), 0);
+    EXPECT_EQ(CountOf<room_event::JoinedRoom>(events), 1);
+}
+
+TEST(RedirectedLink, ASecondHopOrABadAddressEndsTheJoinAsBusy) {
+    const struct {
+        const char* name;
+        std::vector<proto::JoinRedirect> redirects;  // the first goes to `first`, the rest to `second`
+        std::size_t opens;
+    } cases[] = {
+        {"bad address", {{"nowhere", "481516", "t"}}, 0},
+        {"second hop", {{"10.0.0.7:7351", "481516", "t"}, {"10.0.0.8:7351", "481516", "t2"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedirectRig rig;
+        auto& [first, second, opened, link, events] = rig;
+        first.incoming.push_back(Received(c.redirects[0]));
+        link.Poll(events);
+        if (c.redirects.size() > 1) {
+            second.incoming.push_back({TransportEvent::Kind::Connected, {}, 0});
+            second.incoming.push_back(Received(c.redirects[1]));
+            link.Poll(events);
+        }
+        EXPECT_EQ(opened.size(), c.opens);
+        ASSERT_EQ(CountOf<room_event::JoinRoomFailed>(events), 1);
+        EXPECT_EQ(std::get<room_event::JoinRoomFailed>(events.back()).code, RoomErrorCode::Busy);
+    }
+}
+
+}  // namespace
+}  // namespace rl

@@ -22,6 +22,7 @@ std::vector<Message> Samples() {
         LeaveLobby{},
         CreateRoom{R"({"Nt":3,"Na":"A \"q\" \\","xeInd":2,"XeNa":"NULL"})", true, 2},
         JoinRoom{"123456"},
+        JoinWithTicket{"123456", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"},
         LeaveRoom{},
         SetProperties{{{"Bets", 500}, {"InRoom_IsOcReady", false}, {"Master_NetworkPackageData", std::string("{}")}}},
         CallRpc{7, "OnReceivedDoneSignal", RpcTarget::Others, {std::string(R"({"speed":1})")}},
@@ -57,6 +58,7 @@ std::vector<Message> Samples() {
         ChatMessage{"Japan", {"u1", "konnichiwa"}},
         ChatUserSubscribed{"WORLD", "u1"},
         ChatUserUnsubscribed{"WORLD", "u1"},
+        JoinRedirect{"10.0.0.2:7351", "123456", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"},
     };
 }
 

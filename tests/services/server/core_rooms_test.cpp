@@ -19,6 +19,7 @@ TEST_F(ServerRooms, HelloIsCheckedBeforeAnythingElse) {
         Cause cause;
     } cases[] = {
         {"old protocol", hello([](auto& h) { h.protocolVersion = 0; }), Cause::ProtocolVersion},
+        {"a client from before redirects", hello([](auto& h) { h.protocolVersion = 1; }), Cause::ProtocolVersion},
         {"other game", hello([](auto& h) { h.applicationId = "other"; }), Cause::ApplicationId},
         {"no user id", hello([](auto& h) { h.userId = ""; }), Cause::HelloExpected},
         {"short token", hello([](auto& h) { h.token = "short"; }), Cause::HelloExpected},

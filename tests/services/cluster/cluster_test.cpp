@@ -1,0 +1,415 @@
+// Three revline-server nodes sharing one redis-server: the lobby lists every node's rooms, joins
+// for a room elsewhere are redirected with a ticket, chat crosses nodes once and in order, and a
+// node or Redis going away costs only what it must.
+#include <gtest/gtest.h>
+
+#include "ClusterFixture.h"
+#include "platform/net/IdentityToken.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServiceSettingsSO.h"
+
+namespace rl::server::test {
+namespace {
+
+using proto::Cause;
+
+constexpr const char* kRider = "Game Play Object/Network Player Object";
+
+proto::StreamState RiderStream(std::int32_t view, float journey) {
+    return proto::StreamState{view, {true, false, journey, false, 120.f, 9000.f, 1.f, 0.25f}};
+}
+
+// One drag race between the room's master and its opponent, as the game plays it; what each side
+// was told, as text, so that a race on one node and across nodes can be compared.
+std::vector<std::string> Race(Player& master, Player& opponent) {
+    const std::vector<Player*> both{&master, &opponent};
+    std::vector<std::string> seen;
+    auto settle = [&](std::size_t masterCount, std::size_t opponentCount) {
+        PumpUntil(both, [&] {
+            return master->received.size() >= masterCount && opponent->received.size() >= opponentCount;
+        });
+    };
+    const std::size_t m0 = master->received.size(), o0 = opponent->received.size();
+    master->send(proto::SetProperties{{{"Master_NetworkPackageData", std::string("{}")},
+                                       {"InRoom_IsOcReady", false},
+                                       {"InGame_IsOcReady", false},
+                                       {"TrackIndex", 0},
+                                       {"DaytimeValue", 1},
+                                       {"DistanceIndex", 0},
+                                       {"Bets", 0}}});
+    settle(m0 + 1, o0 + 1);
+    opponent->send(proto::SetProperties{{{"InRoom_IsOcReady", true}}});
+    settle(m0 + 2, o0 + 2);
+    master->send(proto::CallRpc{1, "ReceiveStartMatchSignal", proto::RpcTarget::AllViaServer, {}});
+    settle(m0 + 3, o0 + 3);
+    const proto::Pose pose{{0, 0, 0}, {0, 0, 0, 1}};
+    master->send(proto::Instantiate{1001, kRider, pose, 0});
+    opponent->send(proto::Instantiate{2001, kRider, pose, 0});
+    settle(m0 + 4, o0 + 4);
+    opponent->send(proto::SetProperties{{{"InGame_IsOcReady", true}}});
+    settle(m0 + 5, o0 + 5);
+    master->send(proto::CallRpc{1, "OnReceiveFightSignal", proto::RpcTarget::AllViaServer, {}});
+    settle(m0 + 6, o0 + 6);
+    for (int i = 0; i < 60; ++i) {  // three seconds of a race at 20 Hz, sent quicker
+        master->send(RiderStream(1001, i / 60.f));
+        opponent->send(RiderStream(2001, i / 61.f));
+        PumpFor(both, 0.005);
+    }
+    PumpFor(both, 0.2);
+    const std::string masterResult = R"({"speed":210.5,"time":3.0,"RacePoint":1200})";
+    const std::string opponentResult = R"({"speed":190.0,"time":3.4,"RacePoint":800})";
+    master->send(proto::CallRpc{1, "OnReceivedDoneSignal", proto::RpcTarget::Others, {masterResult}});
+    opponent->send(proto::CallRpc{1, "OnReceivedDoneSignal", proto::RpcTarget::Others, {opponentResult}});
+    PumpUntil(both, [&] {
+        auto done = [](const WireClient& c) {
+            for (const auto& call : All<proto::RpcCalled>(c))
+                if (call.method == "OnReceivedDoneSignal") return true;
+            return false;
+        };
+        return done(*master) && done(*opponent);
+    });
+    for (Player* p : both) {
+        const std::string who = p == &master ? "master: " : "opponent: ";
+        std::size_t streams = 0;
+        for (std::size_t i = (p == &master ? m0 : o0); i < (*p)->received.size(); ++i) {
+            const proto::Message& m = (*p)->received[i];
+            if (std::holds_alternative<proto::StreamUpdate>(m)) {
+                ++streams;
+                continue;
+            }
+            std::string line = who + std::string(proto::KindName(proto::KindOf(m)));
+            if (const auto* call = std::get_if<proto::RpcCalled>(&m)) {
+                line += " " + call->method + " from " + std::to_string(call->sender);
+                if (!call->args.empty()) line += " " + std::get<std::string>(call->args[0]);
+            }
+            if (const auto* changed = std::get_if<proto::PropertiesChanged>(&m))
+                line += " by " + std::to_string(changed->writer) + " x" + std::to_string(changed->changes.size());
+            seen.push_back(line);
+        }
+        seen.push_back(who + (streams > 0 ? "streams arrived" : "no streams"));
+    }
+    return seen;
+}
+
+TEST_F(ClusterTest, RoomsAreListedEverywhereAndJoinedThroughARedirect) {
+    Player host(port(1), "host"), friendHost(port(1), "friend-host");
+    Player lobby2(port(2), "lobby2"), lobby3(port(3), "lobby3");
+    lobby2->send(proto::JoinLobby{});
+    lobby3->send(proto::JoinLobby{});
+    ASSERT_TRUE(lobby2->waitFor<proto::LobbyJoined>() && lobby3->waitFor<proto::LobbyJoined>());
+    host->send(proto::CreateRoom{"public-1", true, 2});
+    friendHost->send(proto::CreateRoom{"481516", false, 2});
+    ASSERT_TRUE(host->waitFor<proto::RoomJoined>() && friendHost->waitFor<proto::RoomJoined>());
+    EXPECT_TRUE(PumpUntil({&lobby2, &lobby3}, [&] { return Lists(*lobby2, "public-1") && Lists(*lobby3, "public-1"); }));
+    EXPECT_FALSE(Lists(*lobby2, "481516")) << "a friend room is never listed";
+
+    // By name from node 3, by friend id from node 2: each is told where to go, then joins there.
+    struct Case {
+        Player* joiner;
+        Player* owner;
+        std::string room;
+    } cases[] = {{&lobby3, &host, "public-1"}, {&lobby2, &friendHost, "481516"}};
+    for (Case& c : cases) {
+        (*c.joiner)->send(proto::JoinRoom{c.room});
+        const auto to = (*c.joiner)->waitFor<proto::JoinRedirect>();
+        ASSERT_TRUE(to) << c.room;
+        EXPECT_EQ(PortOf(to->address), port(1));
+        EXPECT_EQ(to->name, c.room);
+        ASSERT_TRUE(Follow(*c.joiner, *to)) << c.room << nodes_[0]->log();
+        EXPECT_TRUE((*c.owner)->waitFor<proto::PlayerEntered>()) << c.room;
+    }
+
+    // The same race on one node and through the redirect tells everyone the same things.
+    Player soloHost(port(1), "solo-host"), soloJoiner(port(1), "solo-joiner");
+    soloHost->send(proto::CreateRoom{"solo", false, 2});
+    ASSERT_TRUE(soloHost->waitFor<proto::RoomJoined>());
+    soloJoiner->send(proto::JoinRoom{"solo"});
+    ASSERT_TRUE(soloJoiner->waitFor<proto::RoomJoined>());
+    ASSERT_TRUE(soloHost->waitFor<proto::PlayerEntered>());
+    const auto alone = Race(soloHost, soloJoiner);
+    EXPECT_EQ(Race(host, lobby3), alone);
+    EXPECT_EQ(Race(friendHost, lobby2), alone);
+    EXPECT_NE(std::find(alone.begin(), alone.end(), "opponent: streams arrived"), alone.end());
+}
+
+// The game's own room client, over ENet: the redirect is followed inside the client layer.
+struct GameSide : RoomCallbacks {
+    std::vector<std::string> seen;
+    void OnConnectedToMaster() override { seen.push_back("connected"); }
+    void OnDisconnected(DisconnectCause) override { seen.push_back("disconnected"); }
+    void OnJoinedRoom() override { seen.push_back("joined"); }
+    void OnJoinRoomFailed(RoomErrorCode, const std::string&) override { seen.push_back("join failed"); }
+    void OnRoomPropertiesUpdate(const PropertyTable& changed) override {
+        if (changed.count("Bets")) seen.push_back("bets");
+    }
+};
+
+TEST_F(ClusterTest, TheGamesRoomClientFollowsTheRedirectUnnoticed) {
+    Player host(port(1), "host");
+    host->send(proto::CreateRoom{"535353", false, 2});
+    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+    PumpFor({&host}, 0.2);
+
+    RoomServiceSettingsSO settings;
+    settings.AppIdRealtime = "revline";
+    GameSide game;
+    RoomClient client;
+    client.AddCallbackTarget(&game);
+    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", port(3)}, settings, "rider-7", IdentityToken::Generate()));
+    auto run = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            client.Service();
+            host->pump(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(client.JoinRoom("535353"));
+    ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen);
+    EXPECT_EQ(client.roomName(), "535353");
+    const auto entered = host->waitFor<proto::PlayerEntered>();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->player.userId, "rider-7");
+    host->send(proto::SetProperties{{{"Bets", 500}}});
+    EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
+    EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
+    client.RemoveCallbackTarget(&game);
+}
+
+TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
+    Player host(port(1), "host"), joiner(port(2), "joiner"), thief(port(3), "thief");
+    host->send(proto::CreateRoom{"777001", false, 2});
+    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+    PumpFor({&host}, 0.2);  // published
+    joiner->send(proto::JoinRoom{"777001"});
+    const auto to = joiner->waitFor<proto::JoinRedirect>();
+    ASSERT_TRUE(to);
+
+    // Someone else holding the ticket gets nowhere; nor does a made-up one.
+    Player thiefThere(port(1), "thief");
+    thiefThere->send(proto::JoinWithTicket{to->name, to->ticket});
+    EXPECT_EQ(thiefThere->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+    Player guesser(port(1), "guesser");
+    guesser->send(proto::JoinWithTicket{"777001", "00000000000000000000000000000000"});
+    EXPECT_EQ(guesser->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+
+    // The ticket was good for its holder once; a second use is refused.
+    ASSERT_TRUE(Follow(joiner, *to));
+    joiner->send(proto::LeaveRoom{});
+    ASSERT_TRUE(joiner->waitFor<proto::LeftRoom>());
+    joiner->send(proto::JoinWithTicket{to->name, to->ticket});
+    EXPECT_EQ(joiner->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+
+    // A room nobody holds is not found anywhere; the identity bound on node 2 is known on node 3.
+    thief->send(proto::JoinRoom{"no-such-room"});
+    EXPECT_EQ(thief->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+    thief->send(proto::ChatSubscribe{"WORLD", 0});
+    ASSERT_TRUE(thief->waitFor<proto::ChatSubscribed>());
+    // What an impostor says right behind its Hello is never heard under the stolen id.
+    WireClient impostor(port(3));
+    impostor.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "joiner", "another-install-token"});
+    impostor.send(proto::ChatSubscribe{"WORLD", 0});
+    impostor.send(proto::ChatPublish{"WORLD", "forged"});
+    impostor.waitUntil([&] { return impostor.closed(); });
+    EXPECT_EQ(impostor.closeCause(), Cause::IdentityTaken);
+    EXPECT_EQ(impostor.count<proto::Welcome>(), 0u);
+    PumpFor({&thief}, 0.3);
+    EXPECT_EQ(thief->count<proto::ChatMessage>(), 0u);
+}
+
+TEST_F(ClusterTest, ARoomNameHeldByOneNodeIsTakenOnAll) {
+    Player first(port(1), "first"), second(port(2), "second");
+    first->send(proto::CreateRoom{"900100", false, 2});
+    ASSERT_TRUE(first->waitFor<proto::RoomJoined>());
+    second->send(proto::CreateRoom{"900100", true, 2});
+    EXPECT_EQ(second->waitFor<proto::CreateFailed>().value_or(proto::CreateFailed{}).cause, Cause::NameTaken);
+    // Once the room is gone its name is free again, on any node.
+    first->send(proto::LeaveRoom{});
+    ASSERT_TRUE(first->waitFor<proto::LeftRoom>());
+    PumpFor({&first, &second}, 0.2);
+    second->send(proto::CreateRoom{"900100", true, 2});
+    const auto created = second->waitFor<proto::RoomJoined>();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->created);
+}
+
+TEST_F(ClusterTest, ChatReachesEveryNodeOnceInOrderWithOneHistory) {
+    Player s1(port(1), "s1"), s2(port(2), "s2"), s3(port(3), "s3");
+    const std::vector<Player*> all{&s1, &s2, &s3};
+    for (Player* p : all) (*p)->send(proto::ChatSubscribe{"WORLD", 0});
+    ASSERT_TRUE(PumpUntil(all, [&] {
+        return std::all_of(all.begin(), all.end(), [](Player* p) { return !All<proto::ChatSubscribed>(**p).empty(); });
+    }));
+    std::vector<std::string> sent;
+    for (int i = 0; i < 5; ++i) {
+        sent.push_back("line " + std::to_string(i));
+        s2->send(proto::ChatPublish{"WORLD", sent.back()});
+    }
+    auto texts = [](const WireClient& c) {
+        std::vector<std::string> out;
+        for (const auto& m : All<proto::ChatMessage>(c)) out.push_back(m.line.senderUserId + ": " + m.line.text);
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (const auto& t : sent) expected.push_back("s2: " + t);
+    PumpUntil(all, [&] {
+        return std::all_of(all.begin(), all.end(), [&](Player* p) { return texts(**p).size() >= sent.size(); });
+    });
+    PumpFor(all, 0.3);  // nothing more comes
+    for (Player* p : all) EXPECT_EQ(texts(**p), expected) << p->userId;
+
+    // Whoever subscribes, on whichever node, reads the same history.
+    std::vector<std::vector<proto::ChatLine>> histories;
+    for (int n = 1; n <= 3; ++n) {
+        Player late(port(n), "late" + std::to_string(n));
+        late->send(proto::ChatSubscribe{"WORLD", 20});
+        const auto subscribed = late->waitFor<proto::ChatSubscribed>();
+        ASSERT_TRUE(subscribed);
+        histories.push_back(subscribed->history);
+    }
+    ASSERT_EQ(histories[0].size(), sent.size());
+    EXPECT_EQ(histories[0].back().text, sent.back());
+    EXPECT_EQ(histories[1], histories[0]);
+    EXPECT_EQ(histories[2], histories[0]);
+}
+
+TEST_F(ClusterTest, AKilledNodeLeavesTheListAndANewOneTakesRooms) {
+    Player doomed(port(1), "doomed"), master(port(2), "master"), opponent(port(2), "opponent");
+    Player lobby3(port(3), "lobby3");
+    doomed->send(proto::CreateRoom{"on-node-1", true, 2});
+    master->send(proto::CreateRoom{"on-node-2", false, 2});
+    ASSERT_TRUE(doomed->waitFor<proto::RoomJoined>() && master->waitFor<proto::RoomJoined>());
+    opponent->send(proto::JoinRoom{"on-node-2"});
+    ASSERT_TRUE(opponent->waitFor<proto::RoomJoined>());
+    lobby3->send(proto::JoinLobby{});
+    ASSERT_TRUE(PumpUntil({&lobby3, &doomed}, [&] { return Lists(*lobby3, "on-node-1"); }));
+
+    nodes_[0]->requestStop(SIGKILL);
+    const std::vector<Player*> survivors{&lobby3, &master, &opponent};
+    EXPECT_TRUE(PumpUntil(survivors, [&] { return !Lists(*lobby3, "on-node-1"); }, 5));
+    lobby3->send(proto::JoinRoom{"on-node-1"});
+    EXPECT_EQ(lobby3->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::NotFound);
+
+    // The room on node 2 never noticed.
+    master->send(proto::Ping{42});
+    master->send(proto::CallRpc{1, "ReceiveRoomChatMessage", proto::RpcTarget::Others, {std::string("still here")}});
+    EXPECT_TRUE(PumpUntil(survivors, [&] { return !All<proto::RpcCalled>(*opponent).empty(); }));
+    EXPECT_TRUE(master->connected() && opponent->connected());
+
+    ServerProcess& fresh = startNode("node4");
+    ASSERT_TRUE(fresh.running()) << fresh.log();
+    Player newHost(fresh.port(), "new-host");
+    newHost->send(proto::CreateRoom{"on-node-4", true, 2});
+    ASSERT_TRUE(newHost->waitFor<proto::RoomJoined>());
+    EXPECT_TRUE(PumpUntil({&lobby3, &newHost}, [&] { return Lists(*lobby3, "on-node-4"); }, 5));
+}
+
+TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
+    Player master(port(1), "master"), opponent(port(1), "opponent"), lobby2(port(2), "lobby2");
+    master->send(proto::CreateRoom{"racing", true, 2});
+    ASSERT_TRUE(master->waitFor<proto::RoomJoined>());
+    opponent->send(proto::JoinRoom{"racing"});
+    ASSERT_TRUE(opponent->waitFor<proto::RoomJoined>());
+    ASSERT_TRUE(master->waitFor<proto::PlayerEntered>());
+    lobby2->send(proto::JoinLobby{});
+    Player reader(port(1), "reader"), writer(port(2), "writer");
+    const std::vector<Player*> all{&master, &opponent, &lobby2, &reader, &writer};
+    ASSERT_TRUE(PumpUntil(all, [&] { return Lists(*lobby2, "racing"); }));
+    auto heard = [&](const std::string& text) {
+        const auto lines = All<proto::ChatMessage>(*reader);
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& m) { return m.line.text == text; });
+    };
+    reader->send(proto::ChatSubscribe{"WORLD", 0});
+    writer->send(proto::ChatSubscribe{"WORLD", 0});
+    ASSERT_TRUE(PumpUntil(all, [&] { return reader->count<proto::ChatSubscribed>() && writer->count<proto::ChatSubscribed>(); }));
+    writer->send(proto::ChatPublish{"WORLD", "before"});
+    ASSERT_TRUE(PumpUntil(all, [&] { return heard("before") == 1; }));
+
+    redis_.stop();
+    PumpFor(all, 0.5);
+    // A room on another node cannot be reached meanwhile, and the joiner hears why.
+    lobby2->send(proto::JoinRoom{"racing"});
+    EXPECT_EQ(lobby2->waitFor<proto::JoinFailed>().value_or(proto::JoinFailed{}).cause, Cause::Unavailable);
+    // Far longer than any key lives: the race on node 1 still runs from start to result.
+    PumpFor(all, 2.5);
+    const auto race = Race(master, opponent);
+    EXPECT_NE(std::find(race.begin(), race.end(), "opponent: streams arrived"), race.end());
+    EXPECT_EQ(std::count_if(race.begin(), race.end(),
+                            [](const std::string& l) { return l.find("OnReceivedDoneSignal") != std::string::npos; }),
+              2);
+    EXPECT_TRUE(master->connected() && opponent->connected() && lobby2->connected());
+
+    // Back on the room screen: the room opens to joins again.
+    master->send(proto::SetProperties{{{"Master_NetworkPackageData", std::string("{}")}}});
+
+    ASSERT_TRUE(redis_.start());
+    // Whole again: listed on node 2 again and the counts include node 1's players and room.
+    EXPECT_TRUE(PumpUntil(all, [&] { return Lists(*lobby2, "racing"); }, 5)) << nodes_[0]->log() << nodes_[1]->log();
+    // Redis came back empty; chat crosses the nodes again all the same.
+    writer->send(proto::ChatPublish{"WORLD", "after"});
+    EXPECT_TRUE(PumpUntil(all, [&] { return heard("after") == 1; }));
+    Player counter(port(3), "counter");
+    EXPECT_TRUE(PumpUntil({&counter, &master, &opponent}, [&] {
+        const auto c = Last<proto::Counts>(*counter);
+        const auto w = Last<proto::Welcome>(*counter);
+        counter->send(proto::Ping{1});
+        // Alone, node 3 would count its one player and no room.
+        return (c && c->roomCount >= 1 && c->playersOnline >= 4) || (w && w->roomCount >= 1 && w->playersOnline >= 4);
+    }, 5));
+}
+
+TEST_F(ClusterTest, AHungRedisIsLeftAndRejoined) {
+    Player host(port(1), "host"), joiner(port(2), "joiner");
+    const std::vector<Player*> both{&host, &joiner};
+    redis_.pause(true);
+    PumpFor(both, 2.5);  // longer than a node waits for an answer
+    host->send(proto::CreateRoom{"hung-1", false, 2});
+    EXPECT_TRUE(host->waitFor<proto::RoomJoined>()) << "a node creates its rooms without Redis";
+    redis_.pause(false);
+    // Whole again: the room created meanwhile is found from the other node.
+    EXPECT_TRUE(PumpUntil(both, [&] {
+        if (joiner->count<proto::JoinRedirect>()) return true;
+        if (joiner->count<proto::JoinFailed>() == 0) joiner->send(proto::JoinRoom{"hung-1"});
+        else joiner->received.clear();
+        PumpFor(both, 0.1);
+        return false;
+    }, 5)) << nodes_[1]->log();
+}
+
+}  // namespace
+}  // namespace rl::server::test
+
+namespace rl::server::test {
+namespace {
+
+TEST(ClusterOptions, BadSettingsAreRefusedWithAReason) {
+    const struct {
+        const char* args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--redis http://127.0.0.1:6379 --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:99999 --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:6379/x --node-id a --public-address 127.0.0.1", 2, "redis://host:port"},
+        {"--redis redis://127.0.0.1:6379 --public-address 127.0.0.1", 2, "--node-id"},
+        {"--redis redis://127.0.0.1:6379 --node-id 'a b' --public-address 127.0.0.1", 2, "--node-id"},
+        {"--redis redis://127.0.0.1:6379 --node-id a", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 0", 2, "--node-ttl"},
+        {"--redis redis://no-such-host.invalid:6379 --node-id a --public-address 127.0.0.1", 1, "cannot find"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string(REVLINE_SERVER_BINARY) + " --port 0 " + c.args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string out;
+        char buffer[1024];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+}  // namespace
+}  // namespace rl::server::test
