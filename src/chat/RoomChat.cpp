@@ -67,7 +67,10 @@ void RoomChat::SendLine(const std::string& line) {
 
 void RoomChat::ReceiveRoomChatMessage(const std::string& chatMessage) {
     const CanvasManager* canvas = CanvasManager::Instance;
-    if (!canvas || canvas->mainState != MainState::InRoomState) return;
+    if (!canvas || canvas->mainState != MainState::InRoomState) {
+        ++droppedLines_;
+        return;
+    }
     // The panel sits on the in-room screen; a scene that does not name it still finds it.
     if (!roomChatPannel) roomChatPannel = scene().FindObjectOfType<RoomChatPannel>();
     if (roomChatPannel) roomChatPannel->OnReceivedMessage(RoomChatLine::ForDisplay(chatMessage));
