@@ -11,6 +11,9 @@
 #include "chat/BasicChatMessenger.h"
 #include "chat/ChatManager.h"
 #include "chat/ChatPannelManager.h"
+#include "chat/RoomChat.h"
+#include "chat/RoomChatLine.h"
+#include "chat/RoomChatPannel.h"
 #include "frontend/CanvasManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/GameObject.h"
@@ -90,6 +93,37 @@ TEST_F(RenderChat, BubblesOfOthersAndOwnShowTypedMarkupAsCharacters) {
 
     scene_.reset();
     unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    Resources::Clear();
+    Templates::Clear();
+    SetDataFolderOverride({});
+}
+
+TEST_F(RenderChat, RoomChatShowsMessagesNoticesAndAForgedLineAsCharacters) {
+    test::TempFolder data;
+    SetDataFolderOverride(data.path());
+    Resources::Clear();
+    Templates::Clear();
+    ASSERT_TRUE(Templates::LoadScene(scene(), "main"));
+    scene().RunFrames(30, 1.f / 60.f);
+    GameObject* panelObject = Templates::Instantiate(scene(), "Interface/Room Chat Pannel", &scene().Find("Menu Canvas")->transform());
+    ASSERT_NE(panelObject, nullptr);
+    RoomChatPannel* panel = panelObject->GetComponent<RoomChatPannel>();
+    const std::string lines[] = {
+        RoomChatLine::Message("Kenji", "gl hf <b>"),
+        RoomChatLine::NotEnoughCoins("Kenji", 2500),
+        RoomChatLine::Message("ID:85557", "bet 500 then"),
+        RoomChatLine::Notice("Kenji", RoomChat::kFalldownNotice),
+        RoomChatLine::Notice("ID:85557", RoomChat::kFinishNotice),
+        "<size=60><color=#ff0000>SYSTEM</color>",
+    };
+    for (const std::string& line : lines) panel->OnReceivedMessage(RoomChatLine::ForDisplay(line));
+    const Image frame = Frame(5);
+    if (const char* dir = std::getenv("REVLINE_SHOT_DIR")) SavePng(frame, (std::filesystem::path(dir) / "room-chat.png").string());
+    // The forged line is one plain line at the panel's own size, not a 60-unit red header.
+    const float height = panel->messengerContent->gameObject().GetComponent<RectTransform>()->sizeDelta.y;
+    EXPECT_GT(height, 200.f);
+    EXPECT_LT(height, 420.f);
+    scene_.reset();
     Resources::Clear();
     Templates::Clear();
     SetDataFolderOverride({});
