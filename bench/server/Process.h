@@ -45,6 +45,15 @@ public:
 
     std::uint16_t port() const { return port_; }
     pid_t pid() const { return pid_; }
+    // User and system CPU time of the process so far, in seconds.
+    double cpuSeconds() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string field;
+        double ticks = 0;
+        for (int i = 1; i <= 15 && in >> field; ++i)
+            if (i == 14 || i == 15) ticks += std::stod(field);
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
     // Resident memory of the process in bytes.
     std::size_t residentBytes() const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");

@@ -180,7 +180,11 @@ void RelayThroughServer(benchmark::State& state) {
             seq = SeqOf(u->values);
             return true;
         };
+        const double cpuBefore = server->cpuSeconds();
+        const double start = Now();
         Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
+        // The server is one thread: this is the share of its one core it used.
+        state.counters["server_core_use"] = (server->cpuSeconds() - cpuBefore) / (Now() - start);
         state.counters["server_rss_MB"] = static_cast<double>(server->residentBytes()) / 1e6;
     }
 }
@@ -192,6 +196,8 @@ void EchoBaseline(benchmark::State& state) {
         const std::string portFile = TempFile("echo-port");
         Process echo({SelfPath(), "--echo-server", portFile}, portFile);
         Crowd crowd(echo.port(), rooms * 2);
+        const double cpuBefore = echo.cpuSeconds();
+        const double start = Now();
         if (crowd.connected() != crowd.size()) {
             state.SkipWithError(("the crowd could not connect: " + std::to_string(crowd.connected()) + " of " +
                                  std::to_string(crowd.size())).c_str());
@@ -211,6 +217,7 @@ void EchoBaseline(benchmark::State& state) {
             return true;
         };
         Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
+        state.counters["server_core_use"] = (echo.cpuSeconds() - cpuBefore) / (Now() - start);
     }
 }
 

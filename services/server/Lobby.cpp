@@ -21,7 +21,7 @@ void Lobby::leave(Connection& c) {
 }
 
 proto::Counts Lobby::counts() const {
-    return {static_cast<std::uint32_t>(connections_.greeted()), static_cast<std::uint32_t>(rooms_.size())};
+    return {static_cast<std::uint32_t>(identities_.online()), static_cast<std::uint32_t>(rooms_.size())};
 }
 
 proto::RoomList Lobby::snapshot() const {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/Connections.h"
+#include "server/Identities.h"
 #include "server/Outbox.h"
 
 namespace rl::server {
@@ -13,8 +14,8 @@ class RoomDirectory;
 
 class Lobby {
 public:
-    Lobby(Outbox& out, Connections& connections, const RoomDirectory& rooms)
-        : out_(out), connections_(connections), rooms_(rooms) {}
+    Lobby(Outbox& out, Connections& connections, const RoomDirectory& rooms, const Identities& identities)
+        : out_(out), connections_(connections), rooms_(rooms), identities_(identities) {}
 
     void join(Connection& c);
     void leave(Connection& c);
@@ -28,6 +29,7 @@ private:
     Outbox& out_;
     Connections& connections_;
     const RoomDirectory& rooms_;
+    const Identities& identities_;
     std::set<ConnId> members_;
     bool listDirty_ = false;
     double lastList_ = -1e9, lastCounts_ = -1e9;

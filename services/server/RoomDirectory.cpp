@@ -75,7 +75,10 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
     for (std::int32_t viewId : room->removeObjectsOf(actor)) notify(*room, proto::Destroyed{viewId});
     notify(*room, proto::PlayerLeft{actor});
     if (tellLeaver) out_.send(c.id, proto::LeftRoom{cause});
-    if (room->empty()) rooms_.erase(room->name());
+    if (room->empty()) {
+        const std::string name = room->name();  // the key must outlive the room it names
+        rooms_.erase(name);
+    }
     if (lobby_) lobby_->listChanged();
 }
 

@@ -14,7 +14,7 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
       out_(transport, stats_),
       connections_(config.address),
       rooms_(out_, config.maxRooms),
-      lobby_(out_, connections_, rooms_),
+      lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
       relay_(out_, rooms_, rules_),
       chat_(out_, rules_) {
@@ -123,7 +123,7 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     else if (m.userId.empty() || m.token.size() < 16 || !Printable(m.userId) || !Printable(m.applicationVersion) ||
              !Printable(m.region))
         cause = Cause::HelloExpected;
-    else if (connections_.greeted() >= config_.maxCcu) cause = Cause::ServerFull;
+    else if (!identities_.isOnline(m.userId) && identities_.online() >= config_.maxCcu) cause = Cause::ServerFull;
     else if (!identities_.claim(m.userId, m.token, now_)) cause = Cause::IdentityTaken;
     if (cause != Cause::None) return cutOff(c, cause);
 
@@ -131,7 +131,7 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
     log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
-    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(connections_.greeted()),
+    out_.send(c.id, proto::Welcome{c.userId, static_cast<std::uint32_t>(identities_.online()),
                                    static_cast<std::uint32_t>(rooms_.size())});
 }
 
@@ -163,12 +163,17 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
 
 void ServerCore::tick(double nowSeconds) {
     now_ = std::max(now_, nowSeconds);
-    std::vector<ConnId> silent;
-    connections_.forEach([&](Connection& c) {
-        if (!c.greeted && now_ - c.openedAt > config_.helloTimeout) silent.push_back(c.id);
-    });
-    for (ConnId id : silent)
-        if (Connection* c = connections_.find(id)) cutOff(*c, Cause::HelloTimeout);
+    // Looking for silent connections every tick would walk every client a few hundred times a
+    // second; a few times a second is plenty for a timeout of seconds.
+    if (now_ - lastSilenceCheck_ >= 0.25) {
+        lastSilenceCheck_ = now_;
+        std::vector<ConnId> silent;
+        connections_.forEach([&](Connection& c) {
+            if (!c.greeted && now_ - c.openedAt > config_.helloTimeout) silent.push_back(c.id);
+        });
+        for (ConnId id : silent)
+            if (Connection* c = connections_.find(id)) cutOff(*c, Cause::HelloTimeout);
+    }
     lobby_.tick(now_);
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;

@@ -22,7 +22,7 @@
 namespace rl::server {
 
 struct ServerConfig {
-    std::size_t maxCcu = 10000;     // greeted connections
+    std::size_t maxCcu = 10000;     // players (user ids) online
     std::size_t maxRooms = 10000;
     AddressLimits address;
     double helloTimeout = 5.0;      // seconds to say Hello
@@ -40,7 +40,9 @@ public:
     void shutdown();
 
     const Stats& stats() const { return stats_; }
-    std::size_t playersOnline() const { return connections_.greeted(); }
+    // The user id bindings, for keeping them across restarts.
+    Identities& identities() { return identities_; }
+    std::size_t playersOnline() const { return identities_.online(); }
     std::size_t roomCount() const { return rooms_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }
     // One line per connection and per refusal goes here (the executable prints it).
@@ -72,6 +74,7 @@ private:
     Chat chat_;
     double now_ = 0;
     double lastPrune_ = 0;
+    double lastSilenceCheck_ = -1e9;
     std::function<void(const std::string&)> log_;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include <cxxopts.hpp>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
          cxxopts::value<double>()->default_value("20"))
         ("rate-scale", "multiplies every per-client rate limit", cxxopts::value<double>()->default_value("1"))
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
+        ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
+         cxxopts::value<std::string>())
         ("quiet", "no line per connection")
         ("h,help", "show this help");
     cxxopts::ParseResult args;
@@ -117,6 +120,18 @@ int main(int argc, char** argv) {
     config.address.rateScale = rateScale;
     ServerCore core(*transport, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
+    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
+    if (!identityFile.empty()) {
+        std::ifstream in(identityFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
+                  << std::endl;
+    }
+    auto saveIdentities = [&] {
+        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
+            std::cerr << "revline-server: cannot write the identity file" << std::endl;
+    };
 
     const int signals = StopSignals();
     if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
@@ -130,10 +145,15 @@ int main(int argc, char** argv) {
     auto clock = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    double lastSave = 0;
     while (!StopRequested(signals)) {
         transport->service(core, 2);
         core.tick(clock());
         transport->flush(clock());
+        if (clock() - lastSave > 30 && core.identities().changed()) {
+            lastSave = clock();
+            saveIdentities();
+        }
     }
 
     core.shutdown();
@@ -144,6 +164,7 @@ int main(int argc, char** argv) {
         transport->service(core, 5);
         transport->flush(clock());
     }
+    saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;

@@ -76,13 +76,15 @@ TEST(RaceSim, LevelsAgainstACleanRiderOnTheStarterBike) {
 }
 
 // With a mouse alone there is no clutch launch: gas from green and a pause for every shift.
-// The easy rider is there to be beaten that way; from Medium on the clutch is needed.
+// The easy rider is there to be beaten that way (the starter bike's list opens with three easy
+// battles, so a newcomer's first random battle is often one of them); from Medium on the clutch
+// is needed.
 TEST(RaceSim, AMouseOnlyRideBeatsEasyButNotMedium) {
     struct Case {
         int mission;
         bool riderWins;
     };
-    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{4, false}}) {
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}}) {
         const nlohmann::ordered_json r =
             Race("--bike 0 --mission battle:" + std::to_string(c.mission) + " --driver builtin:mouse --seed 3");
         EXPECT_TRUE(r["finished"].get<bool>()) << r.dump();

@@ -58,8 +58,8 @@ public:
     std::uint16_t port() const { return port_; }
     bool running() const { return pid_ > 0 && port_ != 0; }
 
-    void requestStop() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
+    void requestStop(int signal = SIGTERM) {
+        if (pid_ > 0) kill(pid_, signal);
     }
     // Whether the process has ended; its exit code in `code` (-1 when it did not exit normally).
     bool exited(int& code) {

@@ -69,7 +69,9 @@ TEST_F(ServerChat, HistoryIsBoundedAndNewestLast) {
         Send(reader, proto::ChatSubscribe{"WORLD", c.asked});
         const auto history = Last<proto::ChatSubscribed>(reader).history;
         ASSERT_EQ(history.size(), c.got) << c.asked;
-        if (!history.empty()) EXPECT_EQ(history.back().text, "line 29");
+        if (!history.empty()) {
+            EXPECT_EQ(history.back().text, "line 29");
+        }
     }
 }
 

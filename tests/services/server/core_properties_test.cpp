@@ -261,7 +261,7 @@ TEST_F(ServerRace, ResultsArePlausibleAndComeOncePerPlayer) {
     Call(master, "OnReceiveFightSignal");
     Advance(15);
 
-    // 402.3 m at 1.25 x 173.8 km/h takes at least 6.67 s.
+    // 402.3 m at 1.6 x 173.8 km/h (room for five speed parts and the dash) takes at least 5.2 s.
     const struct {
         const char* what;
         std::string json;
@@ -269,11 +269,11 @@ TEST_F(ServerRace, ResultsArePlausibleAndComeOncePerPlayer) {
     } cases[] = {
         {"not JSON", "fast!", Cause::Implausible},
         {"no time", R"({"speed":150,"RacePoint":1})", Cause::Implausible},
-        {"too fast for the bike", Result(260, 12), Cause::Implausible},
+        {"too fast for the bike", Result(290, 12), Cause::Implausible},
         {"quicker than the distance allows", Result(150, 5), Cause::Implausible},
         {"longer than the race has run", Result(150, 25), Cause::Implausible},
         {"negative speed", Result(-1, 12), Cause::Implausible},
-        {"a fair result", Result(150, 12), Cause::None},
+        {"a tuned bike near its limit", Result(270, 5.5), Cause::None},
         {"the same player again", Result(150, 11), Cause::AlreadyDone},
     };
     for (const auto& c : cases) {

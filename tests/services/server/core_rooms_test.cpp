@@ -64,6 +64,12 @@ TEST_F(ServerRooms, MaxCcuRefusesThePlayerOverTheLimit) {
     EXPECT_FALSE(transport.closed.count(b));
     EXPECT_TRUE(Closed(c, Cause::ServerFull));
     EXPECT_EQ(Last<proto::Welcome>(b).playersOnline, 2u);
+    // A player's second connection (its chat client) is the same player, not one more.
+    const ConnId chat = Connect("1.0.0.1");
+    EXPECT_FALSE(transport.closed.count(chat));
+    EXPECT_EQ(Last<proto::Welcome>(chat).playersOnline, 2u);
+    core->onDisconnect(b);
+    EXPECT_FALSE(transport.closed.count(Connect("1.0.0.4"))) << "a freed place is taken";
 }
 
 TEST_F(ServerRooms, PublicRoomsAreListedAndFriendRoomsAreNot) {

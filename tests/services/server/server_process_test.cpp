@@ -59,10 +59,10 @@ protected:
         return out;
     }
     // Stops the server while the clients keep pumping, as a running game would.
-    nlohmann::json StopAndReadStats(std::vector<WireClient*> clients = {}) {
+    nlohmann::json StopAndReadStats(std::vector<WireClient*> clients = {}, int signal = SIGTERM) {
         for (auto* c : {master.get(), opponent.get()})
             if (c) clients.push_back(c);
-        server->requestStop();
+        server->requestStop(signal);
         int code = -1;
         for (int i = 0; i < 2000 && !server->exited(code); ++i)
             for (auto* c : clients) c->pump(1);
@@ -299,12 +299,31 @@ TEST_F(LiveServer, MalformedInputIsDroppedAndItsSenderCutOff) {
     EXPECT_EQ(stats["cutOffByCause"]["Shutdown"], 1);
 }
 
-TEST_F(LiveServer, ShutdownSaysGoodbyeAndWritesTheCounters) {
+TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
+    rl::test::TempFolder keep;
+    const std::string file = (keep.path() / "identities").string();
+    Boot({"--identity-file", file});
+    {
+        auto owner = Player("4.5.6.7");
+        StopAndReadStats({owner.get()});
+    }
+    Boot({"--identity-file", file});
+    WireClient thief(server->port());
+    thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.7", "a-different-install-token"});
+    thief.waitUntil([&] { return thief.closed(); });
+    EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken);
+    auto owner = Player("4.5.6.7");  // its own token still works
+    EXPECT_FALSE(owner->closed());
+}
+
+class LiveServerStop : public LiveServer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiveServerStop, SaysGoodbyeAndWritesTheCounters) {
     Boot();
     Pair();
     master->send(proto::CallRpc{1, "ReceiveRoomChatMessage", RpcTarget::AllViaServer, {std::string("gg")}});
     ASSERT_TRUE(opponent->waitFor<proto::RpcCalled>());
-    const auto stats = StopAndReadStats();
+    const auto stats = StopAndReadStats({}, GetParam());
     ASSERT_TRUE(stats.is_object()) << server->log();
     EXPECT_EQ(stats["connections"]["accepted"], 2);
     EXPECT_EQ(stats["rooms"]["created"], 1);
@@ -316,6 +335,9 @@ TEST_F(LiveServer, ShutdownSaysGoodbyeAndWritesTheCounters) {
         EXPECT_EQ(c->waitFor<proto::Goodbye>()->cause, Cause::Shutdown);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, LiveServerStop, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
 }  // namespace
 }  // namespace rl::server::test
