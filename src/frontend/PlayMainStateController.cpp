@@ -6,6 +6,9 @@
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/PlayMissionCanvasController.h"
 #include "frontend/UI_FXsound.h"
+#include "online/FriendRoomCanvasController.h"
+#include "online/OnlineRoomCanvasController.h"
+#include "online/RoomServiceConnector.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -65,7 +68,8 @@ void PlayMainStateController::OpenState() {
     ReloadShowroomRider();
     if (rotateCameraGroupController) rotateCameraGroupController->SetToOriginalRotate();
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->TurnOnThemeMusic(ThemeMusicTurnOnDelayTime);
-    // Leaving the room service's master server belongs here once online play is in the game.
+    // Every visit to a room screen starts with a new connection.
+    if (RoomServiceConnector* connector = RoomServiceConnector::Instance) connector->DisconnectToServer();
 }
 
 void PlayMainStateController::LightTheShowroom() {
@@ -104,7 +108,14 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
             if (auto* missions = canvas ? canvas->GetComponentInChildren<PlayMissionCanvasController>() : nullptr)
                 missions->RefreshUI();
             break;
-        default: break;  // the room screens and graphic settings refresh themselves when they come
+        case PlayCanvasShowing::onlineRoom:
+            if (auto* rooms = canvas ? canvas->GetComponentInChildren<OnlineRoomCanvasController>() : nullptr) rooms->RefreshUI();
+            break;
+        case PlayCanvasShowing::friendRoom:
+            if (auto* friends = canvas ? canvas->GetComponentInChildren<FriendRoomCanvasController>() : nullptr)
+                friends->RefreshUI();
+            break;
+        default: break;  // graphic settings refresh themselves when they come
     }
     if (CanvasManager* manager = CanvasManager::Instance) manager->isCanChangeMainState = AllowsMainStateChange(showing);
 }

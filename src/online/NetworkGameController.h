@@ -1,0 +1,104 @@
+#pragma once
+// Runs one online race between the two players of a room. Each client runs its own: it
+// creates its own rider through the room, waits for the opponent's get-ready (a room
+// property), counts down on the master's fight call, tells the other client when its rider
+// finished (the RaceResult as JSON), gives the slower rider a time limit, and decides its
+// own win from the two results.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneInstance.h"
+#include "platform/net/RoomCallbacks.h"
+#include "race/GameController.h"
+#include "race/GameControllerSettingSO.h"
+#include "race/RaceResult.h"
+
+namespace rl {
+
+class NetworkRaceScreen;
+class NetworkView;
+class RoomClient;
+class TrackItemSetting;
+
+class NetworkGameController : public Component, public SceneInstance<NetworkGameController>, public RoomCallbacks {
+    RL_COMPONENT(NetworkGameController)
+public:
+    static constexpr const char* kRiderTemplate = "Game Play Object/Network Player Object";
+    static constexpr const char* kReadyProperty = "InGame_IsOcReady";
+    static constexpr const char* kFightCall = "OnReceiveFightSignal";
+    static constexpr const char* kDoneCall = "OnReceivedDoneSignal";
+    // A finish report longer than this is not a RaceResult.
+    static constexpr size_t kMaxResultJson = 512;
+
+    TrackItemSetting* trackItemSetting = nullptr;  // set by the race screen when it spawns the track
+    bool is_OcLeftRoom = false;                    // set by the race screen
+    float network_RemainingTime = 0.f;
+    GameControllerState gameControllerState = GameControllerState::OutGameplay;
+    std::shared_ptr<GameControllerSettingSO> GCsettingSO;
+    // The screen spoken to; none: the scene's GamePlayCanvasManager.
+    NetworkRaceScreen* raceScreen = nullptr;
+
+    const RaceResult& mine_RaceResult() const { return _mine_RaceResult; }
+    const RaceResult& oc_RaceResult() const { return _oc_RaceResult; }
+    bool mineIsDone() const { return mine_isDone; }
+    bool ocIsDone() const { return oc_isDone; }
+    bool networkIsTimeUp() const { return network_isTimeUp; }
+    bool resultCalculated() const { return resultCalculated_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // The race screen, after spawning the track.
+    void RefreshGamePlay();
+    // The opponent's get-ready button.
+    void Ready();
+    // The master's fight button: the countdown on both clients.
+    void Fight();
+    // Remote call, relayed by the server to both clients.
+    void OnReceiveFightSignal();
+    // The own rider crossed the finish line.
+    void OnNetworkPlayDone(RaceResult raceResult);
+    // Remote call from the other client: its rider finished.
+    void OnReceivedDoneSignal(const std::string& raceResultJson);
+    // The race screen cleared the race.
+    void SetOutGameplay();
+    // A notice in the room's chat ("has crossed the finish line!"); goes through
+    // sendRoomNotification, which the room chat wires.
+    void SendRoomNotification(const std::string& text);
+    std::function<void(const std::string&)> sendRoomNotification;
+
+    // RoomCallbacks
+    void OnRoomPropertiesUpdate(const PropertyTable& changed) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("trackItemSetting", trackItemSetting);
+        v("gameControllerState", gameControllerState);
+    }
+
+private:
+    NetworkRaceScreen* screen() const;
+    RoomClient* room() const;
+    bool isMaster() const;
+    bool InGamePlayState() const;
+    void ApplyReadyProperty();
+    void NetworkPlay_CaculateResult();
+    Routine DemNguoc(float seconds);
+    Routine OpenWatingTime();
+    Routine OpenTimeRemaining();
+
+    RaceResult _mine_RaceResult;
+    bool mine_isDone = false;
+    RaceResult _oc_RaceResult;
+    bool oc_isDone = false;
+    bool network_isTimeUp = false;
+    bool resultCalculated_ = false;
+    bool countdownStarted_ = false;
+    NetworkView* view_ = nullptr;
+    RoomClient* listening_ = nullptr;
+};
+
+}  // namespace rl
