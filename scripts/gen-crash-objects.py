@@ -241,13 +241,19 @@ def ragdoll(skins, computer):
         {"type": "AudioSource", "clip": "Crash Thud 1", "volume": 0.8, "spatialBlend": 1, "minDistance": 5,
          "mixer": MIXER, "mixerParameter": "crashVolume"},
     ]
-    if not computer:  # the player's thud comes from the trigger
+    if not computer:  # the player's thud comes from the trigger; online it is a networked object
         components.append({"type": "TriggerEnterSound"})
+        components += NETWORKED
     return {"name": ("AI " if computer else "") + "Falldown Rag Doll Object", "tag": TAG, "components": components,
             "children": [torso, trigger, head] + limbs}
 
 
 # ---------------------------------------------------------------- the crash bike
+
+# The player's crash objects also go through the room in an online race: a view that syncs
+# their pose and stream, and the binding of that view to the crash object. Offline the view
+# stays unbound and does nothing.
+NETWORKED = [{"type": "NetworkView", "observeTransform": True}, {"type": "NetworkCrashObject"}]
 
 CRASH_CLIPS = ["Crash Metal 1", "Crash Metal 2", "Crash Metal 3"]
 
@@ -268,7 +274,7 @@ def crash_bike(computer):
         components = [body, {"type": "FalldownObject", "rig": "", "xeSkinLoader": "Skin Loader",
                              "falldownSettingSO": SETTINGS}, sound,
                       {"type": "XeCrashSound", "crashClips": CRASH_CLIPS, "audioSource": "",
-                       "playOnCollisionEnter": True, "minImpactSpeed": 1.5}]
+                       "playOnCollisionEnter": True, "minImpactSpeed": 1.5}] + NETWORKED
     return {"name": ("AI " if computer else "") + "Falldown Xe Object", "components": components, "children": [
         part("Rear Wheel", (0, 0, -0.7), (0.16, 0.62, 0.62)),
         part("Front Wheel", (0, 0, 0.7), (0.12, 0.62, 0.62)),

@@ -18,7 +18,7 @@ public:
 
 private:
     template <class Crash>
-    void Bind(NetworkView& view, Crash& crash, const char* destroyCall);
+    void Bind(NetworkView& view, Crash& crash, const char* destroyCall, void (Crash::*receive)());
 };
 
 }  // namespace rl

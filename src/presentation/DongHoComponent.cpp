@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {
@@ -46,17 +47,20 @@ void DongHoComponent::RefreshUI() {
 }
 
 void DongHoComponent::SetUI() {
-    // The own rider: the local player offline. (An online race points this at its own rider.)
-    const PlayerController* player = PlayerController::Instance;
-    const XeController* xe = player ? player->Out_XeController() : nullptr;
+    // The own rider: the local player offline, this client's own network rider online.
+    auto match = InMatchInformationSO::GetLocalFile();
+    const bool online = match && match->networkType == NetworkType::NetworkRace;
+    const PlayerController* player = online ? nullptr : PlayerController::Instance;
+    const NetworkPlayerController* mine = online ? NetworkPlayerController::MineInstance() : nullptr;
+    const XeController* xe = player ? player->Out_XeController() : mine ? mine->Out_XeController() : nullptr;
     if (!xe) return;
     gear = xe->CurrentGear;
     const auto settings = XeControllerSettingSO::GetLocalFile();
     speed = xe->currentSpeed * (settings ? settings->SpeedOnTiresFriction.Evaluate(xe->RearTireFriction) : 1.f);
     rpmValue = xe->outputRPM * 100.f / 10000.f;
     phanTramOverflowValue = xe->PhanTramOverFlow;
-    wheeliePointValue = player->getCurrentWheeliePoint();
-    mineJourneyValue = player->mineJourney;
+    wheeliePointValue = player ? player->getCurrentWheeliePoint() : mine->wheeliePoint;
+    mineJourneyValue = player ? player->mineJourney : mine->mineJourney;
 
     if (currentGearText) currentGearText->text = std::to_string(gear);
     if (speedText) speedText->text = FormatFixed(speed, 0);

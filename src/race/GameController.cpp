@@ -1,6 +1,7 @@
 #include "race/GameController.h"
 
 #include "economy/InMatchInformationSO.h"
+#include "online/NetworkPlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
@@ -98,14 +99,19 @@ void VachXuatPhat::OnTriggerEnter(Collider& other) {
     if (rider.CompareTag("Player")) {
         if (PlayerController* player = PlayerController::Instance) player->OnCanVachXuatPhat();
     }
-    // "Mine Object" (the local rider of an online race) is handled by the online rider.
-    // Every other rider, the computer's included, cannot jump the start.
+    if (rider.CompareTag(NetworkPlayerController::kMineTag)) {
+        if (NetworkPlayerController* mine = NetworkPlayerController::MineInstance()) mine->OnCanVachXuatPhat();
+    }
+    // Every other rider, the computer's and the other player's copy included, cannot jump the start.
 }
 
 void VachDich::OnTriggerEnter(Collider& other) {
     const GameObject& rider = other.gameObject();
     if (rider.CompareTag("Player")) {
         if (PlayerController* player = PlayerController::Instance) player->OnCanVachDich();
+    }
+    if (rider.CompareTag(NetworkPlayerController::kMineTag)) {
+        if (NetworkPlayerController* mine = NetworkPlayerController::MineInstance()) mine->OnCanVachDich();
     }
     if (rider.CompareTag("AI OBJECT")) {
         if (AiController* ai = AiController::Instance) ai->OnCanVachDich();

@@ -13,6 +13,7 @@
 #include "race/GameController.h"
 #include "race/GameControllerSettingSO.h"
 #include "race/MainLight.h"
+#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {
@@ -113,7 +114,8 @@ std::optional<bool> TrackItemSetting::WatchedRiderIsDown() const {
         if (const PlayerController* rider = PlayerController::Instance) return rider->isFalldown;
         return std::nullopt;
     }
-    // Online the crowd watches this device's own networked rider; its controller plugs in here.
+    // Online the crowd watches this device's own networked rider.
+    if (const NetworkPlayerController* rider = NetworkPlayerController::MineInstance()) return rider->isFalldown;
     return std::nullopt;
 }
 

@@ -1,0 +1,109 @@
+#include "online/NetworkPlayEndingUI.h"
+
+#include <string>
+
+#include "economy/ChosenBikeInformation.h"
+#include "economy/DistanceSO.h"
+#include "economy/GameMathf.h"
+#include "economy/InMatchInformationSO.h"
+#include "economy/ItemInformationSO.h"
+#include "economy/SaveLoadSystem.h"
+#include "economy/ShopLibrarySO.h"
+#include "economy/XeEquipmentItems.h"
+#include "economy/XeInformationSO.h"
+#include "online/NetworkGameController.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/json/FieldIO.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "race/RiderCommon.h"
+
+namespace rl {
+
+void NetworkPlayEndingUI::Awake() { wheeliePointRewardSO = WheeliePointRewardSO::GetLocalFile(); }
+
+void NetworkPlayEndingUI::RefreshUI() {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    ChosenBikeInformation* owned = saves ? saves->getCurrentChosenBikeInf() : nullptr;
+    shown_ = Shown{};
+    paidCoins_ = 0;
+
+    if (auto bike = CatalogueEntryFor(saves ? saves->playerData().XeDangChon : 0); bike && owned) {
+        if (const SkinItem* skin = bike->getSkinItem(owned->skinIndex())) shown_.xeSkinIcon = skin->SkinIcon;
+    }
+    shown_.itemIcons.assign(XeEquipmentItems::kSlotCount, std::string());
+    if (owned && owned->getXeEquipmentItem()) {
+        auto library = ShopLibrarySO::GetLocalFile();
+        for (int slot = 0; slot < XeEquipmentItems::kSlotCount; ++slot) {
+            auto item = library ? library->getItemInf(owned->getXeEquipmentItem()->getPointerAtSlot(slot)) : nullptr;
+            if (item) shown_.itemIcons[size_t(slot)] = item->itemIcon;
+        }
+    }
+
+    auto match = InMatchInformationSO::GetLocalFile();
+    auto distances = DistanceSO::GetLocalFile();
+    if (match && distances && match->distanceIndex >= 0 &&
+        size_t(match->distanceIndex) < distances->distanceItems.size())
+        shown_.distance = FormatFixed(distances->distanceItems[size_t(match->distanceIndex)].distanceValue, 0) + "m";
+
+    const NetworkGameController* game = NetworkGameController::Instance;
+    const RaceResult mine = game ? game->mine_RaceResult() : RaceResult{};
+    shown_.time = FormatFixed(mine.time, 2) + "<size=18>s</size>";
+    shown_.speed = FormatFixed(mine.speed, 0) + "<size=18> km/h</size>";
+    shown_.racePoint = FormatFixed(mine.RacePoint, 0);
+
+    const int64_t stake = match ? match->getBetValue().value_or(0) : 0;
+    int64_t reward = 0;
+    if (mine.isWin) {
+        shown_.headerLabel = "YOU WIN";
+        reward = 2 * stake;
+        if (saves) {
+            saves->AddMoney(reward);
+            paidCoins_ = reward;
+        } else {
+            Log::Error("NetworkPlayEndingUI: no save system in the scene; the winnings are not paid");
+        }
+    } else {
+        shown_.headerLabel = "YOU LOSE";
+        reward = -stake;  // taken when the race started
+    }
+    shown_.betReward = (reward > 0 ? "+" : "") + std::to_string(reward);
+    if (saves) shown_.playerMoney = GameMathf::ToMoneyString(saves->playerData().getMoney());
+    Publish();
+}
+
+void NetworkPlayEndingUI::Publish() {
+    const std::pair<Text*, const std::string*> texts[] = {
+        {DistanceText, &shown_.distance}, {PlayerMoneyText, &shown_.playerMoney},
+        {HeaderLabelText, &shown_.headerLabel}, {TimeText, &shown_.time},
+        {SpeedText, &shown_.speed}, {RacePointText, &shown_.racePoint},
+        {BetReward, &shown_.betReward}};
+    for (const auto& [label, value] : texts)
+        if (label) label->text = *value;
+    if (xeSkinImage) xeSkinImage->texture = shown_.xeSkinIcon;
+    for (size_t i = 0; i < ItemSlotLists.size() && i < shown_.itemIcons.size(); ++i) {
+        UiImage* icon = ItemSlotLists[i];
+        if (!icon) continue;
+        icon->texture = shown_.itemIcons[i];
+        icon->gameObject().SetActive(!shown_.itemIcons[i].empty());
+    }
+}
+
+namespace {
+void PlaySource(AudioSource* source) {
+    if (source) source->Play();
+}
+}  // namespace
+
+void NetworkPlayEndingUI::PlayHeaderShow_FXsound() { PlaySource(HeaderShow_AS); }
+void NetworkPlayEndingUI::PlayReviewShow_FXsound() { PlaySource(ReviewShow_AS); }
+void NetworkPlayEndingUI::PlayRaceResultShow_FXsound() { PlaySource(RaceResultShow_AS); }
+void NetworkPlayEndingUI::PlayRewardShow_FXsound() { PlaySource(RewardShow_AS); }
+void NetworkPlayEndingUI::PlayFunctionButtonShow_FXsound() { PlaySource(FunctionButtonShow_AS); }
+
+RL_REGISTER_COMPONENT(NetworkPlayEndingUI)
+
+}  // namespace rl
