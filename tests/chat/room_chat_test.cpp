@@ -9,6 +9,7 @@
 #include "chat/RoomChat.h"
 #include "chat/RoomChatLine.h"
 #include "chat/RoomChatPannel.h"
+#include "online/NetworkGameController.h"
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomServicePump.h"
 #include "platform/net/RoomServiceSettingsSO.h"
@@ -130,7 +131,9 @@ TEST_F(RoomChatOnline, TypedLinesReachBothCleanedAndTheRivalsMarkupShowsAsText) 
 
 TEST_F(RoomChatOnline, NoticesAndTheCoinsMessageGoToBothAndTheBurstGuardHoldsThemBack) {
     const std::string me = saves().playerData().PlayerName;
-    chat().SendRoomNotification(RoomChat::kFalldownNotice);
+    // The race's notices come through its controller, which the room chat wires.
+    ASSERT_NE(NetworkGameController::Instance, nullptr);
+    NetworkGameController::Instance->SendRoomNotification(RoomChat::kFalldownNotice);
     chat().SendNotEnoughCoinsMessage(1500);
     ASSERT_TRUE(Pump([&] { return rival_.lines.size() == 2; }));
     EXPECT_EQ(rival_.lines[0], RoomChatLine::Notice(me, RoomChat::kFalldownNotice));
