@@ -39,6 +39,7 @@ void ChatManager::Connect() {
     if (!token) Log::Error("Chat: no identity token: " + error);
     // A client that is still delivering its last notification is kept until Update.
     if (chatClient) retired_.push_back(std::move(chatClient));
+    isConnected = false;
     chatClient = std::make_unique<ChatClient>(this, linkFactory);
     if (!profile || !settings || !token || !chatClient->Connect(*settings, profile->AuthValues, *token)) {
         // Nothing will ever answer this client: the panels hear of it as a failed connection.

@@ -40,6 +40,15 @@ void ChatPannelManager::Awake() {
     if (WorldTabButton) OnClick(&WorldTabButton->gameObject(), [this] { OnWorldChannelButton(); });
 }
 
+void ChatPannelManager::OnDestroy() {
+    ChatManager* chat = ChatManager::Instance;
+    if (!chat) return;
+    std::erase(chat->chatPannelManagers, this);
+    chat->Event_OnConnectedToServer.RemoveListener(listenerIds_[0]);
+    chat->Event_OnDisconnectToServer.RemoveListener(listenerIds_[1]);
+    chat->Event_OnSetChannel.RemoveListener(listenerIds_[2]);
+}
+
 void ChatPannelManager::ShowCover(const std::string& text, bool retry) {
     if (ConnectStatusPannel) ConnectStatusPannel->SetActive(true);
     if (ConnectStatusLabel) ConnectStatusLabel->text = text;
@@ -61,9 +70,9 @@ void ChatPannelManager::RefreshUI() {
     chat->Event_OnConnectedToServer.RemoveAllListeners();
     chat->Event_OnDisconnectToServer.RemoveAllListeners();
     chat->Event_OnSetChannel.RemoveAllListeners();
-    chat->Event_OnConnectedToServer.AddListener([this] { HideCover(); });
-    chat->Event_OnDisconnectToServer.AddListener([this] { ShowCover(kCantConnectText, true); });
-    chat->Event_OnSetChannel.AddListener([this] { OnSetChannel(); });
+    listenerIds_ = {chat->Event_OnConnectedToServer.AddListener([this] { HideCover(); }),
+                    chat->Event_OnDisconnectToServer.AddListener([this] { ShowCover(kCantConnectText, true); }),
+                    chat->Event_OnSetChannel.AddListener([this] { OnSetChannel(); })};
     if (chat->isConnected) HideCover();
     else chat->Connect();
 }
