@@ -24,6 +24,8 @@
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
 #include "race/MissionListSO.h"
+#include "online/NetworkGameController.h"
+#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {
@@ -213,9 +215,21 @@ void RaceDriver::Shift(bool up) {
     if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.Invoke();
 }
 
+std::optional<RaceDriver::Ridden> RaceDriver::Rider() {
+    Ridden r;
+    if (PlayerController* p = PlayerController::Instance) {
+        r = {p->Out_XeController(), p->playerState, p->DebaSignal, p->isFalldown, p->isDebaFailed, p->timer};
+    } else if (NetworkPlayerController* n = NetworkPlayerController::MineInstance()) {
+        r = {n->Out_XeController(), n->playerState, n->DebaSignal, n->isFalldown, n->isDebaFailed, n->timer};
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
+
 void RaceDriver::Watch() {
     const double now = scene().time().time;
-    if (PlayerController* player = PlayerController::Instance) {
+    if (const auto player = Rider()) {
         if (player->DebaSignal && !signalTime) signalTime = now - player->timer;
         if (player->isFalldown && !playerWasDown_) ++playerFalls;
         playerWasDown_ = player->isFalldown;
@@ -238,9 +252,45 @@ void RaceDriver::Rearm() {
     playerWasDown_ = aiWasDown_ = false;
     falseStartMade_ = sentBack_ = false;
     launchAt_ = -1.0;
+    buttonPressed_ = false;
+}
+
+void RaceDriver::UpdateOnline(NetworkGameController& race) {
+    // A race set up again (the next round in the room) starts without its countdown.
+    if (fightPressed && !race.countdownStarted()) Rearm();
+    Watch();
+    if (!fightPressed) {
+        GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+        if (screen && screen->isPlaying && !buttonPressed_) {
+            for (GameObject* object : {screen->GetReadyButton, screen->FightButton}) {
+                Button* button = object && object->activeInHierarchy() ? object->GetComponent<Button>() : nullptr;
+                if (!button) continue;
+                button->onClick.Invoke();
+                buttonPressed_ = true;
+            }
+        }
+        // The clutch is held on the line while the other side gets ready.
+        Press("clutch", true);
+        if (!race.countdownStarted()) return;
+        fightPressed = true;
+        fightTime_ = scene().time().time;
+    }
+    const float sinceFight = float(scene().time().time - fightTime_);
+    switch (plan.kind) {
+        case RaceDriverPlan::Kind::Idle: break;
+        case RaceDriverPlan::Kind::Good: RideGood(sinceFight); break;
+        case RaceDriverPlan::Kind::FalseStart: RideFalseStart(sinceFight); break;
+        case RaceDriverPlan::Kind::Script: RideScript(sinceFight); break;
+        case RaceDriverPlan::Kind::Mouse: RideMouse(sinceFight); break;
+    }
 }
 
 void RaceDriver::Update() {
+    if (NetworkGameController* race = NetworkGameController::Instance;
+        race && race->gameControllerState != GameControllerState::OutGameplay && NetworkPlayerController::MineInstance()) {
+        UpdateOnline(*race);
+        return;
+    }
     GameController* game = GameController::Instance;
     GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
     // Once the fight button is pressed the race leaves ReadyToPlay for good; seeing it (or a
@@ -273,9 +323,9 @@ void RaceDriver::Update() {
 }
 
 void RaceDriver::RideGood(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
-    if (!player || !player->Out_XeController()) return;
-    XeController& xe = *player->Out_XeController();
+    const auto player = Rider();
+    if (!player || !player->xe) return;
+    XeController& xe = *player->xe;
     const double now = scene().time().time;
     if (player->playerState == PlayerState::Done) {
         Press("clutch", false);
@@ -317,7 +367,7 @@ void RaceDriver::RideGood(float sinceFight) {
 }
 
 void RaceDriver::RideFalseStart(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
+    const auto player = Rider();
     if (!player) return;
     if (!falseStartMade_) {
         if (sinceFight < 0.5f) {
@@ -350,9 +400,9 @@ constexpr float kMouseBackOnGas = 0.45f; // from letting go to holding the gas a
 }  // namespace
 
 void RaceDriver::RideMouse(float sinceFight) {
-    PlayerController* player = PlayerController::Instance;
-    if (!player || !player->Out_XeController()) return;
-    XeController& xe = *player->Out_XeController();
+    const auto player = Rider();
+    if (!player || !player->xe) return;
+    XeController& xe = *player->xe;
     const double now = scene().time().time;
     Slide(1.f);  // the pointer on the gas handle: no pull
     const GameController* game = GameController::Instance;

@@ -13,11 +13,14 @@
 #include "app/DrivetrainSim.h"
 #include "platform/core/Component.h"
 #include "race/MissionType.h"
+#include "race/PlayerState.h"
 #include "race/RaceResult.h"
 
 namespace rl {
 
+class NetworkGameController;
 class Scene;
+class XeController;
 
 struct LocalRaceSetup {
     int bike = 0;                         // catalogue index raced (becomes the chosen bike)
@@ -75,6 +78,17 @@ public:
     void Fields(V&) {}
 
 private:
+    // The bike being ridden: the offline player's, or this client's own rider online.
+    struct Ridden {
+        XeController* xe = nullptr;
+        PlayerState playerState = PlayerState::Initialize;
+        bool DebaSignal = false, isFalldown = false, isDebaFailed = false;
+        float timer = 0.f;
+    };
+    static std::optional<Ridden> Rider();
+    // An online race: the role's button (get ready, or fight once the other is ready), then
+    // the same riding from the countdown on.
+    void UpdateOnline(NetworkGameController& race);
     // A new race (a restart, or the next one from the menus) is ridden from its start again.
     void Rearm();
     void Watch();
@@ -93,6 +107,7 @@ private:
     double launchAt_ = -1.0;  // scene time the clutch is dropped after a late start
     double gasBackAt_ = -1.0;  // mouse: scene time the pointer is back on the gas after a shift
     bool shiftTapped_ = false;
+    bool buttonPressed_ = false;  // online: the role's button, once per race
 };
 
 struct LocalRaceOutcome {

@@ -10,6 +10,8 @@
 #include "economy/SaveLoadSystem.h"
 #include "frontend/MessengerManager.h"
 #include "online/InRoomMainStateController.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/json/FieldIO.h"
 
@@ -24,6 +26,16 @@ std::optional<int32_t> ChangeBetsPanelManager::ParseBet(std::string_view text, i
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
     if (digits.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return std::clamp(value, 0, std::max(0, maxBet));
+}
+
+void ChangeBetsPanelManager::Start() {
+    auto wire = [](GameObject* object, std::function<void()> action) {
+        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
+    };
+    wire(ApplyButton, [this] { OnApplyButton(); });
+    wire(CloseButton, [] {
+        if (InRoomMainStateController* room = InRoomMainStateController::Instance) room->CloseChangeBetPannel();
+    });
 }
 
 void ChangeBetsPanelManager::RefreshUI() {

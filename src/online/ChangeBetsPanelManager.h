@@ -9,13 +9,17 @@
 
 namespace rl {
 
+class GameObject;
 class InputField;
 
 class ChangeBetsPanelManager : public Component {
     RL_COMPONENT(ChangeBetsPanelManager)
 public:
     InputField* betsInputField = nullptr;
+    GameObject* ApplyButton = nullptr;
+    GameObject* CloseButton = nullptr;
 
+    void Start() override;
     void RefreshUI();
     void OnApplyButton();
 
@@ -26,6 +30,8 @@ public:
     template <class V>
     void Fields(V& v) {
         v("betsInputField", betsInputField);
+        v("ApplyButton", ApplyButton);
+        v("CloseButton", CloseButton);
     }
 };
 

@@ -10,10 +10,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/json/FieldIO.h"
 
 namespace rl {
+
+void ChangeDistancePannelManager::Start() {
+    if (Button* button = CloseButton ? CloseButton->GetComponent<Button>() : nullptr)
+        button->onClick.AddListener([this] { OnCloseButton(); });
+}
 
 void ChangeDistancePannelManager::RefreshUI() {
     if (!distanceListContent) return;

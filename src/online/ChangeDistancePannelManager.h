@@ -6,6 +6,7 @@
 
 namespace rl {
 
+class GameObject;
 class Transform;
 
 class ChangeDistancePannelManager : public Component {
@@ -15,7 +16,9 @@ public:
 
     Transform* distanceListContent = nullptr;
     std::string DistanceItemButton;  // template of one list button
+    GameObject* CloseButton = nullptr;
 
+    void Start() override;
     void RefreshUI();
     void OnCloseButton();
 
@@ -23,6 +26,7 @@ public:
     void Fields(V& v) {
         v("distanceListContent", distanceListContent);
         v("DistanceItemButton", DistanceItemButton);
+        v("CloseButton", CloseButton);
     }
 };
 

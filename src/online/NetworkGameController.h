@@ -46,6 +46,8 @@ public:
     bool ocIsDone() const { return oc_isDone; }
     bool networkIsTimeUp() const { return network_isTimeUp; }
     bool resultCalculated() const { return resultCalculated_; }
+    // The fight call has arrived and the countdown runs (or has run) in this race.
+    bool countdownStarted() const { return countdownStarted_; }
 
     void Awake() override;
     void Start() override;

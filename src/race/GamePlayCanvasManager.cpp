@@ -22,6 +22,9 @@
 #include "presentation/DongHoComponent.h"
 #include "presentation/GameplayCameraController.h"
 #include "presentation/TPScamera_Controller.h"
+#include "online/NetworkGameController.h"
+#include "online/NetworkPlayEndingUI.h"
+#include "platform/ui/RichText.h"
 #include "race/GameController.h"
 #include "race/LocalPlayEndingUI.h"
 #include "race/TrackItemSetting.h"
@@ -41,6 +44,16 @@ void Restart(GameObject* object) {
     object->SetActive(true);
 }
 
+bool IsNetworkRace() {
+    auto match = InMatchInformationSO::GetLocalFile();
+    return match && match->networkType == NetworkType::NetworkRace;
+}
+
+bool IsMaster() {
+    auto match = InMatchInformationSO::GetLocalFile();
+    return match && match->isMaster;
+}
+
 }  // namespace
 
 TrackItemSetting* GamePlayCanvasManager::currentTrack() const {
@@ -52,6 +65,7 @@ void GamePlayCanvasManager::Start() {
         if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
     };
     wire(FightButton, [this] { OnFightButton(); });
+    wire(GetReadyButton, [this] { OnReadyButton(); });
     wire(RestartButton, [this] { OnRestartButton(); });
     wire(HomeButton, [this] { OnHomeButton(); });
 }
@@ -72,14 +86,23 @@ void GamePlayCanvasManager::RefreshUI() {
         Show(o, false);
     DestroyAllGameplayObject();
     SpawnTrack();
-    Show(RestartButton, true);
-    Show(HomeButton, true);
-    if (GameController* game = GameController::Instance) {
-        game->RefreshGamePlay();
+    if (IsNetworkRace()) {
+        Show(ExitButton, true);
+        if (NetworkGameController* game = NetworkGameController::Instance) {
+            game->RefreshGamePlay();
+        } else {
+            Log::Error("GamePlayCanvasManager: no online race controller in the scene");
+        }
     } else {
-        Log::Error("GamePlayCanvasManager: no race controller in the scene");
+        Show(RestartButton, true);
+        Show(HomeButton, true);
+        if (GameController* game = GameController::Instance) {
+            game->RefreshGamePlay();
+        } else {
+            Log::Error("GamePlayCanvasManager: no race controller in the scene");
+        }
+        Open_GamePlay_ChallengeMessenger();
     }
-    Open_GamePlay_ChallengeMessenger();
     if (DongHoComponent* hud = DongHoComponent::Instance) hud->RefreshUI();
 }
 
@@ -97,6 +120,7 @@ void GamePlayCanvasManager::DestroyAllGameplayObject() {
         game->gameControllerState = GameControllerState::OutGameplay;
         game->trackItemSetting = nullptr;
     }
+    if (NetworkGameController* game = NetworkGameController::Instance) game->SetOutGameplay();
     if (GameplayCameraController* cameras = GameplayCameraController::Instance)
         if (cameras->backCameraController) cameras->backCameraController->DisableCamera();
 }
@@ -117,12 +141,22 @@ void GamePlayCanvasManager::SpawnTrack() {
         return;
     }
     track->ApplyTrackDistance();
-    if (GameController* game = GameController::Instance) game->trackItemSetting = track;
+    if (IsNetworkRace()) {
+        if (NetworkGameController* game = NetworkGameController::Instance) game->trackItemSetting = track;
+    } else if (GameController* game = GameController::Instance) {
+        game->trackItemSetting = track;
+    }
 }
 
 void GamePlayCanvasManager::OnReadyToPlayCalled() {
     Show(InOutUI, true);
-    Show(FightButton, true);
+    if (IsNetworkRace()) {
+        // The master's fight button comes with the opponent's get-ready.
+        Show(FightButton, false);
+        Show(GetReadyButton, !IsMaster());
+    } else {
+        Show(FightButton, true);
+    }
     Invoke(0.2f, [this] { isPlaying = true; });
 }
 
@@ -174,9 +208,54 @@ void GamePlayCanvasManager::Open_GamePlay_ChallengeMessenger() {
 void GamePlayCanvasManager::Close_GamePlay_BottomMessengerText() { Show(GamePlay_BottomMessenger, false); }
 
 void GamePlayCanvasManager::OnFightButton() {
+    if (IsNetworkRace()) {
+        if (NetworkGameController* game = NetworkGameController::Instance) game->Fight();
+        return;
+    }
     Show(RestartButton, false);
     Show(HomeButton, false);
     if (GameController* game = GameController::Instance) game->Fight();
+}
+
+void GamePlayCanvasManager::OnReadyButton() {
+    if (NetworkGameController* game = NetworkGameController::Instance) game->Ready();
+}
+
+void GamePlayCanvasManager::UpdateReadyStatus(bool isReady) {
+    if (IsMaster()) {
+        Show(FightButton, isReady);
+    } else {
+        Show(GetReadyButton, !isReady);
+    }
+}
+
+void GamePlayCanvasManager::OnFightCalled() {
+    Close_GamePlay_BottomMessengerText();
+    Show(FightButton, false);
+}
+
+void GamePlayCanvasManager::Open_GamePlay_WaitForOcDone() { Show(WaitForOcDonePannel, true); }
+void GamePlayCanvasManager::Close_GamePlay_WaitForOcDone() { Show(WaitForOcDonePannel, false); }
+
+void GamePlayCanvasManager::Set_GamePlay_WaitForOcDone_Time(float time) {
+    if (!WaitForOcDoneLabel) return;
+    auto match = InMatchInformationSO::GetLocalFile();
+    // The name is the other player's own text: shown as typed inside the message's markup.
+    const std::string name = match ? EscapeRichText(match->getOcName()) : std::string();
+    WaitForOcDoneLabel->text = "WAIT FOR <b>" + name + "</b> IN " + FormatFixed(time, 0) + " SECOND....";
+}
+
+void GamePlayCanvasManager::OnNetworkPlayCaculatedRaceResult() {
+    Show(InOutUI, false);
+    isPlaying = false;
+    Close_All_GamePlayMessenger();
+    Show(NetworkPlayEndingPannel, true);
+    NetworkPlayEndingUI* panel = NetworkPlayEndingPannel ? NetworkPlayEndingPannel->GetComponent<NetworkPlayEndingUI>() : nullptr;
+    if (panel) {
+        panel->RefreshUI();
+    } else {
+        Log::Error("GamePlayCanvasManager: no online result panel; the stake is not settled");
+    }
 }
 
 void GamePlayCanvasManager::OnRestartButton() {

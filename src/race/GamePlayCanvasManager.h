@@ -8,6 +8,7 @@
 #include "frontend/MessengerType.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
+#include "online/NetworkRaceScreen.h"
 #include "race/WheelieComboView.h"
 
 namespace rl {
@@ -20,7 +21,7 @@ class Transform;
 class TrackItemSetting;
 
 class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView,
-                              public MainStateEntry {
+                              public MainStateEntry, public NetworkRaceScreen {
     RL_COMPONENT(GamePlayCanvasManager)
 public:
     static constexpr const char* kTopMessengerCloseState = "Base Layer.InGame Top Messenger Close UI";
@@ -67,20 +68,30 @@ public:
     void DestroyAllGameplayObject();
     void SpawnTrack();
 
-    void OnReadyToPlayCalled();
+    void OnReadyToPlayCalled() override;
     void OnLocalPlayDoneCalled();
-    void Close_All_GamePlayMessenger();
-    void Open_GamePlay_FightLight();
-    void Open_GamePlay_DebaFailed();
+    void Close_All_GamePlayMessenger() override;
+    void Open_GamePlay_FightLight() override;
+    void Open_GamePlay_DebaFailed() override;
     void Open_GamePlay_ChallengeMessenger();
-    void Close_GamePlay_BottomMessengerText();
+    void Close_GamePlay_BottomMessengerText() override;
     // Top and bottom messages: shown again from the start, with the sound of their kind.
-    void Open_GamePlay_TopMessenger(MessengerType messengerType, const std::string& messengerText);
+    void Open_GamePlay_TopMessenger(MessengerType messengerType, const std::string& messengerText) override;
     void Set_GamePlay_TopMessengerText(const std::string& messengerText);
     void Close_GamePlay_TopMessenger();
-    void Open_GamePlay_BottomMessengerText(MessengerType messengerType, const std::string& messengerText);
+    void Open_GamePlay_BottomMessengerText(MessengerType messengerType, const std::string& messengerText) override;
+
+    // The online race (NetworkRaceScreen).
+    void UpdateReadyStatus(bool isReady) override;
+    void OnFightCalled() override;
+    void Open_GamePlay_WaitForOcDone() override;
+    void Close_GamePlay_WaitForOcDone();
+    void Set_GamePlay_WaitForOcDone_Time(float time) override;
+    void OnNetworkPlayCaculatedRaceResult() override;
 
     void OnFightButton();
+    // The online opponent's get-ready button.
+    void OnReadyButton();
     void OnRestartButton();
     void OnHomeButton();
 

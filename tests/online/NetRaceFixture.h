@@ -113,7 +113,7 @@ protected:
         pump.SetClient(std::make_unique<RoomClient>(Links("10.7.0.1")));
         scene_->Tick(0.f);
         ASSERT_TRUE(game() && SaveLoadSystem::Instance && GamePlayCanvasManager::Instance);
-        game()->raceScreen = &screen_;
+        game()->raceScreen = useRaceScreen_ ? nullptr : &screen_;
         // In the race screen, as the menus leave it (without its offline set-up).
         if (CanvasManager* canvas = CanvasManager::Instance) canvas->mainState = MainState::GamePlayState;
         GamePlayCanvasManager::Instance->gameObject().SetActive(true);
@@ -235,6 +235,7 @@ protected:
     RoomLog peerLog_;
     RecordingRaceScreen screen_;
     int32_t otherRiderView_ = 0;
+    bool useRaceScreen_ = false;  // the scene's own race screen instead of the recording one
 };
 
 }  // namespace rl::test

@@ -7,6 +7,11 @@
 
 #include "online/NetRaceFixture.h"
 #include "physics/XeController.h"
+#include "app/LocalRace.h"
+#include "online/NetworkPlayEndingUI.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "race/PlayerState.h"
 
 namespace rl {
@@ -210,6 +215,87 @@ TEST_F(NetworkRace, AnImplausibleFinishIsStoppedByTheServer) {
     Frames(5);
     EXPECT_FALSE(game()->ocIsDone());
 }
+
+// The same race on the scene's own race screen: the buttons each role gets, the waiting
+// panel with the other's name as typed, and the result panel that settles the stake.
+struct ScreenCase {
+    const char* name;
+    bool sceneIsMaster;
+};
+
+class NetworkRaceOnTheRaceScreen : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NetworkRaceOnTheRaceScreen, ShowsEachRoleItsButtonsAndTheResult) {
+    const bool master = GetParam().sceneIsMaster;
+    useRaceScreen_ = true;
+    Prepare(master, "<b>Big</b> Boss");
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    auto shown = [](GameObject* o) { return o && o->activeSelf(); };
+    EXPECT_FALSE(shown(screen->FightButton));
+    EXPECT_EQ(shown(screen->GetReadyButton), !master);
+    EXPECT_FALSE(shown(screen->RestartButton));
+    if (master) {
+        ASSERT_TRUE(peer_->SetCustomProperties({{NetworkGameController::kReadyProperty, true}}));
+        ASSERT_TRUE(FramesUntil([&] { return shown(screen->FightButton); }, 2.f)) << "the opponent is ready";
+        screen->FightButton->GetComponent<Button>()->onClick.Invoke();
+        Frames(3);
+        EXPECT_FALSE(shown(screen->FightButton));
+    } else {
+        screen->GetReadyButton->GetComponent<Button>()->onClick.Invoke();
+        ASSERT_TRUE(FramesUntil([&] { return !shown(screen->GetReadyButton); }, 2.f));
+        EXPECT_EQ(screen->GamePlay_BottomMessengerText->text, "WAIT FOR MASTER START RACE");
+        ASSERT_TRUE(peer_->RPC(kRaceView, NetworkGameController::kFightCall, RpcTarget::AllViaServer));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return game()->gameControllerState == GameControllerState::Fight; }, 6.f));
+    Run(9.f);
+    SceneFinishes(8.f);
+    Frames(2);
+    EXPECT_TRUE(shown(screen->WaitForOcDonePannel));
+    EXPECT_EQ(screen->WaitForOcDoneLabel->text, "WAIT FOR <b>" + EscapeRichText("<b>Big</b> Boss") + "</b> IN " +
+                                                    std::to_string(game()->GCsettingSO->NetworkRaceTimeRemaining) +
+                                                    " SECOND....");
+    EXPECT_EQ(PlainText(screen->WaitForOcDoneLabel->text).find("WAIT FOR <b>Big</b> Boss IN"), 0u);
+    OtherFinishes(8.5f);
+    ASSERT_TRUE(FramesUntil([&] { return shown(screen->NetworkPlayEndingPannel); }, 3.f));
+    EXPECT_FALSE(screen->isPlaying);
+    auto* panel = screen->NetworkPlayEndingPannel->GetComponent<NetworkPlayEndingUI>();
+    EXPECT_EQ(panel->shown().headerLabel, "YOU WIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceOnTheRaceScreen,
+                         ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The scripted rider rides the online race as it rides the offline one: it presses its
+// role's button, launches on the countdown and crosses the line.
+class NetworkRaceDriven : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NetworkRaceDriven, TheBuiltInDriverRidesItsRoleToTheFinish) {
+    const bool master = GetParam().sceneIsMaster;
+    useRaceScreen_ = true;
+    Prepare(master);
+    scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = RaceDriverPlan{};
+    if (master) {
+        ASSERT_TRUE(peer_->SetCustomProperties({{NetworkGameController::kReadyProperty, true}}));
+    } else {
+        ASSERT_TRUE(FramesUntil([&] {
+            const PropertyValue* ready = peer_->RoomProperty(NetworkGameController::kReadyProperty);
+            return ready && std::get<bool>(*ready);
+        }, 3.f)) << "the driver pressed get-ready";
+        ASSERT_TRUE(peer_->RPC(kRaceView, NetworkGameController::kFightCall, RpcTarget::AllViaServer));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return game()->mineIsDone(); }, 60.f)) << "journey " << mine()->mineJourney;
+    EXPECT_GT(game()->mine_RaceResult().time, 2.f);
+    EXPECT_GT(game()->mine_RaceResult().speed, 50.f);
+    ASSERT_TRUE(FramesUntil([&] {
+        return std::any_of(peerLog_.calls.begin(), peerLog_.calls.end(),
+                           [](const std::string& c) { return c.rfind("OnReceivedDoneSignal@", 0) == 0; });
+    }, 2.f)) << "the server took the result as plausible";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceDriven,
+                         ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rl

@@ -1,0 +1,231 @@
+// The room screens in the game's own menu scene against a real revline-server; the other
+// player is a plain room client in this test, so it can send what the game never would.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "economy/InMatchInformationSO.h"
+#include "economy/XeLibrarySO.h"
+#include "frontend/NationListSO.h"
+#include "online/FriendRoomCanvasController.h"
+#include "online/InRoomMainStateController.h"
+#include "online/InRoomPlayerShowingInformations.h"
+#include "online/OnlineRoomCanvasController.h"
+#include "online/RoomItemButtonUI.h"
+#include "online/RoomServiceConnector.h"
+#include "platform/json/FieldIO.h"
+#include "platform/net/IdentityToken.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServicePump.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiImage.h"
+#include "support/MenuFixture.h"
+#include "support/ServerUnderTest.h"
+
+namespace rl {
+namespace {
+
+using Key = InRoomMainStateController;
+const std::string kMarkup = "<size=90><color=#ff0000>ADMIN</color> \"q\" \\";
+constexpr const char* kRoom = "Menu Canvas/In Room State Pannel/Content Panel/";
+
+class RoomScreens : public test::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
+        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
+    }
+    void TearDown() override {
+        other_.reset();
+        MenuFixture::TearDown();
+        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+        server_.Stop();
+    }
+
+    // Frames of the game (and the other player's client) until `done`, or about twenty
+    // seconds of wall clock on a busy machine.
+    template <class Done>
+    bool Until(Done done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            if (other_) other_->Service();
+            if (scene_) scene_->Tick(kMenuFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    RoomClient& ConnectOther() {
+        other_ = std::make_unique<RoomClient>();
+        const auto settings = RoomServiceSettingsSO::GetLocalFile();
+        EXPECT_TRUE(other_->ConnectTo(*ParseServerAddress(server_.Address()), *settings, "other-player",
+                                      IdentityToken::Generate()));
+        EXPECT_TRUE(Until([&] { return other_->IsConnected(); }));
+        return *other_;
+    }
+
+    // The game creates a friend room and is in it, waiting for an opponent.
+    void HostFriendRoom() {
+        Open();
+        Click(std::string(kPlay) + "Select Mode/Friend Room Button");
+        ASSERT_TRUE(Until([&] { return room().IsConnected() && !boxes().SingleLabelMessengerPannel->activeInHierarchy(); }));
+        Click(std::string(kPlay) + "Friend Room/Panel/Create Room Button");
+        ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && Shown(std::string(kRoom) + "Master Card/Information Pannel"); }));
+    }
+
+    RoomClient& room() { return scene_->System<RoomServicePump>().client(); }
+    InRoomMainStateController& inRoom() { return *InRoomMainStateController::Instance; }
+    std::shared_ptr<InMatchInformationSO> match() { return InMatchInformationSO::GetLocalFile(); }
+    template <class T>
+    static const T* Reported(const RoomClient& client, const char* key) {
+        const PropertyValue* v = client.RoomProperty(key);
+        return v ? std::get_if<T>(v) : nullptr;
+    }
+    // A snapshot no game would send: markup in the name and every index out of range.
+    static std::string HostileSnapshot() {
+        return R"({"AuthValues":"x","playerName":)" + Json(kMarkup).dump() +
+               R"(,"nationIndex":9999,"xeIndex":-7,"skinIndex":123456,"xeEquipmentItems":{"virtualPointerIndexLists":[-1,99999,3]},)"
+               R"("racerSkinInformation":{"HelmetIndex":-3,"HandIndex":500,"ShirtIndex":2147483647,"PantIndex":-2147483648,"ShoesIndex":9},)"
+               R"("abilityVarible":{"_forceStep":2147483647,"_maxspeedStep":-50,"_overflowDurationStep":0,"_cluthSentivityStep":7}})";
+    }
+
+    test::ServerUnderTest server_;
+    std::unique_ptr<RoomClient> other_;
+};
+
+TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStake) {
+    HostFriendRoom();
+    const std::string id = RoomServiceConnector::Instance->RoomID;
+    ASSERT_EQ(id.size(), 6u);
+    EXPECT_EQ(TextAt(std::string(kRoom) + "Header/Title"), "<b>ROOM ID:</b> " + id);
+    EXPECT_TRUE(match()->isMaster && match()->isFriendRoom);
+    EXPECT_EQ(TextAt(std::string(kRoom) + "Actions/Room Messenger"), "Wait for client ready");
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Oc Card/Information Pannel"));
+
+    RoomClient& other = ConnectOther();
+    ASSERT_TRUE(other.JoinRoom("  " + id + " "));  // the game trims; a raw client does not
+    ASSERT_TRUE(Until([&] { return other.InRoom() || other.state() == ClientState::ConnectedToMaster; }));
+    if (!other.InRoom()) {
+        ASSERT_TRUE(other.JoinRoom(id));
+        ASSERT_TRUE(Until([&] { return other.InRoom(); }));
+    }
+    ASSERT_TRUE(Until([&] { return boxes().TopLiteMessengerText->text == "CLIENT JOINED!"; }));
+    other.SetCustomProperties({{Key::kOcPackageKey, HostileSnapshot()}, {Key::kInGameReadyKey, false}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
+
+    // The name reads as typed; every index was kept inside its list.
+    const InRoomPlayerShowingInformations& card = *inRoom().ocShowingInformation;
+    EXPECT_EQ(PlainText(card.PlayerNameLabel->text), kMarkup);
+    const auto nations = NationListSO::GetLocalFile();
+    EXPECT_EQ(card.NationIcon->icon, FlagIconName(nations->nationItems.back().flagDesign));
+    for (const UiImage* bar : {card.ForceAbilityIcon, card.MaxSpeedAbilityIcon, card.OverflowAbilityIcon, card.DashAbilityIcon}) {
+        EXPECT_GE(bar->fillAmount, 0.f);
+        EXPECT_LE(bar->fillAmount, 1.f);
+    }
+    EXPECT_EQ(card.ForceAbilityIcon->fillAmount, 1.f);
+    EXPECT_EQ(match()->Oc_networkPackageData.playerName, kMarkup);
+
+    // Only the master may start a race: the opponent's own start call moves no coins.
+    const int64_t coins = saves().playerData().getMoney();
+    other.RPC(Key::kSceneViewId, Key::kStartMatchCall, RpcTarget::AllViaServer);
+    Run(0.5f);
+    for (int i = 0; i < 50; ++i) {
+        other.Service();
+        scene_->Tick(kMenuFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(saves().playerData().getMoney(), coins);
+    EXPECT_EQ(canvas().mainState, MainState::InRoomState);
+
+    // The master sets a stake; the opponent's readiness is cleared by it.
+    other.SetCustomProperties({{Key::kInRoomReadyKey, true}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Start Race Button"); }));
+    inRoom().OnChangeBet(500);
+    ASSERT_TRUE(Until([&] { return TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "500"; }));
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Actions/Start Race Button"));
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && !*r; }));
+    // The same stake again writes nothing and keeps a new readiness.
+    other.SetCustomProperties({{Key::kInRoomReadyKey, true}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Start Race Button"); }));
+    inRoom().OnChangeBet(500);
+    Run(0.2f);
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Actions/Start Race Button"));
+
+    Click(std::string(kRoom) + "Actions/Start Race Button");
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    EXPECT_EQ(saves().playerData().getMoney(), coins - 500);
+}
+
+TEST_F(RoomScreens, ServerGoneInTheRoomReturnsToThePlayMenuWithTheCoinsAsTheyWere) {
+    HostFriendRoom();
+    const int64_t coins = saves().playerData().getMoney();
+    inRoom().OnChangeBet(300);
+    ASSERT_TRUE(Until([&] { return TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "300"; }));
+    server_.Stop();
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState && boxes().SingleOkMessengerPannel->activeInHierarchy(); }));
+    EXPECT_EQ(boxes().SingleOkMessengerText->text, "Lost connected to master server!");
+    EXPECT_EQ(saves().playerData().getMoney(), coins);
+    EXPECT_TRUE(canvas().isCanChangeMainState);
+}
+
+TEST_F(RoomScreens, BrowserListsAWaitingRoomAsTypedJoinsItAndReadiesOnlyWithTheCoins) {
+    RoomClient& other = ConnectOther();
+    RoomItem item;
+    item.Nt = 3;
+    item.Na = kMarkup;
+    item.xeInd = 2;
+    ASSERT_TRUE(other.CreateRoom(item.ToJson(), RoomOptions{2, true}));
+    ASSERT_TRUE(Until([&] { return other.InRoom(); }));
+
+    Open();
+    Click(std::string(kPlay) + "Select Mode/Online Battle Button");
+    OnlineRoomCanvasController& browser = *OnlineRoomCanvasController::Instance;
+    ASSERT_TRUE(Until([&] { return browser.RoomListContent->transform().childCount() == 1; }));
+    const RoomItemButtonUI* entry = browser.RoomListContent->transform().children()[0]->gameObject().GetComponent<RoomItemButtonUI>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(PlainText(entry->MasterNameText->text), kMarkup);
+    EXPECT_EQ(PlainText(entry->MasterXeNameText->text), XeLibrarySO::GetLocalFile()->getXeInformationSO(2)->xeName);
+    EXPECT_EQ(entry->NationIcon->icon, FlagIconName(NationListSO::GetLocalFile()->nationItems[3].flagDesign));
+    EXPECT_NE(TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status").find("Online: <b>"), std::string::npos);
+
+    Click(entry->JoinRoomButton);
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
+    EXPECT_FALSE(match()->isMaster);
+    EXPECT_EQ(TextAt(std::string(kRoom) + "Header/Title"), "ONLINE BATTLE");
+    ASSERT_TRUE(Until([&] { return Reported<std::string>(other, Key::kOcPackageKey) != nullptr; }));
+
+    // The master asks more than the player has: no ready, a warning, the button gone.
+    const int64_t coins = saves().playerData().getMoney();
+    other.SetCustomProperties({{Key::kMasterPackageKey, HostileSnapshot()}, {Key::kInRoomReadyKey, false},
+                               {Key::kBetsKey, int32_t(coins + 1)}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Master Card/Information Pannel") && Shown(std::string(kRoom) + "Actions/Ready Button"); }));
+    EXPECT_EQ(PlainText(inRoom().masterShowingInformations->PlayerNameLabel->text), kMarkup);
+    Click(std::string(kRoom) + "Actions/Ready Button");
+    EXPECT_EQ(boxes().SingleOkMessengerHeaderLabel->text, "YOU CAN'T READY RIGHT NOW");
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Actions/Ready Button"));
+    boxes().Disable_All_UImessenger();
+
+    // Exactly the coins is enough.
+    other.SetCustomProperties({{Key::kBetsKey, int32_t(coins)}, {Key::kInRoomReadyKey, false}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Ready Button"); }));
+    Click(std::string(kRoom) + "Actions/Ready Button");
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && *r; }));
+    ASSERT_TRUE(Until([&] { return TextAt(std::string(kRoom) + "Actions/Room Messenger") == "Wait for master Start Race"; }));
+
+    // The master goes: the banner, then the box whose OK returns to the play menu.
+    other.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return boxes().SingleOkMessengerPannel->activeInHierarchy(); }));
+    EXPECT_EQ(boxes().SingleOkMessengerText->text,
+              "Master has leave this room! \n You will be return To lobby!");
+    boxes().SingleOKMessengerOKbutton->onClick.Invoke();
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState; }));
+    EXPECT_EQ(saves().playerData().getMoney(), coins);
+}
+
+}  // namespace
+}  // namespace rl
