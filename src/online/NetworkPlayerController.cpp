@@ -240,7 +240,6 @@ void NetworkPlayerController::OnUpGear() {
 void NetworkPlayerController::Update() {
     if (!started_) return;
     if (!isMine()) {
-        if (DongHoComponent* hud = DongHoComponent::Instance) hud->ocJourneyValue = mineJourney;
         if (!skinSetting || skinSetting->isDestroyed()) return;
         skinSetting->phanTramRPM = ocRPM;
         skinSetting->isTangGa = isOcTangGa;
@@ -279,7 +278,13 @@ void NetworkPlayerController::Update() {
 // --- every physics step --------------------------------------------------------------------
 
 void NetworkPlayerController::FixedUpdate() {
-    if (!started_ || !isMine() || !xeController) return;
+    if (!started_) return;
+    if (!isMine()) {
+        // The speedometer's bar of the other rider, from its owner's streamed journey.
+        if (DongHoComponent* hud = DongHoComponent::Instance) hud->ocJourneyValue = mineJourney;
+        return;
+    }
+    if (!xeController) return;
     XeController& xe = *xeController;
     const InputManager* input = InputManager::Instance;
     const float slider = input ? input->wheelieSliderValue : 0.f;

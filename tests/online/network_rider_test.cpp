@@ -111,7 +111,7 @@ TEST_F(NetworkRider, TheCopyShowsWhatItsOwnerStreams) {
     EXPECT_FLOAT_EQ(copy()->ocSpeed, 150.f);
     EXPECT_FLOAT_EQ(copy()->ocDoBamBanh, 0.9f);
     EXPECT_FLOAT_EQ(copy()->mineJourney, 0.35f);
-    Frames(1);
+    Frames(3);  // a physics step or more
     if (DongHoComponent* hud = DongHoComponent::Instance) EXPECT_FLOAT_EQ(hud->ocJourneyValue, 0.35f);
     ASSERT_TRUE(copy()->skinSetting);
     EXPECT_FLOAT_EQ(copy()->skinSetting->phanTramRPM, 0.8f);
