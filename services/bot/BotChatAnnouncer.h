@@ -18,7 +18,8 @@ public:
     // disconnects (chat lives beside the room list only).
     void ServiceWorld();
     bool saidOnWorld() const { return saidOnWorld_; }
-    // Once the other player has joined: the room chat line, once. False while it cannot be sent.
+    // Once the other player has joined: the room chat line, once, cleaned of the game's banned
+    // substrings as a player's typing is. False while it cannot be sent.
     bool SayInRoom(RoomClient& room);
     bool saidInRoom() const { return saidInRoom_; }
     // Stops the world chat connection (on joining a room, as the game does).
