@@ -19,7 +19,9 @@ public:
     void ServiceWorld();
     bool saidOnWorld() const { return saidOnWorld_; }
     // Once the other player has joined: the room chat line, once, cleaned of the game's banned
-    // substrings as a player's typing is. False while it cannot be sent.
+    // substrings as a player's typing is. False while it cannot be sent. A game shows room lines
+    // only on its open in-room screen, which has written its snapshot property by then: call
+    // this after that property arrived.
     bool SayInRoom(RoomClient& room);
     bool saidInRoom() const { return saidInRoom_; }
     // Stops the world chat connection (on joining a room, as the game does).

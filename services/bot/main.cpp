@@ -3,6 +3,7 @@
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
 //   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
+//   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
 // Every subcommand exits 0 when all its checks passed, 1 when one failed, 2 for bad usage.
 #include <cstdio>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         ("listen", "chat: seconds to listen after saying it", cxxopts::value<double>()->default_value("3"))
         ("name", "chat: the player name on the messages", cxxopts::value<std::string>()->default_value("Bot"))
         ("nation", "chat: the nation index on the messages (chooses the flag)", cxxopts::value<int>()->default_value("0"))
+        ("room", "chat: host this friend room instead and say --say there once another player is in",
+         cxxopts::value<std::string>()->default_value(""))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -112,7 +115,8 @@ int main(int argc, char** argv) {
                                          args["listen"].as<double>(),
                                          args["name"].as<std::string>(),
                                          args["nation"].as<int>(),
-                                         json};
+                                         json,
+                                         args["room"].as<std::string>()};
         if (chat.channel.empty() || chat.repeat < 1 || chat.repeat > 1000 || !(chat.listenSeconds >= 0) ||
             chat.listenSeconds > 3600)
             return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/net/RoomServiceSettingsSO.h"
 #include "platform/render/Image.h"
@@ -61,6 +64,56 @@ TEST(RenderChatScript, TheRoomBrowsersChatShowsOthersOwnAndTheNationsMessages) {
     const auto image = LoadImageFile((shots / "browser-nation.png").string());
     ASSERT_TRUE(image) << out;
     EXPECT_EQ(image->width, 1280);
+}
+
+TEST(RenderChatScript, AFriendRoomsChatCarriesBothPlayersCleanedLines) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("REVLINE_REQUIRE_DISPLAY")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    test::ServerUnderTest server;
+    std::string error;
+    ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
+    // The bot hosts the room and speaks once the game's in-room screen is open.
+    std::pair<int, std::string> bot;
+    std::thread host([&] {
+        bot = test::RunBot({"chat", "--server", server.Address(), "--room", "424242", "--say", "gg fuck, race me 800m",
+                            "--name", "Kenji", "--listen", "20", "--json"});
+    });
+    test::TempFolder data, files;
+    const char* keep = std::getenv("REVLINE_SHOT_DIR");
+    const std::filesystem::path shots = keep ? std::filesystem::path(keep) : files.path();
+    const std::string script = files.Write("room.txt",
+        "wait-state PlayState\n"
+        "wait 1\n"  // the bot's room is up by now
+        "tap \"FRIEND ROOM\"\n"
+        "wait 1\n"
+        "tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field\n"
+        "type \"424242\"\n"
+        "tap \"JOIN ROOM\"\n"
+        "wait-state InRoomState 10\n"
+        "wait 3\n"
+        "expect-text \"Kenji\"\n"
+        "expect-text \"gg , race me 800m\"\n"
+        "tap-path Menu Canvas/In Room State Pannel/Content Panel/Room Chat Frame/Room Chat Pannel/Input Row/Messenger Input Field\n"
+        "type \"you're on, shit ready\"\n"
+        "tap \"SEND\"\n"
+        "wait 1\n"
+        "expect-text \"you're on,  ready\"\n"
+        "screenshot " + (shots / "in-room-chat.png").string() + "\n"
+        "wait 2\n").string();
+    setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.Address().c_str(), 1);
+    auto [code, out] = test::RunRevline("--width 1280 --height 720 --no-msaa --data-dir '" + data.path().string() +
+                                        "' --ui-script '" + script + "'");
+    unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    host.join();
+    EXPECT_EQ(code, 0) << out;
+    ASSERT_EQ(bot.first, 0) << bot.second;
+    const nlohmann::json heard = nlohmann::json::parse(bot.second, nullptr, false);
+    ASSERT_TRUE(heard.is_object()) << bot.second;
+    EXPECT_EQ(heard["saidInRoom"], true);
+    ASSERT_EQ(heard["roomLines"].size(), 1u) << bot.second;
+    EXPECT_NE(heard["roomLines"][0].get<std::string>().find("you're on,  ready"), std::string::npos) << bot.second;
 }
 
 }  // namespace
