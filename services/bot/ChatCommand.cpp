@@ -87,7 +87,7 @@ int RunChatCommand(const ChatCommandOptions& options) {
     } else {
         BasicMessengerType message;
         message.nationIndex = options.nationIndex;
-        message.AuthValues = chatter.userId();
+        message.AuthValues = options.authValues.empty() ? chatter.userId() : options.authValues;
         message.playerName = options.name;
         message.messengerText = options.say;
         for (int i = 0; !options.say.empty() && i < options.repeat && chatter.connected; ++i)

@@ -16,6 +16,8 @@ struct ChatCommandOptions {
     std::string name = "Bot";
     int nationIndex = 0;
     bool json = false;
+    // The identity the record claims; "" for the bot's own user id (set it to try a forgery).
+    std::string authValues;
     // Room chat instead: host the friend room of this id, say the text there once another
     // player is in, and print the room's lines until the listening time is over.
     std::string room;

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
         ("listen", "chat: seconds to listen after saying it", cxxopts::value<double>()->default_value("3"))
         ("name", "chat: the player name on the messages", cxxopts::value<std::string>()->default_value("Bot"))
         ("nation", "chat: the nation index on the messages (chooses the flag)", cxxopts::value<int>()->default_value("0"))
+        ("auth-values", "chat: the identity the message record claims (default: the bot's own user id)",
+         cxxopts::value<std::string>()->default_value(""))
         ("room", "chat: host this friend room instead and say --say there once another player is in",
          cxxopts::value<std::string>()->default_value(""))
         ("json", "print the report as JSON")
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
                                          args["name"].as<std::string>(),
                                          args["nation"].as<int>(),
                                          json,
+                                         args["auth-values"].as<std::string>(),
                                          args["room"].as<std::string>()};
         if (chat.channel.empty() || chat.repeat < 1 || chat.repeat > 1000 || !(chat.listenSeconds >= 0) ||
             chat.listenSeconds > 3600)

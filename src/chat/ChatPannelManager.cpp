@@ -118,9 +118,12 @@ void ChatPannelManager::OnSendButton() {
 
 int ChatPannelManager::bubbleCount() const { return messengerContent ? messengerContent->childCount() : 0; }
 
-void ChatPannelManager::OnReceivedMessenger(const std::string& messenger) {
+void ChatPannelManager::OnReceivedMessenger(const std::string& messenger) { OnReceivedMessenger(messenger, {}); }
+
+void ChatPannelManager::OnReceivedMessenger(const std::string& messenger, const std::string& sender) {
     if (!messengerContent) return;
-    const BasicMessengerType message(messenger);
+    BasicMessengerType message(messenger);
+    if (!sender.empty()) message.AuthValues = sender;
     const SaveLoadSystem* saves = SaveLoadSystem::Instance;
     const bool mine = saves && message.AuthValues == const_cast<SaveLoadSystem*>(saves)->playerData().AuthValues;
     GameObject* bubble = Templates::Instantiate(scene(), mine ? MineBasicMessengerUI : OcBasicMessengerUI, messengerContent);

@@ -44,6 +44,9 @@ public:
     void OnSendButton();
     void ClearMessengerLists();
     void OnReceivedMessenger(const std::string& messenger);
+    // As above, with the user id the server stamped on it: that, not what the record claims,
+    // says whose message it is.
+    void OnReceivedMessenger(const std::string& messenger, const std::string& sender);
     void OnSetChannel();
 
     int bubbleCount() const;
