@@ -2,6 +2,7 @@
 //
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
+//   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S]
 //   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
 //   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
@@ -14,6 +15,7 @@
 #include <cxxopts.hpp>
 
 #include "ChatCommand.h"
+#include "PlayCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
 #include "platform/core/Log.h"
@@ -60,6 +62,14 @@ int main(int argc, char** argv) {
          cxxopts::value<std::string>()->default_value(""))
         ("room", "chat: host this friend room instead and say --say there once another player is in",
          cxxopts::value<std::string>()->default_value(""))
+        ("data-dir", "play: the bot's own save folder (default: a new temporary one)", cxxopts::value<std::string>()->default_value(""))
+        ("host", "play: create a room, public or friend", cxxopts::value<std::string>()->default_value(""))
+        ("join", "play: join the first waiting public room (public) or a friend room by its id", cxxopts::value<std::string>()->default_value(""))
+        ("bike", "play: the catalogue index of the bike to race (-1: the save's)", cxxopts::value<int>()->default_value("-1"))
+        ("driver", "play: builtin:good, builtin:idle, builtin:false-start, builtin:mouse or script:FILE", cxxopts::value<std::string>()->default_value("builtin:good"))
+        ("bet", "play: the stake the host sets, in coins", cxxopts::value<int>()->default_value("0"))
+        ("races", "play: races to run before leaving", cxxopts::value<int>()->default_value("1"))
+        ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -125,6 +135,24 @@ int main(int argc, char** argv) {
             return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);
         return rl::bot::RunChatCommand(chat);
     }
-    // A "play" command (a bot that races) joins these once the online race exists.
+    if (command == "play") {
+        rl::bot::PlayCommandOptions play;
+        play.server = *server;
+        play.dataDir = args["data-dir"].as<std::string>();
+        play.host = args["host"].as<std::string>();
+        play.join = args["join"].as<std::string>();
+        play.bike = args["bike"].as<int>();
+        play.driver = args["driver"].as<std::string>();
+        play.bet = args["bet"].as<int>();
+        play.races = args["races"].as<int>();
+        play.leaveAfter = args["leave-after"].as<double>();
+        if (args.count("name")) play.name = args["name"].as<std::string>();
+        if (args.count("nation")) play.nation = args["nation"].as<int>();
+        play.json = json;
+        if (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend"))
+            return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
+        if (play.races < 1 || play.bet < 0) return Usage("play needs --races of at least 1 and a --bet of 0 or more", options);
+        return rl::bot::RunPlayCommand(play);
+    }
     return Usage("unknown command " + command, options);
 }

@@ -56,6 +56,8 @@ void PlayMainStateController::Start() {
 void PlayMainStateController::RefreshMainState() {
     LightTheShowroom();
     HideAllCanvases();
+    // Hidden now, so a room screen left behind no longer answers the room service.
+    playCanvasShowing = PlayCanvasShowing::selectMode;
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayTranssisionSlideSound(TranssisionSlideFXsoundDelayTime);
     Invoke(OpenStateDelayTimes, [this] { OpenState(); });
 }

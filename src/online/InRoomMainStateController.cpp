@@ -320,6 +320,14 @@ void InRoomMainStateController::OnDisconnected(DisconnectCause) {
         messenger->Open_SingleOk_UImessenger(MessengerType::Error, "ERROR", "Lost connected to master server!");
 }
 
+// A start the server turned down (the opponent's readiness had just been cleared) must not
+// leave the busy label up for good; the Start button shows again with the next readiness.
+void InRoomMainStateController::OnRequestRefused(const std::string& request, const std::string& cause) {
+    if (!InRoomState() || request != "CallRpc") return;
+    Log::Info("InRoomMainStateController: the start was refused (" + cause + ")");
+    if (MessengerManager* messenger = MessengerManager::Instance) messenger->Close_SingleLabel_UImessenger();
+}
+
 // --- distance and bet (the master's) -------------------------------------------------------------
 
 void InRoomMainStateController::OnChangeDistanceButton() {

@@ -98,6 +98,7 @@ public:
     void OnPlayerLeftRoom(const NetPlayer& player) override;
     void OnLeftRoom() override;
     void OnDisconnected(DisconnectCause cause) override;
+    void OnRequestRefused(const std::string& request, const std::string& cause) override;
 
     template <class V>
     void Fields(V& v) {

@@ -68,6 +68,7 @@ void GamePlayCanvasManager::Start() {
     wire(GetReadyButton, [this] { OnReadyButton(); });
     wire(RestartButton, [this] { OnRestartButton(); });
     wire(HomeButton, [this] { OnHomeButton(); });
+    wire(ExitButton, [this] { OnExitButton(); });
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 #include "online/NetworkRaceScreen.h"
+#include "platform/net/RoomCallbacks.h"
 #include "race/WheelieComboView.h"
 
 namespace rl {
@@ -17,11 +18,12 @@ class GameObject;
 class LocalPlayEndingUI;
 class Slider;
 class Text;
+class RoomClient;
 class Transform;
 class TrackItemSetting;
 
 class GamePlayCanvasManager : public Component, public SceneInstance<GamePlayCanvasManager>, public WheelieComboView,
-                              public MainStateEntry, public NetworkRaceScreen {
+                              public MainStateEntry, public NetworkRaceScreen, public RoomCallbacks {
     RL_COMPONENT(GamePlayCanvasManager)
 public:
     static constexpr const char* kTopMessengerCloseState = "Base Layer.InGame Top Messenger Close UI";
@@ -60,6 +62,9 @@ public:
 
     // Wires the race buttons to their handlers.
     void Start() override;
+    // The room service's leave and disconnect reach the race screen (GamePlayCanvasManagerRoom.cpp).
+    void Awake() override;
+    void OnDestroy() override;
     // While the race plays, the speedometer follows the own bike.
     void LateUpdate() override;
 
@@ -94,6 +99,14 @@ public:
     void OnReadyButton();
     void OnRestartButton();
     void OnHomeButton();
+    // Online: the exit button asks, then leaves the room service; once the result is shown
+    // it takes the player back to the room instead (OnExitGameButton).
+    void OnExitButton();
+    void OnExitGameButton();
+
+    // RoomCallbacks (online race only)
+    void OnDisconnected(DisconnectCause cause) override;
+    void OnPlayerLeftRoom(const NetPlayer& player) override;
 
     // Wheelie combo panel.
     void Set_GamePlay_WheelieComboUI(int count, float lifeValue, float scaleValue) override;
@@ -133,6 +146,10 @@ public:
         v("LocalPlayEndingPannel", LocalPlayEndingPannel);
         v("NetworkPlayEndingPannel", NetworkPlayEndingPannel);
     }
+
+private:
+    RoomClient* roomListening_ = nullptr;
+    bool isLeavingByChoice_ = false;  // the player's own exit: no lost-connection box
 };
 
 }  // namespace rl

@@ -12,6 +12,7 @@
 #include "online/FriendRoomCanvasController.h"
 #include "online/InRoomMainStateController.h"
 #include "online/InRoomPlayerShowingInformations.h"
+#include "online/NetworkGameController.h"
 #include "online/OnlineRoomCanvasController.h"
 #include "online/RoomItemButtonUI.h"
 #include "online/RoomServiceConnector.h"
@@ -75,6 +76,20 @@ protected:
         ASSERT_TRUE(Until([&] { return room().IsConnected() && !boxes().SingleLabelMessengerPannel->activeInHierarchy(); }));
         Click(std::string(kPlay) + "Friend Room/Panel/Create Room Button");
         ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && Shown(std::string(kRoom) + "Master Card/Information Pannel"); }));
+    }
+
+    // The game hosts, a plain client joins with its snapshot and readies, the stake is set.
+    RoomClient& HostWithReadyOpponent(int bet) {
+        HostFriendRoom();
+        RoomClient& other = ConnectOther();
+        EXPECT_TRUE(other.JoinRoom(RoomServiceConnector::Instance->RoomID));
+        EXPECT_TRUE(Until([&] { return other.InRoom(); }));
+        other.SetCustomProperties({{Key::kOcPackageKey, HostileSnapshot()}, {Key::kInGameReadyKey, false}});
+        inRoom().OnChangeBet(bet);
+        EXPECT_TRUE(Until([&] { const int32_t* b = Reported<int32_t>(other, Key::kBetsKey); return b && *b == bet; }));
+        other.SetCustomProperties({{Key::kInRoomReadyKey, true}});
+        EXPECT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Start Race Button"); }));
+        return other;
     }
 
     RoomClient& room() { return scene_->System<RoomServicePump>().client(); }
@@ -171,6 +186,32 @@ TEST_F(RoomScreens, ServerGoneInTheRoomReturnsToThePlayMenuWithTheCoinsAsTheyWer
     EXPECT_EQ(boxes().SingleOkMessengerText->text, "Lost connected to master server!");
     EXPECT_EQ(saves().playerData().getMoney(), coins);
     EXPECT_TRUE(canvas().isCanChangeMainState);
+}
+
+TEST_F(RoomScreens, ServerGoneMidRaceLeavesTheStakeTakenAndNothingElse) {
+    const int64_t coins = 10000;
+    HostWithReadyOpponent(700);
+    ASSERT_EQ(saves().playerData().getMoney(), coins);
+    Click(std::string(kRoom) + "Actions/Start Race Button");
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    Run(1.f);
+    server_.Stop();
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState && boxes().SingleOkMessengerPannel->activeInHierarchy(); }));
+    EXPECT_EQ(boxes().SingleOkMessengerText->text, "Lost connected to master server!");
+    EXPECT_EQ(saves().playerData().getMoney(), coins - 700);
+    EXPECT_TRUE(canvas().isCanChangeMainState);
+}
+
+TEST_F(RoomScreens, OpponentLeavingMidRaceFreesTheMastersRoom) {
+    RoomClient& other = HostWithReadyOpponent(0);
+    Click(std::string(kRoom) + "Actions/Start Race Button");
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    other.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return NetworkGameController::Instance->is_OcLeftRoom; }));
+    ASSERT_TRUE(Until([&] { const std::string* oc = Reported<std::string>(room(), Key::kOcPackageKey); return oc && oc->empty(); }));
+    const bool* ready = Reported<bool>(room(), Key::kInRoomReadyKey);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_FALSE(*ready);
 }
 
 TEST_F(RoomScreens, BrowserListsAWaitingRoomAsTypedJoinsItAndReadiesOnlyWithTheCoins) {

@@ -1,0 +1,280 @@
+#include "PlayCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "app/LocalRace.h"
+#include "economy/InMatchInformationSO.h"
+#include "economy/SaveLoadSystem.h"
+#include "economy/XeLibrarySO.h"
+#include "frontend/CanvasManager.h"
+#include "frontend/MessengerManager.h"
+#include "frontend/PlayMainStateController.h"
+#include "online/FriendRoomCanvasController.h"
+#include "online/InRoomMainStateController.h"
+#include "online/InRoomPlayerShowingInformations.h"
+#include "online/NetworkGameController.h"
+#include "online/OnlineRoomCanvasController.h"
+#include "online/RoomServiceConnector.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Transform.h"
+#include "platform/json/FieldIO.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServicePump.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "race/GamePlayCanvasManager.h"
+
+namespace rl::bot {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+int64_t Coins() { return SaveLoadSystem::Instance ? SaveLoadSystem::Instance->playerData().getMoney() : 0; }
+
+MainState State() { return CanvasManager::Instance ? CanvasManager::Instance->mainState : MainState::none; }
+
+// What the bot is doing, one step after the other, by what the screens show.
+class Player {
+public:
+    Player(Scene& scene, const PlayCommandOptions& options) : scene_(scene), o_(options) {}
+
+    // One frame's decisions; false once the bot is done (or failed: `failed_`).
+    bool Step() {
+        const MainState state = State();
+        if (state == MainState::PlayState) return InPlayMenu();
+        if (state == MainState::InRoomState) return InRoom();
+        if (state == MainState::GamePlayState) return InRace();
+        return true;
+    }
+    bool failed() const { return failed_; }
+    const std::string& why() const { return why_; }
+
+private:
+    bool Fail(std::string why) {
+        failed_ = true;
+        why_ = std::move(why);
+        return false;
+    }
+
+    bool InPlayMenu() {
+        PlayMainStateController* play = PlayMainStateController::Instance;
+        if (!play) return true;
+        if (racesDone_ > 0 || wasInRoom_) {
+            // Back in the menu after a room: the room is gone (the other left or the server went).
+            if (racesDone_ >= o_.races || leftOnPurpose_) return false;
+            return Fail("the room was lost");
+        }
+        const bool friendRoom = o_.host == "friend" || (!o_.join.empty() && o_.join != "public");
+        if (play->playCanvasShowing == PlayCanvasShowing::selectMode) {
+            if (scene_.time().time < 1.0) return true;  // the menu's opening
+            if (friendRoom) play->SetTo_FriendRoom_Canvas();
+            else play->SetTo_OnlineRoom_Canvas();
+            return true;
+        }
+        RoomServiceConnector* connector = RoomServiceConnector::Instance;
+        if (!connector || !connector->isConnectToMaster() || asked_) return true;
+        RoomClient& room = connector->room();
+        if (friendRoom) {
+            auto* screen = play->FriendRoomCanvas ? play->FriendRoomCanvas->GetComponent<FriendRoomCanvasController>() : nullptr;
+            if (!screen) return Fail("no friend room screen");
+            if (!o_.host.empty()) {
+                screen->OnCreateRoomButton();
+            } else {
+                if (screen->RoomIdInputField) screen->RoomIdInputField->setText(o_.join);
+                screen->OnJoinRoomButton();
+            }
+            asked_ = true;
+            return true;
+        }
+        OnlineRoomCanvasController* browser = OnlineRoomCanvasController::Instance;
+        if (!browser || !room.InLobby()) return true;
+        if (!o_.host.empty()) {
+            browser->OnCreateRoomButton();
+            asked_ = true;
+            return true;
+        }
+        for (const RoomInfo& info : room.roomList())
+            if (info.playerCount == 1) {
+                browser->OnJoinRoomButton(info.name);
+                asked_ = true;
+                break;
+            }
+        return true;
+    }
+
+    bool InRoom() {
+        InRoomMainStateController* screen = InRoomMainStateController::Instance;
+        RoomServiceConnector* connector = RoomServiceConnector::Instance;
+        if (!screen || !connector) return true;
+        wasInRoom_ = true;
+        asked_ = false;
+        racing_ = false;
+        coinsBefore_ = Coins();
+        if (!o_.host.empty() && o_.host == "friend" && !idPrinted_ && !connector->RoomID.empty()) {
+            std::cout << Json{{"roomId", connector->RoomID}}.dump() << std::endl;
+            idPrinted_ = true;
+        }
+        if (racesDone_ >= o_.races) {
+            leftOnPurpose_ = true;
+            connector->LeaveRoom();
+            return false;
+        }
+        if (!Shown(screen->ContentPanel)) return true;  // the screen's opening
+        RoomClient& room = connector->room();
+        if (MessengerManager* boxes = MessengerManager::Instance) boxes->Close_SingleOk_UImessenger();
+        auto match = InMatchInformationSO::GetLocalFile();
+        if (match && match->isMaster) {
+            const bool opponent = room.players().size() == 2 && Shown(screen->ocShowingInformation ? screen->ocShowingInformation->InformationPannel : nullptr);
+            if (!opponent) return true;
+            if (match->getBetValue().value_or(0) != o_.bet && scene_.time().time > betAskedAt_ + 1.0) {
+                screen->OnChangeBet(o_.bet);
+                betAskedAt_ = scene_.time().time;
+                return true;
+            }
+            // A press the server turned down (a readiness from the last round) is made again
+            // once the button comes back.
+            if (!Shown(screen->StartRaceButton)) startPressed_ = false;
+            if (match->getBetValue().value_or(0) == o_.bet && Shown(screen->StartRaceButton) && !startPressed_) {
+                screen->OnStartRaceButton();
+                startPressed_ = true;
+            }
+            return true;
+        }
+        if (Shown(screen->ReadyButton) && scene_.time().time > readyAt_ + 0.5) {
+            screen->OnReadyButton();
+            readyAt_ = scene_.time().time;
+        }
+        return true;
+    }
+
+    bool InRace() {
+        NetworkGameController* race = NetworkGameController::Instance;
+        startPressed_ = false;
+        if (!race) return true;
+        if (!racing_) {
+            racing_ = true;
+            raceStartedAt_ = scene_.time().time;
+            reported_ = false;
+        }
+        if (o_.leaveAfter >= 0 && racesDone_ == 0 && race->gameControllerState == GameControllerState::Fight) {
+            if (fightAt_ < 0) fightAt_ = scene_.time().time;
+            if (scene_.time().time - fightAt_ >= o_.leaveAfter) {
+                leftOnPurpose_ = true;
+                if (RoomServiceConnector* connector = RoomServiceConnector::Instance) connector->LeaveRoom();
+                std::cout << Json{{"left", true}, {"afterSeconds", o_.leaveAfter}}.dump() << std::endl;
+                return false;
+            }
+        }
+        if (!race->resultCalculated()) return true;
+        if (!reported_) {
+            reported_ = true;
+            reportAt_ = scene_.time().time + 1.0;  // the result panel settles the stake as it opens
+            return true;
+        }
+        if (scene_.time().time < reportAt_) return true;
+        const RaceResult& mine = race->mine_RaceResult();
+        const RaceResult& other = race->oc_RaceResult();
+        ++racesDone_;
+        std::cout << Json{{"race", racesDone_},
+                          {"result", mine.isWin ? "win" : "lose"},
+                          {"time", mine.time},
+                          {"timeUp", mine.isTimeUp},
+                          {"otherTime", other.time},
+                          {"otherTimeUp", other.isTimeUp},
+                          {"coinsBefore", coinsBefore_},
+                          {"coinsAfter", Coins()}}
+                         .dump()
+                  << std::endl;
+        if (GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance) screen->OnExitGameButton();
+        return true;
+    }
+
+    Scene& scene_;
+    const PlayCommandOptions& o_;
+    bool asked_ = false, wasInRoom_ = false, idPrinted_ = false, racing_ = false, reported_ = false;
+    bool startPressed_ = false, leftOnPurpose_ = false, failed_ = false;
+    int racesDone_ = 0;
+    int64_t coinsBefore_ = 0;
+    double betAskedAt_ = -10.0, readyAt_ = -10.0, raceStartedAt_ = 0.0, reportAt_ = 0.0, fightAt_ = -1.0;
+    std::string why_;
+};
+
+}  // namespace
+
+int RunPlayCommand(const PlayCommandOptions& o) {
+    std::filesystem::path folder = o.dataDir;
+    if (folder.empty()) folder = std::filesystem::temp_directory_path() / ("revline-bot-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    SetDataFolderOverride(folder);
+    const std::string server = o.server.host + ":" + std::to_string(o.server.port);
+    ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);
+
+    std::string error;
+    const auto plan = ParseRaceDriver(o.driver, error);
+    if (!plan) {
+        std::cerr << "revline-bot play: " << error << "\n";
+        return 2;
+    }
+    // Each bot draws its own friend room ids, tracks and times of day.
+    Random::InitState(std::random_device{}());
+    Scene scene;
+    if (!Templates::LoadScene(scene, "main")) {
+        std::cerr << "revline-bot play: the game's scene would not load\n";
+        return 1;
+    }
+    scene.CreateGameObject("Bot Driver").AddComponent<RaceDriver>().plan = *plan;
+    if (SaveLoadSystem* saves = SaveLoadSystem::Instance) {
+        if (!o.name.empty()) saves->playerData().SetPlayerName(o.name);
+        if (o.nation >= 0) saves->playerData().NationIndex = o.nation;
+        if (o.bike >= 0) {
+            auto catalogue = XeLibrarySO::GetLocalFile();
+            if (!catalogue || o.bike >= catalogue->Length()) {
+                std::cerr << "revline-bot play: no bike " << o.bike << " in the catalogue\n";
+                return 2;
+            }
+            saves->SetXeDangChon(o.bike);
+        }
+        saves->Save_PlayerData();
+    }
+
+    Player player(scene, o);
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (player.Step()) {
+        scene.Tick(kFrame);
+        // Paced at the frame rate: the other player and the server live in wall-clock time.
+        next += std::chrono::microseconds(int64_t(kFrame * 1e6));
+        std::this_thread::sleep_until(next);
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(o.timeoutSeconds)) {
+            std::cerr << "revline-bot play: gave up after " << o.timeoutSeconds << " s\n";
+            return 1;
+        }
+    }
+    // A moment for the leave or the last report to reach the server.
+    for (int i = 0; i < 20; ++i) {
+        scene.Tick(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    if (player.failed()) {
+        std::cerr << "revline-bot play: " << player.why() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace rl::bot
