@@ -2,7 +2,7 @@
 //
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
-//   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S]
+//   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S] [--chat TEXT]
 //   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
 //   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         ("driver", "play: builtin:good, builtin:idle, builtin:false-start, builtin:mouse or script:FILE", cxxopts::value<std::string>()->default_value("builtin:good"))
         ("bet", "play: the stake the host sets, in coins", cxxopts::value<int>()->default_value("0"))
         ("races", "play: races to run before leaving", cxxopts::value<int>()->default_value("1"))
+        ("chat", "play: say this on the world channel before hosting and in the room once the other is in",
+         cxxopts::value<std::string>()->default_value(""))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
         play.bet = args["bet"].as<int>();
         play.races = args["races"].as<int>();
         play.leaveAfter = args["leave-after"].as<double>();
+        play.chat = args["chat"].as<std::string>();
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();
         play.json = json;
