@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/BasicMessengerType.h"
-#include "chat/ChatManager.h"
 #include "chat/ChatText.h"
 #include "chat/RoomChat.h"
 #include "chat/RoomChatLine.h"
@@ -33,44 +31,8 @@ std::vector<std::string> GameBanStrings() {
 
 }  // namespace
 
-BotChatAnnouncer::BotChatAnnouncer(ServerAddress server, std::string playerName, int nationIndex, std::string text)
-    : server_(std::move(server)), name_(std::move(playerName)), text_(std::move(text)), nationIndex_(nationIndex) {}
-
-void BotChatAnnouncer::ServiceWorld() {
-    if (saidOnWorld_ || text_.empty()) return;
-    if (!chatter_) {
-        chatter_ = std::make_unique<BotChatter>(server_, name_);
-        if (!chatter_->Connect()) {
-            chatter_.reset();
-            return;
-        }
-    }
-    chatter_->client().Service();
-    if (chatter_->disconnected) {  // try again on a later loop
-        chatter_.reset();
-        subscribing_ = false;
-        return;
-    }
-    if (!chatter_->connected) return;
-    if (!subscribing_) {
-        subscribing_ = chatter_->client().Subscribe(ChatManager::kWorldChannelName, -1);
-        return;
-    }
-    if (chatter_->client().subscribedChannel() != ChatManager::kWorldChannelName) return;
-    BasicMessengerType message;
-    message.nationIndex = nationIndex_;
-    message.AuthValues = chatter_->userId();
-    message.playerName = name_;
-    message.messengerText = text_;
-    saidOnWorld_ = chatter_->client().PublishMessage(ChatManager::kWorldChannelName, message.ToJson());
-}
-
-void BotChatAnnouncer::LeaveWorld() {
-    if (!chatter_) return;
-    chatter_->client().Disconnect();
-    chatter_->client().Service();
-    chatter_.reset();
-}
+BotChatAnnouncer::BotChatAnnouncer(std::string playerName, std::string text)
+    : name_(std::move(playerName)), text_(std::move(text)) {}
 
 bool BotChatAnnouncer::SayInRoom(RoomClient& room) {
     if (saidInRoom_ || text_.empty()) return saidInRoom_;

@@ -24,7 +24,7 @@ const char* CauseName(DisconnectCause cause) { return DisconnectCauseName(cause)
 int RunRoomChat(const ChatCommandOptions& options) {
     BotPlayer player(options.server, options.name);
     player.Listen(RoomChat::kSceneViewId);
-    BotChatAnnouncer announcer(options.server, options.name, options.nationIndex, options.say);
+    BotChatAnnouncer announcer(options.name, options.say);
     std::vector<BotPlayer*> all{&player};
     std::string problem;
     const auto inRoom = [&] { return player.joined || player.createFailed != RoomErrorCode::None || player.disconnected; };
