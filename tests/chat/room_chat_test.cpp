@@ -9,6 +9,7 @@
 #include "chat/RoomChat.h"
 #include "chat/RoomChatLine.h"
 #include "chat/RoomChatPannel.h"
+#include "online/InRoomMainStateController.h"
 #include "online/NetworkGameController.h"
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomServicePump.h"
@@ -59,11 +60,15 @@ protected:
         ASSERT_TRUE(Pump([&] { return rival_.joined; }));
         rivalClient_.AttachView(RoomChat::kSceneViewId, &rival_);
 
-        GameObject* panel = Templates::Instantiate(*scene_, "Interface/Room Chat Pannel", &Find("Menu Canvas")->transform());
-        ASSERT_NE(panel, nullptr);
-        panel_ = panel->GetComponent<RoomChatPannel>();
+        // The in-room screen opens as after a join, and its room chat panel is the one in use.
+        canvas().SetMainState_To_InRoom();
+        InRoomMainStateController* screen = InRoomMainStateController::Instance;
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(Pump([&] { return screen->ContentPanel && screen->ContentPanel->activeInHierarchy(); }));
+        ASSERT_NE(screen->RoomChatPannelUI, nullptr);
+        panel_ = screen->RoomChatPannelUI->GetComponent<RoomChatPannel>();
+        ASSERT_NE(panel_, nullptr);
         panel_->banStrings = {"idiot", "xy"};
-        canvas().mainState = MainState::InRoomState;  // the in-room screen is shown
         chat().ResetSpamGuard();
     }
     void TearDown() override {
