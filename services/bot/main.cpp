@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         ("chat", "play: say this on the world channel before hosting and in the room once the other is in",
          cxxopts::value<std::string>()->default_value(""))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
+        ("timeout", "play: give up after this many seconds", cxxopts::value<double>()->default_value("180"))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
         play.races = args["races"].as<int>();
         play.leaveAfter = args["leave-after"].as<double>();
         play.chat = args["chat"].as<std::string>();
+        play.timeoutSeconds = args["timeout"].as<double>();
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();
         play.json = json;

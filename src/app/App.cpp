@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/net/RoomServiceSettingsSO.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -88,6 +90,8 @@ int RunApp(int argc, char** argv) {
         ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
          cxxopts::value<std::string>())
         ("content-dir", "folder of the game's content", cxxopts::value<std::string>())
+        ("server", "the room and chat server as host:port (default: $REVLINE_SERVER or the settings asset's)",
+         cxxopts::value<std::string>())
         ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
         ("screenshot", "write the last frame to this PNG file and exit (with --frames N: after N frames)",
          cxxopts::value<std::string>())
@@ -140,6 +144,15 @@ int RunApp(int argc, char** argv) {
     }
     if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
     if (args.count("content-dir")) SetContentFolder(args["content-dir"].as<std::string>());
+    if (args.count("server")) {
+        const std::string server = args["server"].as<std::string>();
+        if (!ParseServerAddress(server)) {
+            std::cerr << "revline: --server must be host:port (a port from 1 to 65535)\n";
+            return 2;
+        }
+        // The same override the environment gives, read whenever the game connects.
+        ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);
+    }
     // A given seed makes a run reproducible; otherwise every run plays differently.
     Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 

@@ -1,0 +1,185 @@
+// revline-bot play: the game itself as the other player, two bots against a real
+// revline-server, each with its own save folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "online/RoomItem.h"
+#include "platform/json/FieldIO.h"
+#include "platform/net/IdentityToken.h"
+#include "platform/net/RoomClient.h"
+#include "support/RunBot.h"
+#include "support/ServerUnderTest.h"
+#include "support/TempFolder.h"
+
+namespace rl {
+namespace {
+
+// A bot running beside the test, its output in a file.
+class BotProcess {
+public:
+    BotProcess(const std::vector<std::string>& args, const std::filesystem::path& out) : out_(out) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        if (FILE* f = std::freopen(out.c_str(), "w", stdout)) (void)f;
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(REVLINE_BOT_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(REVLINE_BOT_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ~BotProcess() {
+        if (pid_ > 0 && !done_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status (-1 when it had to be stopped after `seconds`).
+    int Wait(double seconds) {
+        for (int i = 0; i < int(seconds * 50); ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                done_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    std::vector<Json> Lines() const {
+        std::vector<Json> lines;
+        std::ifstream in(out_);
+        for (std::string line; std::getline(in, line);)
+            if (auto j = ParseJson(line, "bot line")) lines.push_back(*j);
+        return lines;
+    }
+    // The first line once it is there: a friend host's room id.
+    std::optional<Json> FirstLine(double seconds) const {
+        for (int i = 0; i < int(seconds * 50); ++i) {
+            if (auto lines = Lines(); !lines.empty()) return lines.front();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::filesystem::path out_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
+class BotPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
+    }
+    std::vector<std::string> Args(const std::string& who, std::vector<std::string> more) {
+        std::vector<std::string> args{"play", "--server", server_.Address(), "--data-dir", (folder_.path() / who).string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // The coins in a bot's save, as the game's own save tool reads them.
+    int64_t SavedCoins(const std::string& who) {
+        const std::string command = test::ShellQuoted(REVLINE_BINARY) + " sim save --data-dir " +
+                                    test::ShellQuoted((folder_.path() / who).string()) + " --dump";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        if (pipe) pclose(pipe);
+        // The profile keeps its coins as their decimal digits, most significant first.
+        const std::optional<Json> dump = ParseJson(out, "save dump");
+        if (!dump) return -1;
+        for (const Json& file : (*dump)["files"])
+            if (file.value("class", "") == "PlayerData") {
+                int64_t coins = 0;
+                for (const Json& digit : file["members"]["coinArray"]) coins = coins * 10 + digit.get<int64_t>();
+                return coins;
+            }
+        return -1;
+    }
+
+    test::ServerUnderTest server_;
+    test::TempFolder folder_;
+};
+
+TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
+    BotProcess a(Args("a", {"--host", "friend", "--driver", "builtin:good", "--bet", "500", "--races", "2"}), folder_.path() / "a.out");
+    const std::optional<Json> id = a.FirstLine(30);
+    ASSERT_TRUE(id && id->contains("roomId")) << "no room id from the host";
+    BotProcess b(Args("b", {"--join", (*id)["roomId"].get<std::string>(), "--driver", "builtin:idle", "--races", "2"}),
+                 folder_.path() / "b.out");
+    ASSERT_EQ(b.Wait(150), 0);
+    ASSERT_EQ(a.Wait(30), 0);
+
+    const std::vector<Json> aLines = a.Lines(), bLines = b.Lines();
+    ASSERT_EQ(aLines.size(), 3u);  // the id, then one line per race
+    ASSERT_EQ(bLines.size(), 2u);
+    for (int race = 0; race < 2; ++race) {
+        const Json& mine = aLines[size_t(race) + 1];
+        const Json& theirs = bLines[size_t(race)];
+        EXPECT_EQ(mine["result"], "win");
+        EXPECT_EQ(theirs["result"], "lose");
+        EXPECT_TRUE(theirs["timeUp"].get<bool>());
+        EXPECT_EQ(mine["otherTime"], theirs["time"]);
+        EXPECT_EQ(theirs["otherTime"], mine["time"]);
+        EXPECT_EQ(mine["coinsAfter"].get<int64_t>() - mine["coinsBefore"].get<int64_t>(), 500);
+        EXPECT_EQ(theirs["coinsAfter"].get<int64_t>() - theirs["coinsBefore"].get<int64_t>(), -500);
+    }
+    EXPECT_EQ(SavedCoins("a"), 10000 + 1000);
+    EXPECT_EQ(SavedCoins("b"), 10000 - 1000);
+}
+
+TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
+    RoomClient lobby;
+    ASSERT_TRUE(lobby.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "watcher",
+                                IdentityToken::Generate()));
+    // Two races asked: after the first the host waits in its room for the next opponent.
+    BotProcess a(Args("a", {"--host", "public", "--bet", "200", "--races", "2"}), folder_.path() / "a.out");
+    bool joinedLobby = false;
+    auto watch = [&](double seconds, auto done) {
+        for (int i = 0; i < int(seconds * 100) && !done(); ++i) {
+            lobby.Service();
+            if (!joinedLobby && lobby.IsConnected()) joinedLobby = lobby.JoinLobby();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    auto listedWithOne = [&] {
+        for (const RoomInfo& room : lobby.roomList())
+            if (room.playerCount == 1) return true;
+        return false;
+    };
+    watch(30, [&] { return !lobby.roomList().empty(); });
+    ASSERT_FALSE(lobby.roomList().empty()) << "the host's room never showed in the lobby";
+    EXPECT_EQ(RoomItem::FromJson(lobby.roomList().front().name).value_or(RoomItem{}).XeNa, "NULL");
+
+    BotProcess b(Args("b", {"--join", "public", "--driver", "builtin:idle", "--leave-after", "4"}), folder_.path() / "b.out");
+    // Full while both are in it, then waiting again once the other has left.
+    watch(60, [&] { return !listedWithOne(); });
+    ASSERT_FALSE(listedWithOne()) << "the joiner never got in";
+    watch(60, [&] {
+        const std::vector<Json> lines = b.Lines();
+        return !lines.empty() && lines.back().contains("left");
+    });
+    ASSERT_EQ(b.Wait(30), 0);
+    // The host rides on alone and wins on finishing, then waits in its room again.
+    watch(60, [&] { return !a.Lines().empty(); });
+    watch(30, listedWithOne);
+    EXPECT_TRUE(listedWithOne()) << "the room was not listed again with one player";
+    const std::vector<Json> aLines = a.Lines();
+    ASSERT_EQ(aLines.size(), 1u);
+    EXPECT_EQ(aLines[0]["result"], "win");
+    EXPECT_EQ(aLines[0]["coinsAfter"].get<int64_t>() - aLines[0]["coinsBefore"].get<int64_t>(), 200);
+    EXPECT_EQ(SavedCoins("b"), 10000 - 200);  // the stake stays taken
+}
+
+}  // namespace
+}  // namespace rl
