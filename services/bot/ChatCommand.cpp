@@ -4,9 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BotChatAnnouncer.h"
 #include "BotChatter.h"
+#include "BotPlayer.h"
 #include "ChatRun.h"
 #include "chat/BasicMessengerType.h"
+#include "chat/RoomChat.h"
+#include "chat/RoomChatLine.h"
+#include "online/InRoomMainStateController.h"
+#include "platform/ui/RichText.h"
 
 namespace rl::bot {
 namespace {
@@ -15,7 +21,58 @@ const char* CauseName(DisconnectCause cause) { return DisconnectCauseName(cause)
 
 }  // namespace
 
+int RunRoomChat(const ChatCommandOptions& options) {
+    BotPlayer player(options.server, options.name);
+    player.Listen(RoomChat::kSceneViewId);
+    BotChatAnnouncer announcer(options.name, options.say);
+    std::vector<BotPlayer*> all{&player};
+    std::string problem;
+    const auto inRoom = [&] { return player.joined || player.createFailed != RoomErrorCode::None || player.disconnected; };
+    if (!player.Connect() || !RunUntil(all, [&] { return player.connected || player.disconnected; }, 10.0) || !player.connected) {
+        problem = "could not connect to the room service";
+    } else if (!player.client().CreateRoom(options.room, RoomOptions{2, false, true}) || !RunUntil(all, inRoom, 10.0) ||
+               !player.joined) {
+        problem = "could not create the room \"" + options.room + "\"";
+    } else {
+        // Someone to talk to first: the other's in-room screen is open (and its chat cleared) once
+        // it has written its snapshot. Then one line, then listen.
+        const auto otherScreenOpen = [&] {
+            for (const auto& [key, value] : player.propertyLog)
+                if (key == InRoomMainStateController::kOcPackageKey) return true;
+            return false;
+        };
+        RunUntil(all, [&] { return (otherScreenOpen() && announcer.SayInRoom(player.client())) || player.disconnected; },
+                 options.listenSeconds);
+        // Listening ends early when the one to listen to has gone.
+        RunUntil(all, [&] { return player.disconnected || (announcer.saidInRoom() && !player.left.empty()); },
+                 options.listenSeconds);
+    }
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const ReceivedCall& call : player.calls)
+        if (call.viewId == RoomChat::kSceneViewId && call.method == RoomChat::kRemoteCallName && call.args.size() == 1 &&
+            std::holds_alternative<std::string>(call.args[0]))
+            lines.push_back(PlainText(RoomChatLine::ForDisplay(std::get<std::string>(call.args[0]))));
+    nlohmann::ordered_json report;
+    report["room"] = options.room;
+    report["saidInRoom"] = announcer.saidInRoom();
+    report["roomLines"] = lines;
+    report["ok"] = problem.empty();
+    if (!problem.empty()) report["problem"] = problem;
+    const auto replace = nlohmann::ordered_json::error_handler_t::replace;
+    if (options.json) {
+        std::cout << report.dump(2, ' ', false, replace) << "\n";
+    } else {
+        for (const auto& line : lines) std::cout << line.get<std::string>() << "\n";
+        std::cout << (announcer.saidInRoom() ? "said it in the room" : "nobody came to the room") << "\n";
+    }
+    player.client().Disconnect();
+    RunFor(all, 0.1);
+    if (!problem.empty()) std::cerr << "revline-bot: " << problem << "\n";
+    return problem.empty() ? 0 : 1;
+}
+
 int RunChatCommand(const ChatCommandOptions& options) {
+    if (!options.room.empty()) return RunRoomChat(options);
     BotChatter chatter(options.server, options.name);
     std::vector<BotChatter*> all{&chatter};
     std::string problem;
@@ -30,7 +87,7 @@ int RunChatCommand(const ChatCommandOptions& options) {
     } else {
         BasicMessengerType message;
         message.nationIndex = options.nationIndex;
-        message.AuthValues = chatter.userId();
+        message.AuthValues = options.authValues.empty() ? chatter.userId() : options.authValues;
         message.playerName = options.name;
         message.messengerText = options.say;
         for (int i = 0; !options.say.empty() && i < options.repeat && chatter.connected; ++i)

@@ -1,6 +1,6 @@
 #pragma once
 // `revline-bot chat`: one chat user on a channel, saying something and printing what it hears,
-// the way the game's chat panel would show it.
+// the way the game's chat panel would show it; or, with a room id, the same in a friend room.
 #include <string>
 
 #include "platform/net/RoomServiceSettingsSO.h"
@@ -16,6 +16,11 @@ struct ChatCommandOptions {
     std::string name = "Bot";
     int nationIndex = 0;
     bool json = false;
+    // The identity the record claims; "" for the bot's own user id (set it to try a forgery).
+    std::string authValues;
+    // Room chat instead: host the friend room of this id, say the text there once another
+    // player is in, and print the room's lines until the listening time is over.
+    std::string room;
 };
 
 // 0 when it connected, subscribed and (if asked to) published; 1 otherwise.

@@ -17,6 +17,9 @@
 #include "frontend/MessengerManager.h"
 #include "frontend/PlayMainStateController.h"
 #include "online/FriendRoomCanvasController.h"
+#include "chat/ChatManager.h"
+#include "chat/RoomChat.h"
+#include "chat/RoomChatPannel.h"
 #include "online/InRoomMainStateController.h"
 #include "online/InRoomPlayerShowingInformations.h"
 #include "online/NetworkGameController.h"
@@ -102,6 +105,7 @@ private:
         }
         OnlineRoomCanvasController* browser = OnlineRoomCanvasController::Instance;
         if (!browser || !room.InLobby()) return true;
+        if (!o_.host.empty() && !SaidOnWorld()) return true;
         if (!o_.host.empty()) {
             browser->OnCreateRoomButton();
             asked_ = true;
@@ -135,6 +139,7 @@ private:
         }
         if (!Shown(screen->ContentPanel)) return true;  // the screen's opening
         RoomClient& room = connector->room();
+        SayInRoom(room, *screen);
         if (MessengerManager* boxes = MessengerManager::Instance) boxes->Close_SingleOk_UImessenger();
         auto match = InMatchInformationSO::GetLocalFile();
         if (match && match->isMaster) {
@@ -159,6 +164,40 @@ private:
             readyAt_ = scene_.time().time;
         }
         return true;
+    }
+
+    // --chat: the world channel once the lobby's chat is connected (given up after a while, so
+    // a chat server that is down does not keep the bot from hosting).
+    bool SaidOnWorld() {
+        if (o_.chat.empty() || saidOnWorld_) return true;
+        ChatManager* chat = ChatManager::Instance;
+        if (chat && chat->isConnected) {
+            chat->SendMessenger(o_.chat);
+            saidOnWorld_ = true;
+        } else if (lobbyAt_ < 0) {
+            lobbyAt_ = scene_.time().time;
+        } else if (scene_.time().time > lobbyAt_ + 10.0) {
+            saidOnWorld_ = true;
+        }
+        return saidOnWorld_;
+    }
+    // --chat: the room's chat, once, when the other player is in with its room screen open (a
+    // game shows room lines only there): the master knows by the other's snapshot card.
+    void SayInRoom(const RoomClient& room, const InRoomMainStateController& screen) {
+        if (o_.chat.empty() || saidInRoom_ || room.players().size() < 2) return;
+        auto match = InMatchInformationSO::GetLocalFile();
+        const bool otherOpen = !(match && match->isMaster) ||
+                               Shown(screen.ocShowingInformation ? screen.ocShowingInformation->InformationPannel : nullptr);
+        if (!otherOpen) return;
+        // Typed into the room chat's field and sent as a player would, banned words and all.
+        RoomChatPannel* panel = screen.RoomChatPannelUI ? screen.RoomChatPannelUI->GetComponentInChildren<RoomChatPannel>() : nullptr;
+        if (panel && panel->messengerInput) {
+            panel->messengerInput->setText(o_.chat);
+            panel->SendInRoomMessage();
+        } else if (RoomChat* chat = RoomChat::Instance) {
+            chat->SendRoomChatMessage(o_.chat);
+        }
+        saidInRoom_ = true;
     }
 
     bool InRace() {
@@ -207,6 +246,8 @@ private:
     const PlayCommandOptions& o_;
     bool asked_ = false, wasInRoom_ = false, idPrinted_ = false, racing_ = false, reported_ = false;
     bool startPressed_ = false, leftOnPurpose_ = false, failed_ = false;
+    bool saidOnWorld_ = false, saidInRoom_ = false;
+    double lobbyAt_ = -1.0;
     int racesDone_ = 0;
     int64_t coinsBefore_ = 0;
     double betAskedAt_ = -10.0, readyAt_ = -10.0, raceStartedAt_ = 0.0, reportAt_ = 0.0, fightAt_ = -1.0;

@@ -22,6 +22,7 @@ struct PlayCommandOptions {
     std::string name;           // player name; "" keeps the save's
     int nation = -1;            // nation index; -1 keeps the save's
     double timeoutSeconds = 180.0;
+    std::string chat;           // said on the world channel before hosting, and in each room once the other is in
     bool json = true;
 };
 

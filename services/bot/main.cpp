@@ -2,8 +2,9 @@
 //
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
-//   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S]
+//   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S] [--chat TEXT]
 //   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
+//   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
 // Every subcommand exits 0 when all its checks passed, 1 when one failed, 2 for bad usage.
 #include <cstdio>
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
         ("listen", "chat: seconds to listen after saying it", cxxopts::value<double>()->default_value("3"))
         ("name", "chat: the player name on the messages", cxxopts::value<std::string>()->default_value("Bot"))
         ("nation", "chat: the nation index on the messages (chooses the flag)", cxxopts::value<int>()->default_value("0"))
+        ("auth-values", "chat: the identity the message record claims (default: the bot's own user id)",
+         cxxopts::value<std::string>()->default_value(""))
+        ("room", "chat: host this friend room instead and say --say there once another player is in",
+         cxxopts::value<std::string>()->default_value(""))
         ("data-dir", "play: the bot's own save folder (default: a new temporary one)", cxxopts::value<std::string>()->default_value(""))
         ("host", "play: create a room, public or friend", cxxopts::value<std::string>()->default_value(""))
         ("join", "play: join the first waiting public room (public) or a friend room by its id", cxxopts::value<std::string>()->default_value(""))
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
         ("driver", "play: builtin:good, builtin:idle, builtin:false-start, builtin:mouse or script:FILE", cxxopts::value<std::string>()->default_value("builtin:good"))
         ("bet", "play: the stake the host sets, in coins", cxxopts::value<int>()->default_value("0"))
         ("races", "play: races to run before leaving", cxxopts::value<int>()->default_value("1"))
+        ("chat", "play: say this on the world channel before hosting and in the room once the other is in",
+         cxxopts::value<std::string>()->default_value(""))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
         ("timeout", "play: give up after this many seconds", cxxopts::value<double>()->default_value("180"))
         ("json", "print the report as JSON")
@@ -123,7 +130,9 @@ int main(int argc, char** argv) {
                                          args["listen"].as<double>(),
                                          args["name"].as<std::string>(),
                                          args["nation"].as<int>(),
-                                         json};
+                                         json,
+                                         args["auth-values"].as<std::string>(),
+                                         args["room"].as<std::string>()};
         if (chat.channel.empty() || chat.repeat < 1 || chat.repeat > 1000 || !(chat.listenSeconds >= 0) ||
             chat.listenSeconds > 3600)
             return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);
@@ -140,6 +149,7 @@ int main(int argc, char** argv) {
         play.bet = args["bet"].as<int>();
         play.races = args["races"].as<int>();
         play.leaveAfter = args["leave-after"].as<double>();
+        play.chat = args["chat"].as<std::string>();
         play.timeoutSeconds = args["timeout"].as<double>();
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();

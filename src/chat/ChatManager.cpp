@@ -39,6 +39,7 @@ void ChatManager::Connect() {
     if (!token) Log::Error("Chat: no identity token: " + error);
     // A client that is still delivering its last notification is kept until Update.
     if (chatClient) retired_.push_back(std::move(chatClient));
+    isConnected = false;
     chatClient = std::make_unique<ChatClient>(this, linkFactory);
     if (!profile || !settings || !token || !chatClient->Connect(*settings, profile->AuthValues, *token)) {
         // Nothing will ever answer this client: the panels hear of it as a failed connection.
@@ -109,11 +110,15 @@ void ChatManager::OnDisconnected(DisconnectCause) {
     isConnected = false;
 }
 
-void ChatManager::OnGetMessages(const std::string&, const std::vector<std::string>&,
+void ChatManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
                                 const std::vector<std::string>& messages) {
-    for (const std::string& message : messages)
+    for (size_t i = 0; i < messages.size(); ++i) {
+        // The server stamps every message with its sender's bound user id; a record can claim
+        // any identity, the stamp cannot be forged.
+        const std::string sender = i < senders.size() ? senders[i] : std::string();
         for (ChatPannelManager* panel : chatPannelManagers)
-            if (panel) panel->OnReceivedMessenger(message);
+            if (panel) panel->OnReceivedMessenger(messages[i], sender);
+    }
 }
 
 void ChatManager::OnUserSubscribed(const std::string& channel, const std::string& userId) {

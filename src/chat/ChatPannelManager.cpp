@@ -40,6 +40,15 @@ void ChatPannelManager::Awake() {
     if (WorldTabButton) OnClick(&WorldTabButton->gameObject(), [this] { OnWorldChannelButton(); });
 }
 
+void ChatPannelManager::OnDestroy() {
+    ChatManager* chat = ChatManager::Instance;
+    if (!chat) return;
+    std::erase(chat->chatPannelManagers, this);
+    chat->Event_OnConnectedToServer.RemoveListener(listenerIds_[0]);
+    chat->Event_OnDisconnectToServer.RemoveListener(listenerIds_[1]);
+    chat->Event_OnSetChannel.RemoveListener(listenerIds_[2]);
+}
+
 void ChatPannelManager::ShowCover(const std::string& text, bool retry) {
     if (ConnectStatusPannel) ConnectStatusPannel->SetActive(true);
     if (ConnectStatusLabel) ConnectStatusLabel->text = text;
@@ -61,9 +70,9 @@ void ChatPannelManager::RefreshUI() {
     chat->Event_OnConnectedToServer.RemoveAllListeners();
     chat->Event_OnDisconnectToServer.RemoveAllListeners();
     chat->Event_OnSetChannel.RemoveAllListeners();
-    chat->Event_OnConnectedToServer.AddListener([this] { HideCover(); });
-    chat->Event_OnDisconnectToServer.AddListener([this] { ShowCover(kCantConnectText, true); });
-    chat->Event_OnSetChannel.AddListener([this] { OnSetChannel(); });
+    listenerIds_ = {chat->Event_OnConnectedToServer.AddListener([this] { HideCover(); }),
+                    chat->Event_OnDisconnectToServer.AddListener([this] { ShowCover(kCantConnectText, true); }),
+                    chat->Event_OnSetChannel.AddListener([this] { OnSetChannel(); })};
     if (chat->isConnected) HideCover();
     else chat->Connect();
 }
@@ -109,9 +118,12 @@ void ChatPannelManager::OnSendButton() {
 
 int ChatPannelManager::bubbleCount() const { return messengerContent ? messengerContent->childCount() : 0; }
 
-void ChatPannelManager::OnReceivedMessenger(const std::string& messenger) {
+void ChatPannelManager::OnReceivedMessenger(const std::string& messenger) { OnReceivedMessenger(messenger, {}); }
+
+void ChatPannelManager::OnReceivedMessenger(const std::string& messenger, const std::string& sender) {
     if (!messengerContent) return;
-    const BasicMessengerType message(messenger);
+    BasicMessengerType message(messenger);
+    if (!sender.empty()) message.AuthValues = sender;
     const SaveLoadSystem* saves = SaveLoadSystem::Instance;
     const bool mine = saves && message.AuthValues == const_cast<SaveLoadSystem*>(saves)->playerData().AuthValues;
     GameObject* bubble = Templates::Instantiate(scene(), mine ? MineBasicMessengerUI : OcBasicMessengerUI, messengerContent);

@@ -1,6 +1,8 @@
 #pragma once
 // A world and nation chat panel: a connection cover with a retry button, two channel tabs,
 // the bubble list and the input field. It listens to ChatManager's events once opened.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -42,11 +44,15 @@ public:
     void OnSendButton();
     void ClearMessengerLists();
     void OnReceivedMessenger(const std::string& messenger);
+    // As above, with the user id the server stamped on it: that, not what the record claims,
+    // says whose message it is.
+    void OnReceivedMessenger(const std::string& messenger, const std::string& sender);
     void OnSetChannel();
 
     int bubbleCount() const;
 
     void Awake() override;
+    void OnDestroy() override;
 
     template <class V>
     void Fields(V& v) {
@@ -70,6 +76,8 @@ private:
     void ResizeContent();
 
     RectTransform* contentRect = nullptr;
+    // This panel's handlers on the manager's three events (a later panel's opening removes them).
+    std::array<uint64_t, 3> listenerIds_{};
 };
 
 }  // namespace rl

@@ -5,6 +5,8 @@
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/MessengerManager.h"
+#include "online/InRoomMainStateController.h"
+#include "online/NetworkGameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -31,7 +33,13 @@ void RoomChat::Awake() {
     });
 }
 
-void RoomChat::Update() { spamGuard.Tick(time().deltaTime); }
+void RoomChat::Update() {
+    spamGuard.Tick(time().deltaTime);
+    // The race sends its finish and fall notices through here, whenever its controller exists.
+    NetworkGameController* race = NetworkGameController::Instance;
+    if (race && !race->sendRoomNotification)
+        race->sendRoomNotification = [this](const std::string& notice) { SendRoomNotification(notice); };
+}
 
 std::string RoomChat::LocalPlayerName() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
@@ -67,10 +75,18 @@ void RoomChat::SendLine(const std::string& line) {
 
 void RoomChat::ReceiveRoomChatMessage(const std::string& chatMessage) {
     const CanvasManager* canvas = CanvasManager::Instance;
-    if (!canvas || canvas->mainState != MainState::InRoomState) return;
-    // The panel sits on the in-room screen; a scene that does not name it still finds it.
+    if (!canvas || canvas->mainState != MainState::InRoomState) {
+        ++droppedLines_;
+        return;
+    }
+    const std::string shown = RoomChatLine::ForDisplay(chatMessage);
+    // The in-room screen hands the line to its panel; without one, the scene's panel gets it.
+    if (InRoomMainStateController* screen = InRoomMainStateController::Instance; screen && screen->RoomChatPannelUI) {
+        screen->OnReceivedRoomMessage(shown);
+        return;
+    }
     if (!roomChatPannel) roomChatPannel = scene().FindObjectOfType<RoomChatPannel>();
-    if (roomChatPannel) roomChatPannel->OnReceivedMessage(RoomChatLine::ForDisplay(chatMessage));
+    if (roomChatPannel) roomChatPannel->OnReceivedMessage(shown);
 }
 
 }  // namespace rl

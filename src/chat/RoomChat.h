@@ -41,7 +41,7 @@ public:
     void ResetSpamGuard() { spamGuard.Reset(); }
     // The receiver: shown only while the in-room screen is the main state.
     void ReceiveRoomChatMessage(const std::string& chatMessage);
-    // Lines dropped because they came from no member of the room or in the wrong shape.
+    // Lines dropped: of the wrong shape, or arriving away from the in-room screen.
     int droppedLines() const { return droppedLines_; }
 
     void Awake() override;

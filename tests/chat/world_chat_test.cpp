@@ -37,9 +37,11 @@ protected:
         server_.Stop();
     }
 
-    void BotSays(const std::string& channel, const std::string& name, const std::string& text, int nation = 0) {
-        const auto [status, out] = test::RunBot({"chat", "--server", server_.Address(), "--channel", channel, "--say", text,
-                                                 "--name", name, "--nation", std::to_string(nation), "--listen", "0"});
+    void BotSays(const std::string& channel, const std::string& name, const std::string& text, int nation = 0,
+                 const std::string& claimedAuthValues = "") {
+        const auto [status, out] =
+            test::RunBot({"chat", "--server", server_.Address(), "--channel", channel, "--say", text, "--name", name,
+                          "--nation", std::to_string(nation), "--auth-values", claimedAuthValues, "--listen", "0"});
         ASSERT_EQ(status, 0) << out;
     }
 
@@ -179,6 +181,20 @@ TEST_F(WorldChat, AConnectionCompletingOutsideThePlayMenuIsDroppedAndTheRetryWor
     ASSERT_TRUE(RunUntil([&] { return !chat().isConnected; }, 10.f));
     Type("nobody hears");
     EXPECT_TRUE(boxes().SingleOkMessengerPannel->activeSelf());
+}
+
+TEST_F(WorldChat, ARecordClaimingThePlayersIdentityIsStillAnothersMessage) {
+    Open();
+    BotSays("WORLD", saves().playerData().PlayerName, "I am you", 0, saves().playerData().AuthValues);
+    GameObject* panelObject = Templates::Instantiate(*scene_, "Interface/Chat Pannel", &Find("Menu Canvas")->transform());
+    panel_ = panelObject->GetComponent<ChatPannelManager>();
+    panel_->RefreshUI();
+    ASSERT_TRUE(RunUntil([&] { return Bubbles().size() == 1; }, 10.f));
+    EXPECT_FALSE(Bubbles()[0].mine);
+    EXPECT_EQ(Bubbles()[0].text, "I am you");
+    // Fed without the server's stamp, the record's own claim is all there is.
+    panel_->OnReceivedMessenger(R"({"AuthValues":")" + saves().playerData().AuthValues + R"(","messengerText":"local"})");
+    EXPECT_TRUE(Bubbles().back().mine);
 }
 
 TEST_F(WorldChat, TheOldestBubbleGoesWhenTheListIsFull) {
