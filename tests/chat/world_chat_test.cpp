@@ -93,7 +93,7 @@ TEST_F(WorldChat, OthersAndOwnMessagesShowAsTypedAndTheNationTabShowsOnlyTheNati
     ChatPannelManager& panel = OpenPanel();
     EXPECT_TRUE(Shown("Menu Canvas/Chat Pannel/Connect Status Pannel"));
     EXPECT_EQ(TextAt("Menu Canvas/Chat Pannel/Connect Status Pannel/Status Label"), "Connecting to chat server...");
-    ASSERT_TRUE(RunUntil([&] { return Bubbles().size() == 1; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return Bubbles().size() == 1; }));
     EXPECT_FALSE(Shown("Menu Canvas/Chat Pannel/Connect Status Pannel"));
     EXPECT_EQ(chat().currentChannelName(), "WORLD");
     EXPECT_TRUE(panel.WorldTabButton->isSelected());
@@ -108,7 +108,7 @@ TEST_F(WorldChat, OthersAndOwnMessagesShowAsTypedAndTheNationTabShowsOnlyTheNati
 
     Type("  hello <b>you</b>  ");
     EXPECT_EQ(panel.messengerInput->text(), "");
-    ASSERT_TRUE(RunUntil([&] { return Bubbles().size() == 2; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return Bubbles().size() == 2; }));
     const Bubble own = Bubbles()[1];
     EXPECT_TRUE(own.mine);
     EXPECT_EQ(own.text, "hello <b>you</b>");
@@ -123,7 +123,7 @@ TEST_F(WorldChat, OthersAndOwnMessagesShowAsTypedAndTheNationTabShowsOnlyTheNati
     EXPECT_EQ(Bubbles().size(), 2u);
     panel.OnNationChannelButton();
     EXPECT_EQ(Bubbles().size(), 0u);
-    ASSERT_TRUE(RunUntil([&] { return !Bubbles().empty(); }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return !Bubbles().empty(); }));
     Run(0.5f);
     ASSERT_EQ(Bubbles().size(), 1u);
     EXPECT_EQ(Bubbles()[0].text, "from home");
@@ -134,7 +134,7 @@ TEST_F(WorldChat, OthersAndOwnMessagesShowAsTypedAndTheNationTabShowsOnlyTheNati
 
 TEST_F(WorldChat, TheBurstAfterAPauseLetsTheLimitPlusOneThroughThenTheBoxAnswers) {
     OpenPanel();
-    ASSERT_TRUE(RunUntil([&] { return chat().isConnected; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return chat().isConnected; }));
     const int limit = chat().spamGuard.MessengerLimitOnTime;
     Run(chat().spamGuard.CheckSpamTimes + 0.1f);
     for (int i = 0; i < limit + 1; ++i) {
@@ -145,6 +145,7 @@ TEST_F(WorldChat, TheBurstAfterAPauseLetsTheLimitPlusOneThroughThenTheBoxAnswers
     EXPECT_TRUE(boxes().SingleOkMessengerPannel->activeSelf());
     EXPECT_EQ(boxes().SingleOkMessengerHeaderLabel->text, "YOU SENT TOO MANY MESSENGES");
     EXPECT_EQ(boxes().SingleOkMessengerText->text, "Wait a few seconds to continue sending messeges later!");
+    ASSERT_TRUE(RunUntilDelivered([&] { return int(Bubbles().size()) >= limit + 1; }));
     Run(1.f);
     EXPECT_EQ(int(Bubbles().size()), limit + 1);
 
@@ -153,7 +154,7 @@ TEST_F(WorldChat, TheBurstAfterAPauseLetsTheLimitPlusOneThroughThenTheBoxAnswers
     Run(chat().spamGuard.WaitTimeToCountinueSendMessenger);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     Type("after the wait");
-    ASSERT_TRUE(RunUntil([&] { return int(Bubbles().size()) == limit + 2; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return int(Bubbles().size()) == limit + 2; }));
 }
 
 TEST_F(WorldChat, AConnectionCompletingOutsideThePlayMenuIsDroppedAndTheRetryWorks) {
@@ -163,7 +164,7 @@ TEST_F(WorldChat, AConnectionCompletingOutsideThePlayMenuIsDroppedAndTheRetryWor
     panel_ = panelObject->GetComponent<ChatPannelManager>();
     canvas().mainState = MainState::GarageState;  // as if the player left the menu meanwhile
     panel_->RefreshUI();
-    ASSERT_TRUE(RunUntil([&] { return log.contains("---  DISCONNECT TO CHAT SERVER ---"); }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return log.contains("---  DISCONNECT TO CHAT SERVER ---"); }));
     EXPECT_TRUE(log.contains("CHAT SERVER CONNECTED"));
     EXPECT_FALSE(chat().isConnected);
     EXPECT_EQ(TextAt("Menu Canvas/Chat Pannel/Connect Status Pannel/Status Label"),
@@ -173,12 +174,12 @@ TEST_F(WorldChat, AConnectionCompletingOutsideThePlayMenuIsDroppedAndTheRetryWor
     canvas().mainState = MainState::PlayState;
     Click("Menu Canvas/Chat Pannel/Connect Status Pannel/Retry Button");
     EXPECT_FALSE(Shown("Menu Canvas/Chat Pannel/Connect Status Pannel/Retry Button"));
-    ASSERT_TRUE(RunUntil([&] { return chat().isConnected; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return chat().isConnected; }));
     EXPECT_FALSE(Shown("Menu Canvas/Chat Pannel/Connect Status Pannel"));
 
     // Sending while disconnected answers with the same box and publishes nothing.
     chat().DisConnect();
-    ASSERT_TRUE(RunUntil([&] { return !chat().isConnected; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return !chat().isConnected; }));
     Type("nobody hears");
     EXPECT_TRUE(boxes().SingleOkMessengerPannel->activeSelf());
 }
@@ -189,7 +190,7 @@ TEST_F(WorldChat, ARecordClaimingThePlayersIdentityIsStillAnothersMessage) {
     GameObject* panelObject = Templates::Instantiate(*scene_, "Interface/Chat Pannel", &Find("Menu Canvas")->transform());
     panel_ = panelObject->GetComponent<ChatPannelManager>();
     panel_->RefreshUI();
-    ASSERT_TRUE(RunUntil([&] { return Bubbles().size() == 1; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return Bubbles().size() == 1; }));
     EXPECT_FALSE(Bubbles()[0].mine);
     EXPECT_EQ(Bubbles()[0].text, "I am you");
     // Fed without the server's stamp, the record's own claim is all there is.
@@ -204,7 +205,7 @@ TEST_F(WorldChat, TheOldestBubbleGoesWhenTheListIsFull) {
     panel_ = panelObject->GetComponent<ChatPannelManager>();
     panel_->maxMessenger = 3;
     panel_->RefreshUI();
-    ASSERT_TRUE(RunUntil([&] { return !Bubbles().empty() && Bubbles().back().text == "line 3"; }, 10.f));
+    ASSERT_TRUE(RunUntilDelivered([&] { return !Bubbles().empty() && Bubbles().back().text == "line 3"; }));
     Run(0.2f);
     const std::vector<Bubble> shown = Bubbles();
     ASSERT_EQ(shown.size(), 3u);

@@ -3,9 +3,11 @@
 // its mode selection is shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"
@@ -62,6 +64,19 @@ protected:
         for (int i = 0, n = int(limitSeconds / kMenuFrame); i < n; ++i) {
             if (done()) return true;
             scene_->Tick(kMenuFrame);
+        }
+        return done();
+    }
+
+    // Replies over a real socket come by the wall clock, however fast the scene ticks: tick
+    // with short sleeps until `done`, for at most `wallSeconds`.
+    template <class Done>
+    bool RunUntilDelivered(Done done, double wallSeconds = 10.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            scene_->Tick(kMenuFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }
