@@ -1,4 +1,5 @@
 #include "online/FriendRoomCanvasController.h"
+#include "ads/AdManager.h"
 
 #include "economy/InMatchInformationSO.h"
 #include "frontend/CanvasManager.h"
@@ -68,8 +69,11 @@ void FriendRoomCanvasController::OnConnectedToMaster() {
     if (!Showing()) return;
     if (MessengerManager* boxes = Boxes()) boxes->Disable_All_UImessenger();
     RoomServiceConnector* connector = RoomServiceConnector::Instance;
-    if (connector && connector->isMaxCCU()) connector->DisconnectToServer();
-    // The online interstitial comes with the ads; nothing waits for it.
+    if (connector && connector->isMaxCCU()) {
+        connector->DisconnectToServer();
+        return;
+    }
+    if (AdManager* ads = AdManager::Instance) ads->Show_NetworkPlay_InterstitialAd();
 }
 
 void FriendRoomCanvasController::OnCreateRoomButton() {

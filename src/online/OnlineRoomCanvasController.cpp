@@ -1,4 +1,5 @@
 #include "online/OnlineRoomCanvasController.h"
+#include "ads/AdManager.h"
 
 #include <vector>
 
@@ -87,7 +88,8 @@ void OnlineRoomCanvasController::OnConnectedToMaster() {
         connector->DisconnectToServer();
         return;
     }
-    // The online interstitial comes with the ads; the lobby does not wait for it.
+    // The lobby does not wait for the ad: the list is there when it closes.
+    if (AdManager* ads = AdManager::Instance) ads->Show_NetworkPlay_InterstitialAd();
     connector->JoinLobby();
 }
 

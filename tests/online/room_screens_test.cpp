@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ads/AdManagerSettingSO.h"
 #include "economy/InMatchInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/NationListSO.h"
@@ -188,6 +189,38 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     }));
     ASSERT_TRUE(Until([&] { return TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "0"; }));
     EXPECT_EQ(match()->distanceIndex, 1);
+}
+
+// The online interstitial comes on reaching the master server, once its own counter is due; the
+// screens go on underneath it. Each online screen opened once with the counter due, once not.
+TEST_F(RoomScreens, ReachingTheServerShowsTheOnlineAdWhenItsCounterIsDue) {
+    auto ads = AdManagerSettingSO::GetLocalFile();
+    ASSERT_TRUE(ads);
+    Open();
+    for (const char* button : {"Select Mode/Friend Room Button", "Select Mode/Online Battle Button"}) {
+        for (const bool due : {false, true}) {
+            SCOPED_TRACE(testing::Message() << button << (due ? ", due" : ", not due"));
+            ads->target_Network_InterstitialShowStep = 2;
+            ads->current_Network_InterstitialStep = due ? 2 : 0;
+            Click(std::string(kPlay) + button);
+            ASSERT_TRUE(Until([&] { return room().IsConnected() && !boxes().SingleLabelMessengerPannel->activeInHierarchy(); }));
+            EXPECT_EQ(Shown("House Ad"), due);
+            EXPECT_EQ(ads->current_Network_InterstitialStep, due ? 0 : 1);
+            if (due) {
+                ASSERT_TRUE(Until([&] { return Shown("House Ad/Close Button"); }));
+                Click("House Ad/Close Button");
+                EXPECT_FALSE(Shown("House Ad"));
+            }
+            // Back to the mode choice the way the player leaves: the screen's own back button.
+            if (auto* friendRoom = Find(std::string(kPlay) + "Friend Room")->GetComponent<FriendRoomCanvasController>();
+                friendRoom && Shown(std::string(kPlay) + "Friend Room"))
+                friendRoom->OnExitFriendRoom();
+            else if (OnlineRoomCanvasController* browser = OnlineRoomCanvasController::Instance)
+                browser->OnExitOnlineRoom();
+            ASSERT_TRUE(Until([&] { return !room().IsConnected() && Shown(std::string(kPlay) + "Select Mode"); }));
+            boxes().Disable_All_UImessenger();
+        }
+    }
 }
 
 TEST_F(RoomScreens, ServerGoneInTheRoomReturnsToThePlayMenuWithTheCoinsAsTheyWere) {
