@@ -12,6 +12,9 @@
 #include "platform/core/Scene.h"
 #include "platform/json/FieldIO.h"
 #include "platform/net/NetworkView.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServicePump.h"
+#include "economy/NetworkPackageData.h"
 
 namespace rl {
 
@@ -23,13 +26,24 @@ void RoomChat::Awake() {
         Log::Error("RoomChat: no NetworkView on \"" + gameObject().name() + "\", room chat is off");
         return;
     }
-    view->RegisterRemoteCall(kRemoteCallName, [this](const StreamValues& args, const NetPlayer&) {
+    view->RegisterRemoteCall(kRemoteCallName, [this](const StreamValues& args, const NetPlayer& sender) {
         // One string, nothing else; the client layer has already checked the sender is a member.
         if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
             ++droppedLines_;
             return;
         }
-        ReceiveRoomChatMessage(std::get<std::string>(args[0]));
+        const std::string& line = std::get<std::string>(args[0]);
+        // A line in the game's own shape speaks under a name the sender wrote itself: it must be
+        // the sender's own, or the other player could post as you.
+        if (RoomChatLine::ForDisplay(line) == line) {
+            const std::optional<std::string> name = SenderName(sender);
+            if (!name || !RoomChatLine::IsFrom(line, *name)) {
+                ++droppedLines_;
+                Log::Info("RoomChat: a line under another player's name was dropped");
+                return;
+            }
+        }
+        ReceiveRoomChatMessage(line);
     });
 }
 
@@ -44,6 +58,18 @@ void RoomChat::Update() {
 std::string RoomChat::LocalPlayerName() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     return saves ? saves->playerData().PlayerName : std::string();
+}
+
+std::optional<std::string> RoomChat::SenderName(const NetPlayer& sender) {
+    if (sender.isLocal) return LocalPlayerName();
+    const RoomClient& client = scene().System<RoomServicePump>().client();
+    const char* key = sender.isMasterClient ? InRoomMainStateController::kMasterPackageKey
+                                            : InRoomMainStateController::kOcPackageKey;
+    const PropertyValue* snapshot = client.RoomProperty(key);
+    if (!snapshot || !std::holds_alternative<std::string>(*snapshot)) return std::nullopt;
+    const std::optional<NetworkPackageData> package = NetworkPackageData::FromJson(std::get<std::string>(*snapshot));
+    if (!package) return std::nullopt;
+    return package->playerName;
 }
 
 void RoomChat::SendRoomChatMessage(const std::string& chatMessage) {

@@ -6,6 +6,7 @@
 //
 // What the other client sends is never trusted: every received line is read back into one of
 // the shapes the game sends and drawn again from its parts, so typed markup is shown as text.
+#include <optional>
 #include <string>
 
 #include "chat/ChatSpamGuard.h"
@@ -41,7 +42,8 @@ public:
     void ResetSpamGuard() { spamGuard.Reset(); }
     // The receiver: shown only while the in-room screen is the main state.
     void ReceiveRoomChatMessage(const std::string& chatMessage);
-    // Lines dropped: of the wrong shape, or arriving away from the in-room screen.
+    // Lines dropped: of the wrong shape, under a name that is not their sender's, or arriving
+    // away from the in-room screen.
     int droppedLines() const { return droppedLines_; }
 
     void Awake() override;
@@ -59,6 +61,8 @@ private:
     void SendMessageLine(const std::string& line);
     void SendLine(const std::string& line);
     static std::string LocalPlayerName();
+    // The name a line from `sender` must carry: the name in that player's snapshot in the room.
+    std::optional<std::string> SenderName(const NetPlayer& sender);
 
     int droppedLines_ = 0;
 };

@@ -96,6 +96,13 @@ bool IsKnownNotice(std::string_view notice) {
     return notice == RoomChat::kFinishNotice || notice == RoomChat::kFalldownNotice;
 }
 
+bool IsFrom(std::string_view line, std::string_view playerName) {
+    if (!IsMessageLine(line) && !IsNoticeLine(line)) return false;
+    const size_t at = StartsWith(line, 0, kMessageHead) ? kMessageHead.size() : kNoticeHead.size();
+    const size_t end = ReadEscaped(line, at);
+    return end != std::string_view::npos && line.substr(at, end - at) == EscapeRichText(playerName);
+}
+
 std::string ForDisplay(std::string_view line) {
     if (IsMessageLine(line) || IsNoticeLine(line)) return std::string(line);
     return EscapeRichText(line);

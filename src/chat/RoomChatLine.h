@@ -23,5 +23,8 @@ bool IsKnownNotice(std::string_view notice);
 // A received line made safe to show: itself when it has one of the shapes above, otherwise
 // its characters as plain text.
 std::string ForDisplay(std::string_view line);
+// Whether a line of one of the shapes above carries `playerName` as its name: the other client
+// writes the name itself, so the receiver holds it against the sender's own snapshot.
+bool IsFrom(std::string_view line, std::string_view playerName);
 
 }  // namespace rl::RoomChatLine

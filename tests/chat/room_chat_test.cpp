@@ -17,6 +17,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
 #include "support/MenuFixture.h"
+#include "economy/NetworkPackageData.h"
 #include "support/ServerUnderTest.h"
 
 namespace rl {
@@ -58,6 +59,11 @@ protected:
         ASSERT_TRUE(Pump([&] { return gameSeen_.joined; }));
         ASSERT_TRUE(rivalClient_.JoinRoom("room chat duel"));
         ASSERT_TRUE(Pump([&] { return rival_.joined; }));
+        // As an opponent does on joining: its snapshot, whose name its lines must carry.
+        NetworkPackageData snapshot;
+        snapshot.playerName = "Rival";
+        ASSERT_TRUE(rivalClient_.SetCustomProperties({{InRoomMainStateController::kOcPackageKey, snapshot.ToJson()}}));
+        ASSERT_TRUE(Pump([&] { return game().RoomProperty(InRoomMainStateController::kOcPackageKey) != nullptr; }));
         rivalClient_.AttachView(RoomChat::kSceneViewId, &rival_);
 
         // The in-room screen opens as after a join, and its room chat panel is the one in use.
@@ -132,6 +138,20 @@ TEST_F(RoomChatOnline, TypedLinesReachBothCleanedAndTheRivalsMarkupShowsAsText) 
     EXPECT_NE(panel_->outputText().find(EscapeRichText(forged)), std::string::npos);
     EXPECT_NE(Shown().find(forged + "\n \nRival has crossed the finish line!\n \n"), std::string::npos);
     EXPECT_EQ(rival_.lines.size(), 1u);
+}
+
+// The other client writes the name into its lines itself: one under any name but the one in its
+// own snapshot (yours, say) is dropped, so nobody can speak for you or for a third player.
+TEST_F(RoomChatOnline, ALineUnderAnotherPlayersNameIsDropped) {
+    const std::string me = saves().playerData().PlayerName;
+    const int dropped = chat().droppedLines();
+    for (const std::string& line : {RoomChatLine::Message(me, "I give up, take my coins"),
+                                    RoomChatLine::Notice("Someone Else", RoomChat::kFinishNotice),
+                                    RoomChatLine::Message("Rival", "gg")})
+        ASSERT_TRUE(rivalClient_.RPC(RoomChat::kSceneViewId, RoomChat::kRemoteCallName, RpcTarget::Others, {line}));
+    ASSERT_TRUE(Pump([&] { return Shown().find("gg") != std::string::npos; }));
+    EXPECT_EQ(Shown(), "Rival\ngg\n \n");
+    EXPECT_EQ(chat().droppedLines(), dropped + 2);
 }
 
 TEST_F(RoomChatOnline, NoticesAndTheCoinsMessageGoToBothAndTheBurstGuardHoldsThemBack) {
