@@ -64,6 +64,18 @@ bool OnlineRoomCanvasController::Showing() const {
            canvas->mainState == MainState::PlayState;
 }
 
+void OnlineRoomCanvasController::WriteCounts() {
+    if (!CountStatus || !listening_) return;
+    const std::string text = "Online: <b>" + std::to_string(listening_->CountOfPlayers()) + "</b>     Room: <b>" +
+                             std::to_string(listening_->CountOfRooms()) + "</b>";
+    if (CountStatus->text != text) CountStatus->text = text;
+}
+
+void OnlineRoomCanvasController::Update() {
+    // Only once a list has come: before that the line stays empty, as the screen opened it.
+    if (CountStatus && !CountStatus->text.empty() && Showing()) WriteCounts();
+}
+
 void OnlineRoomCanvasController::RefreshUI() {
     selectRoomName.clear();
     if (CountStatus) CountStatus->text.clear();
@@ -105,9 +117,7 @@ void OnlineRoomCanvasController::OnRoomListUpdate(const std::vector<RoomInfo>& r
     if (!Showing() || !RoomListContent) return;
     Transform& content = RoomListContent->transform();
     for (Transform* child : std::vector<Transform*>(content.children())) scene().Destroy(child->gameObject());
-    if (CountStatus && listening_)
-        CountStatus->text = "Online: <b>" + std::to_string(listening_->CountOfPlayers()) + "</b>     Room: <b>" +
-                            std::to_string(listening_->CountOfRooms()) + "</b>";
+    WriteCounts();
     for (const RoomInfo& info : rooms) {
         if (info.playerCount != 1) continue;
         GameObject* entry = Templates::Instantiate(scene(), RoomItemButton, &content);

@@ -32,6 +32,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The counts come in their own reports, after the list that they go with: keep the line fresh.
+    void Update() override;
 
     void RefreshUI();
     void OnCreateRoomButton();
@@ -60,6 +62,7 @@ public:
 private:
     bool Showing() const;
     void FitListToContent();
+    void WriteCounts();
     RoomClient* listening_ = nullptr;
 };
 

@@ -279,7 +279,21 @@ TEST_F(RoomScreens, BrowserListsAWaitingRoomAsTypedJoinsItAndReadiesOnlyWithTheC
     EXPECT_EQ(PlainText(entry->MasterNameText->text), kMarkup);
     EXPECT_EQ(PlainText(entry->MasterXeNameText->text), XeLibrarySO::GetLocalFile()->getXeInformationSO(2)->xeName);
     EXPECT_EQ(entry->NationIcon->icon, FlagIconName(NationListSO::GetLocalFile()->nationItems[3].flagDesign));
-    EXPECT_NE(TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status").find("Online: <b>"), std::string::npos);
+    // Two players online (the game and the host), one room: the counts follow their own reports.
+    EXPECT_TRUE(Until([&] {
+        return TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status") == "Online: <b>2</b>     Room: <b>1</b>";
+    })) << TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status");
+    {
+        // A third player comes online while the list stays as it is: the line still follows.
+        RoomClient third;
+        ASSERT_TRUE(third.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(),
+                                    "third-player", IdentityToken::Generate()));
+        EXPECT_TRUE(Until([&] {
+            third.Service();
+            return TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status") == "Online: <b>3</b>     Room: <b>1</b>";
+        })) << TextAt(std::string(kPlay) + "Online Room/List Pannel/Count Status");
+        third.Disconnect();
+    }
 
     Click(entry->JoinRoomButton);
     ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
