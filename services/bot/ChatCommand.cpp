@@ -11,6 +11,7 @@
 #include "chat/BasicMessengerType.h"
 #include "chat/RoomChat.h"
 #include "chat/RoomChatLine.h"
+#include "economy/NetworkPackageData.h"
 #include "online/InRoomMainStateController.h"
 #include "platform/ui/RichText.h"
 
@@ -34,6 +35,10 @@ int RunRoomChat(const ChatCommandOptions& options) {
                !player.joined) {
         problem = "could not create the room \"" + options.room + "\"";
     } else {
+        // As any host does: its snapshot in the room, whose name its chat lines must carry.
+        NetworkPackageData snapshot;
+        snapshot.playerName = options.name;
+        player.client().SetCustomProperties({{InRoomMainStateController::kMasterPackageKey, snapshot.ToJson()}});
         // Someone to talk to first: the other's in-room screen is open (and its chat cleared) once
         // it has written its snapshot. Then one line, then listen.
         const auto otherScreenOpen = [&] {
