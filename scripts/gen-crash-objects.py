@@ -15,11 +15,12 @@ is there in its colours, one child per option, and the rider-appearance componen
 them; an option that covers several parts (a shirt's sleeves, the second glove, the pants'
 lower legs) has its other pieces follow it as twins.
 """
-import importlib.util
 import json
 import math
 import os
+import runpy
 import sys
+import types
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 OBJECTS = os.path.join(ROOT, "content", "templates", "Game Play Object")
@@ -30,10 +31,8 @@ MIXER = "Audio/FX Mixer"
 
 def rider_outfits():
     """The outfit tables of the rider on the bike, so the ragdoll wears the same options."""
-    spec = importlib.util.spec_from_file_location("gen_skins", os.path.join(ROOT, "scripts", "gen-skins.py"))
-    skins = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(skins)
-    return skins
+    # Run as a library (not as __main__), so it writes nothing; its tables are all we take.
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "scripts", "gen-skins.py")))
 
 
 # ---------------------------------------------------------------- small builders
