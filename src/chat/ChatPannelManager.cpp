@@ -24,20 +24,12 @@ namespace rl {
 
 RL_REGISTER_COMPONENT(ChatPannelManager)
 
-namespace {
-
-void OnClick(GameObject* object, std::function<void()> action) {
-    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-}
-
-}  // namespace
-
 void ChatPannelManager::Awake() {
     contentRect = messengerContent ? messengerContent->gameObject().GetComponent<RectTransform>() : nullptr;
-    OnClick(RetryButton, [this] { OnRetryButton(); });
-    OnClick(SendButton, [this] { OnSendButton(); });
-    if (NationTabButton) OnClick(&NationTabButton->gameObject(), [this] { OnNationChannelButton(); });
-    if (WorldTabButton) OnClick(&WorldTabButton->gameObject(), [this] { OnWorldChannelButton(); });
+    WireClick(RetryButton, [this] { OnRetryButton(); });
+    WireClick(SendButton, [this] { OnSendButton(); });
+    if (NationTabButton) WireClick(&NationTabButton->gameObject(), [this] { OnNationChannelButton(); });
+    if (WorldTabButton) WireClick(&WorldTabButton->gameObject(), [this] { OnWorldChannelButton(); });
 }
 
 void ChatPannelManager::OnDestroy() {

@@ -53,13 +53,10 @@ void CanvasManager::Start() {
 }
 
 void CanvasManager::WireButtons() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(PlayStateButton, [this] { SetMainState_To_Play(); });
-    wire(GarageStateButton, [this] { SetMainState_To_Garage(); });
-    wire(RacerCustomStateButton, [this] { SetMainState_To_RacerCustom(); });
-    wire(MedalButton, [this] { OnMedalButton(); });
+    WireClick(PlayStateButton, [this] { SetMainState_To_Play(); });
+    WireClick(GarageStateButton, [this] { SetMainState_To_Garage(); });
+    WireClick(RacerCustomStateButton, [this] { SetMainState_To_RacerCustom(); });
+    WireClick(MedalButton, [this] { OnMedalButton(); });
 }
 
 // A damaged save was kept under a new name by the save system; the player hears of it once.

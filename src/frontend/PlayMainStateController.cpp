@@ -42,16 +42,13 @@ void CanvasButtonSound() {
 }  // namespace
 
 void PlayMainStateController::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(ChangeNameButton, [this] { SetTo_ChangeName_Canvas(); });
-    wire(WheelieMissionButton, [this] { SetTo_Wheelie_Mission(); });
-    wire(BattleRaceButton, [this] { SetTo_BattleRace_Mission(); });
-    wire(OnlineRoomButton, [this] { SetTo_OnlineRoom_Canvas(); });
-    wire(FriendRoomButton, [this] { SetTo_FriendRoom_Canvas(); });
-    wire(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
-    for (GameObject* back : BackToSelectModeButtons) wire(back, [this] { SetTo_SelectMode_Canvas(); });
+    WireClick(ChangeNameButton, [this] { SetTo_ChangeName_Canvas(); });
+    WireClick(WheelieMissionButton, [this] { SetTo_Wheelie_Mission(); });
+    WireClick(BattleRaceButton, [this] { SetTo_BattleRace_Mission(); });
+    WireClick(OnlineRoomButton, [this] { SetTo_OnlineRoom_Canvas(); });
+    WireClick(FriendRoomButton, [this] { SetTo_FriendRoom_Canvas(); });
+    WireClick(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
+    for (GameObject* back : BackToSelectModeButtons) WireClick(back, [this] { SetTo_SelectMode_Canvas(); });
 }
 
 void PlayMainStateController::RefreshMainState() {

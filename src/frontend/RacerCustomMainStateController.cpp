@@ -18,25 +18,17 @@
 #include "presentation/RotateCameraGroupController.h"
 
 namespace rl {
-namespace {
-
-void Wire(GameObject* object, std::function<void()> action) {
-    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-}
-
-}  // namespace
-
 void RacerCustomMainStateController::Start() {
-    Wire(NextHelmetButton, [this] { OnNextHelmet(); });
-    Wire(PreHelmetButton, [this] { OnPreHelmet(); });
-    Wire(NextHandButton, [this] { OnNextHand(); });
-    Wire(PreHandButton, [this] { OnPreHand(); });
-    Wire(NextShirtButton, [this] { OnNextShift(); });
-    Wire(PreShirtButton, [this] { OnPreShirt(); });
-    Wire(NextPantButton, [this] { OnNextPant(); });
-    Wire(PrePantButton, [this] { OnPrePant(); });
-    Wire(NextShoesButton, [this] { OnNextShoes(); });
-    Wire(PreShoesButton, [this] { OnPreShoes(); });
+    WireClick(NextHelmetButton, [this] { OnNextHelmet(); });
+    WireClick(PreHelmetButton, [this] { OnPreHelmet(); });
+    WireClick(NextHandButton, [this] { OnNextHand(); });
+    WireClick(PreHandButton, [this] { OnPreHand(); });
+    WireClick(NextShirtButton, [this] { OnNextShift(); });
+    WireClick(PreShirtButton, [this] { OnPreShirt(); });
+    WireClick(NextPantButton, [this] { OnNextPant(); });
+    WireClick(PrePantButton, [this] { OnPrePant(); });
+    WireClick(NextShoesButton, [this] { OnNextShoes(); });
+    WireClick(PreShoesButton, [this] { OnPreShoes(); });
 }
 
 void RacerCustomMainStateController::RefreshMainState() {

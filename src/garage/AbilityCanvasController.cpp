@@ -35,19 +35,16 @@ std::shared_ptr<XeInformationSO> Bike(int xeIndex) {
     return catalogue ? catalogue->getXeInformationSO(xeIndex) : nullptr;
 }
 
-void Wire(GameObject* object, std::function<void()> action) {
-    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-}
 
 }  // namespace
 
 void AbilityCanvasController::Start() {
-    Wire(BuyAP_Button, [this] { OnBuyAP(); });
-    Wire(ResetAP_Button, [this] { OnResetAP(); });
-    Wire(EngineForce_RecoverButton, [this] { OnRecoverAbility(AbilityType::EngineForce); });
-    Wire(MaxSpeed_RecoverButton, [this] { OnRecoverAbility(AbilityType::MaxSpeed); });
-    Wire(OverflowDuration_RecoverButton, [this] { OnRecoverAbility(AbilityType::OverflowDuration); });
-    Wire(DashForce_RecoverButton, [this] { OnRecoverAbility(AbilityType::DashForce); });
+    WireClick(BuyAP_Button, [this] { OnBuyAP(); });
+    WireClick(ResetAP_Button, [this] { OnResetAP(); });
+    WireClick(EngineForce_RecoverButton, [this] { OnRecoverAbility(AbilityType::EngineForce); });
+    WireClick(MaxSpeed_RecoverButton, [this] { OnRecoverAbility(AbilityType::MaxSpeed); });
+    WireClick(OverflowDuration_RecoverButton, [this] { OnRecoverAbility(AbilityType::OverflowDuration); });
+    WireClick(DashForce_RecoverButton, [this] { OnRecoverAbility(AbilityType::DashForce); });
 }
 
 AbilityPannel* AbilityCanvasController::PannelOf(AbilityType type) const {

@@ -20,9 +20,6 @@
 namespace rl {
 namespace {
 
-void Wire(GameObject* object, std::function<void()> action) {
-    if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-}
 
 template <class T>
 T* ControllerOn(GameObject* canvas) {
@@ -34,10 +31,10 @@ T* ControllerOn(GameObject* canvas) {
 }  // namespace
 
 void GarageMainStateController::Start() {
-    Wire(ItemEquipmentButton, [this] { SetTo_ItemEquipment_Canvas(); });
-    Wire(AbilityButton, [this] { SetTo_AbilityInfo_Canvas(); });
-    Wire(ChangeSkinButton, [this] { SetTo_ChangeSkin_Canvas(); });
-    for (GameObject* back : BackToMyGarageButtons) Wire(back, [this] { SetTo_MyGarage_Canvas(); });
+    WireClick(ItemEquipmentButton, [this] { SetTo_ItemEquipment_Canvas(); });
+    WireClick(AbilityButton, [this] { SetTo_AbilityInfo_Canvas(); });
+    WireClick(ChangeSkinButton, [this] { SetTo_ChangeSkin_Canvas(); });
+    for (GameObject* back : BackToMyGarageButtons) WireClick(back, [this] { SetTo_MyGarage_Canvas(); });
 }
 
 void GarageMainStateController::Update() {

@@ -29,11 +29,8 @@ std::optional<int32_t> ChangeBetsPanelManager::ParseBet(std::string_view text, i
 }
 
 void ChangeBetsPanelManager::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(ApplyButton, [this] { OnApplyButton(); });
-    wire(CloseButton, [] {
+    WireClick(ApplyButton, [this] { OnApplyButton(); });
+    WireClick(CloseButton, [] {
         if (InRoomMainStateController* room = InRoomMainStateController::Instance) room->CloseChangeBetPannel();
     });
 }

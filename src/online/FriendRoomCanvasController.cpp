@@ -42,12 +42,9 @@ void FriendRoomCanvasController::OnDestroy() {
 }
 
 void FriendRoomCanvasController::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(CreateRoomButton, [this] { OnCreateRoomButton(); });
-    wire(JoinRoomButton, [this] { OnJoinRoomButton(); });
-    wire(BackButton, [this] { OnExitFriendRoom(); });
+    WireClick(CreateRoomButton, [this] { OnCreateRoomButton(); });
+    WireClick(JoinRoomButton, [this] { OnJoinRoomButton(); });
+    WireClick(BackButton, [this] { OnExitFriendRoom(); });
 }
 
 bool FriendRoomCanvasController::Showing() const {

@@ -69,15 +69,12 @@ void InRoomMainStateController::Awake() {
 }
 
 void InRoomMainStateController::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(ReadyButton, [this] { OnReadyButton(); });
-    wire(StartRaceButton, [this] { OnStartRaceButton(); });
-    wire(KickButton, [this] { OnKickButton(); });
-    wire(ExitRoomButton, [this] { OnExitRoomButton(); });
-    wire(ChangeDistanceButton, [this] { OnChangeDistanceButton(); });
-    wire(ChangeBetButton, [this] { OnChangeBetButton(); });
+    WireClick(ReadyButton, [this] { OnReadyButton(); });
+    WireClick(StartRaceButton, [this] { OnStartRaceButton(); });
+    WireClick(KickButton, [this] { OnKickButton(); });
+    WireClick(ExitRoomButton, [this] { OnExitRoomButton(); });
+    WireClick(ChangeDistanceButton, [this] { OnChangeDistanceButton(); });
+    WireClick(ChangeBetButton, [this] { OnChangeBetButton(); });
 }
 
 void InRoomMainStateController::OnDestroy() {

@@ -50,11 +50,8 @@ void OnlineRoomCanvasController::OnDestroy() {
 }
 
 void OnlineRoomCanvasController::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(CreateRoomButton, [this] { OnCreateRoomButton(); });
-    wire(BackButton, [this] { OnExitOnlineRoom(); });
+    WireClick(CreateRoomButton, [this] { OnCreateRoomButton(); });
+    WireClick(BackButton, [this] { OnExitOnlineRoom(); });
 }
 
 bool OnlineRoomCanvasController::Showing() const {

@@ -48,14 +48,11 @@ void DynoGraphManager::Awake() {
 }
 
 void DynoGraphManager::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(StartButton, [this] { OnStartRecord(); });
-    wire(PauseButton, [this] { OnPauseRecord(); });
-    wire(ClearButton, [this] { OnClearRecord(); });
-    wire(ToggleButton, [this] { isOpen() ? CloseDynoGraph() : OpenDynoGraph(); });
-    wire(CloseButton, [this] { CloseDynoGraph(); });
+    WireClick(StartButton, [this] { OnStartRecord(); });
+    WireClick(PauseButton, [this] { OnPauseRecord(); });
+    WireClick(ClearButton, [this] { OnClearRecord(); });
+    WireClick(ToggleButton, [this] { isOpen() ? CloseDynoGraph() : OpenDynoGraph(); });
+    WireClick(CloseButton, [this] { CloseDynoGraph(); });
 }
 
 bool DynoGraphManager::isOpen() const { return GraphPannel && GraphPannel->activeSelf(); }

@@ -27,11 +27,8 @@ void GraphicSettingManager::Start() {
     wireToggle(Shadow_Off, [this] { DisableShadow(); });
     wireToggle(PP_On, [this] { EnablePostProcessing(); });
     wireToggle(PP_Off, [this] { DisablePostProcessing(); });
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(ResetButton, [this] { OnResetButton(); });
-    wire(ApplyButton, [this] { OnApplyButton(); });
+    WireClick(ResetButton, [this] { OnResetButton(); });
+    WireClick(ApplyButton, [this] { OnApplyButton(); });
 }
 
 void GraphicSettingManager::ApplyQuality() {

@@ -70,14 +70,11 @@ TrackItemSetting* GamePlayCanvasManager::currentTrack() const {
 }
 
 void GamePlayCanvasManager::Start() {
-    auto wire = [](GameObject* object, std::function<void()> action) {
-        if (Button* button = object ? object->GetComponent<Button>() : nullptr) button->onClick.AddListener(std::move(action));
-    };
-    wire(FightButton, [this] { OnFightButton(); });
-    wire(GetReadyButton, [this] { OnReadyButton(); });
-    wire(RestartButton, [this] { OnRestartButton(); });
-    wire(HomeButton, [this] { OnHomeButton(); });
-    wire(ExitButton, [this] { OnExitButton(); });
+    WireClick(FightButton, [this] { OnFightButton(); });
+    WireClick(GetReadyButton, [this] { OnReadyButton(); });
+    WireClick(RestartButton, [this] { OnRestartButton(); });
+    WireClick(HomeButton, [this] { OnHomeButton(); });
+    WireClick(ExitButton, [this] { OnExitButton(); });
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

@@ -1,6 +1,8 @@
 #pragma once
 // A clickable widget: listeners run in the order added when it is clicked (a finger lifted
 // over it after coming down on it). While held it shows the pressed tint.
+#include <functional>
+
 #include "platform/core/Event.h"
 #include "platform/ui/Selectable.h"
 
@@ -19,5 +21,9 @@ class Button : public Selectable {
         SelectableFields(v);
     }
 };
+
+// Adds `action` to the clicks of the button on `object`; nothing when there is no object or it
+// carries no button (screens wire their scene-set buttons this way at start).
+void WireClick(GameObject* object, std::function<void()> action);
 
 }  // namespace rl
