@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
+#include "race/ResultPanelPictures.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "race/RiderCommon.h"
@@ -27,21 +28,12 @@ void NetworkPlayEndingUI::Awake() { wheeliePointRewardSO = WheeliePointRewardSO:
 
 void NetworkPlayEndingUI::RefreshUI() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
-    ChosenBikeInformation* owned = saves ? saves->getCurrentChosenBikeInf() : nullptr;
     shown_ = Shown{};
     paidCoins_ = 0;
 
-    if (auto bike = CatalogueEntryFor(saves ? saves->playerData().XeDangChon : 0); bike && owned) {
-        if (const SkinItem* skin = bike->getSkinItem(owned->skinIndex())) shown_.xeSkinIcon = skin->SkinIcon;
-    }
-    shown_.itemIcons.assign(XeEquipmentItems::kSlotCount, std::string());
-    if (owned && owned->getXeEquipmentItem()) {
-        auto library = ShopLibrarySO::GetLocalFile();
-        for (int slot = 0; slot < XeEquipmentItems::kSlotCount; ++slot) {
-            auto item = library ? library->getItemInf(owned->getXeEquipmentItem()->getPointerAtSlot(slot)) : nullptr;
-            if (item) shown_.itemIcons[size_t(slot)] = item->itemIcon;
-        }
-    }
+    const ResultPanelPictures pictures = ResultPanelPictures::OfChosenBike();
+    shown_.xeSkinIcon = pictures.bikeSkin;
+    shown_.itemIcons = pictures.itemIcons;
 
     auto match = InMatchInformationSO::GetLocalFile();
     auto distances = DistanceSO::GetLocalFile();
@@ -85,13 +77,7 @@ void NetworkPlayEndingUI::Publish() {
         {BetReward, &shown_.betReward}};
     for (const auto& [label, value] : texts)
         if (label) label->text = *value;
-    if (xeSkinImage) xeSkinImage->texture = shown_.xeSkinIcon;
-    for (size_t i = 0; i < ItemSlotLists.size() && i < shown_.itemIcons.size(); ++i) {
-        UiImage* icon = ItemSlotLists[i];
-        if (!icon) continue;
-        icon->texture = shown_.itemIcons[i];
-        icon->gameObject().SetActive(!shown_.itemIcons[i].empty());
-    }
+    ResultPanelPictures{shown_.xeSkinIcon, shown_.itemIcons}.ShowOn(xeSkinImage, ItemSlotLists);
 }
 
 namespace {
