@@ -286,9 +286,6 @@ void NetworkPlayerController::FixedUpdate() {
     }
     if (!xeController) return;
     XeController& xe = *xeController;
-    const InputManager* input = InputManager::Instance;
-    const float slider = input ? input->wheelieSliderValue : 0.f;
-    const float delta = input ? input->deltaWheelieValue : 0.f;
 
     JourneyCaculate();
     switch (playerState) {
@@ -305,26 +302,15 @@ void NetworkPlayerController::FixedUpdate() {
         case PlayerState::ReadyToPlay:
             if (wheeliePointCaculate)
                 wheeliePointCaculate->UpdateWheeliePoint(xe.isWheelie, xe.currentSpeed, xe.wheelieAngle);
-            if (isFalldown) {
-                FalldownProcess();
-                xe.OnChay(false, false, input && input->isBrake, slider, delta);
-                xe.currentSpeed = 0.f;
-                xe.ResetRPM();
-                xe.CurrentGear = 1;
-            } else {
-                xe.OnChay(input && input->isConPress, input && input->isTangGa, input && input->isBrake, slider, delta);
-            }
+            if (isFalldown) FalldownProcess();
+            RideWithControls(xe, isFalldown);
             break;
         case PlayerState::Initialize: break;
     }
     if (fxMixer) fxMixer->SetFloat("windNoiseVolume", WindNoiseVolumeOnSpeed.Evaluate(xe.currentSpeed));
 }
 
-void NetworkPlayerController::BrakeStep() {
-    const InputManager* input = InputManager::Instance;
-    xeController->OnChay(false, false, true, input ? input->wheelieSliderValue : 0.f,
-                         input ? input->deltaWheelieValue : 0.f);
-}
+void NetworkPlayerController::BrakeStep() { BrakeWithControls(*xeController); }
 
 void NetworkPlayerController::JourneyCaculate() {
     const TrackItemSetting* track = RaceTrack();

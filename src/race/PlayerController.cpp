@@ -142,9 +142,6 @@ Routine PlayerController::ShiftDelay() {
 void PlayerController::FixedUpdate() {
     if (!xeController) return;
     XeController& xe = *xeController;
-    const InputManager* input = InputManager::Instance;
-    const float slider = input ? input->wheelieSliderValue : 0.f;
-    const float delta = input ? input->deltaWheelieValue : 0.f;
 
     JourneyCaculate();
     switch (playerState) {
@@ -159,26 +156,15 @@ void PlayerController::FixedUpdate() {
             }
             break;
         case PlayerState::ReadyToPlay:
-            if (isFalldown) {
-                FalldownProcess();
-                xe.OnChay(false, false, input && input->isBrake, slider, delta);
-                xe.currentSpeed = 0.f;
-                xe.ResetRPM();
-                xe.CurrentGear = 1;
-            } else {
-                xe.OnChay(input && input->isConPress, input && input->isTangGa, input && input->isBrake, slider, delta);
-            }
+            if (isFalldown) FalldownProcess();
+            RideWithControls(xe, isFalldown);
             break;
         case PlayerState::Initialize: break;
     }
     if (fxMixer) fxMixer->SetFloat("windNoiseVolume", WindNoiseVolumeOnSpeed.Evaluate(xe.currentSpeed));
 }
 
-void PlayerController::BrakeStep() {
-    const InputManager* input = InputManager::Instance;
-    xeController->OnChay(false, false, true, input ? input->wheelieSliderValue : 0.f,
-                         input ? input->deltaWheelieValue : 0.f);
-}
+void PlayerController::BrakeStep() { BrakeWithControls(*xeController); }
 
 void PlayerController::JourneyCaculate() {
     const TrackItemSetting* track = GameController::Instance ? GameController::Instance->trackItemSetting : nullptr;

@@ -11,9 +11,29 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/SkinSetting.h"
+#include "race/InputManager.h"
 #include "race/GamePlayCanvasManager.h"
 
 namespace rl {
+
+void BrakeWithControls(XeController& xe) {
+    const InputManager* input = InputManager::Instance;
+    xe.OnChay(false, false, true, input ? input->wheelieSliderValue : 0.f, input ? input->deltaWheelieValue : 0.f);
+}
+
+void RideWithControls(XeController& xe, bool isFalldown) {
+    const InputManager* input = InputManager::Instance;
+    const float slider = input ? input->wheelieSliderValue : 0.f;
+    const float delta = input ? input->deltaWheelieValue : 0.f;
+    if (isFalldown) {
+        xe.OnChay(false, false, input && input->isBrake, slider, delta);
+        xe.currentSpeed = 0.f;
+        xe.ResetRPM();
+        xe.CurrentGear = 1;
+    } else {
+        xe.OnChay(input && input->isConPress, input && input->isTangGa, input && input->isBrake, slider, delta);
+    }
+}
 
 std::shared_ptr<XeInformationSO> CatalogueEntryFor(int xeIndex) {
     auto catalogue = XeLibrarySO::GetLocalFile();

@@ -23,6 +23,12 @@ std::shared_ptr<XeInformationSO> CatalogueEntryFor(int xeIndex);
 // RPM, RPM fraction, speed, rear grip and the wheelie state.
 void CopyDriveToVisual(const XeController& xe, SkinSetting& skin);
 
+// One physics step of the player's own bike on the race controls, braking only.
+void BrakeWithControls(XeController& xe);
+// One physics step of the player's own bike on the race controls while racing. A fallen bike
+// only brakes and is held still in first gear, ready for its respawn.
+void RideWithControls(XeController& xe, bool isFalldown);
+
 // 0 at the start line, 1 at the finish line; not clamped.
 inline float Journey(float z, float startZ, float finishZ) {
     if (finishZ == startZ) return 0.f;
