@@ -19,7 +19,10 @@
 #include "platform/net/RoomServiceSettingsSO.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StartupTimeline.h"
+#include "platform/json/FieldIO.h"
 #include "platform/core/Templates.h"
+#include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
 #include "app/LocalRace.h"
 #include "frontend/CanvasManager.h"
@@ -172,8 +175,12 @@ int RunApp(int argc, char** argv) {
     Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 
     Log::SetFile((DataFolder() / "revline.log").string());
+    StartupTimeline startup(launched);
 
     const bool headless = args.count("headless") > 0;
+    // A window is coming: its libraries load while the scene is read.
+    std::optional<SdlPreload> sdlPreload;
+    if (!headless) sdlPreload.emplace();
     // The whole script is read first: a malformed line stops the run before anything happens.
     std::optional<UiScript> uiScript;
     if (args.count("ui-script")) {
@@ -215,11 +222,14 @@ int RunApp(int argc, char** argv) {
     audioOptions.realtime = !headless && !args.count("screenshot");
     audioOptions.prefetchClips = !headless;
     if (args.count("audio-capture")) audioOptions.capturePath = args["audio-capture"].as<std::string>();
+    startup.Mark("options and log");
     AudioRun audio(scene, audioOptions);
     if (!audio.ok()) {
         std::cerr << "revline: --audio-capture: " << audio.error() << "\n";
         return 1;
     }
+    startup.Mark("sound device");
+    const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
     if (args.count("race")) {
         LocalRaceSetup setup;
@@ -245,6 +255,10 @@ int RunApp(int argc, char** argv) {
         }
         dyno->openWithRace = true;
     }
+    startup.Mark("scene");
+    const JsonFileReads contentRead = JsonFilesRead();
+    startup.Note(std::to_string(contentRead.files - contentBefore.files) + " content files",
+                 contentRead.ms - contentBefore.ms);
     std::unique_ptr<UiScriptPlayer> player;
     if (uiScript) player = std::make_unique<UiScriptPlayer>(scene, std::move(*uiScript), !headless);
     if (!headless) {
@@ -256,7 +270,7 @@ int RunApp(int argc, char** argv) {
         window.shadows = !args.count("no-shadows");
         window.msaa = !args.count("no-msaa");
         window.profile = args.count("profile") > 0;
-        window.launched = launched;
+        window.startup = &startup;
         window.interactive = FirstScreenUsable;
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {

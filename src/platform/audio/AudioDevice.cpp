@@ -28,9 +28,9 @@ AudioDevice::AudioDevice(int sampleRate) : mixer_(sampleRate) { block_.resize(40
 AudioDevice::~AudioDevice() {
     if (sdlDevice_ != 0) {
         SDL_CloseAudioDevice(sdlDevice_);  // waits for a callback in progress
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlDevice_ = 0;
     }
+    if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     Pump();
     if (capture_.isOpen()) {
         const std::uint64_t n = capture_.samplesWritten();
@@ -70,6 +70,7 @@ bool AudioDevice::OpenSdl(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    sdlAudioUp_ = true;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = sampleRate();
@@ -81,8 +82,10 @@ bool AudioDevice::OpenSdl(std::string& error) {
     // SDL converts to whatever the hardware wants; we always get float stereo at our rate.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        // The subsystem stays up until the device closes: quitting it now would wait for
+        // SDL's device-watching thread to wake (a tenth of a second), on the way to the
+        // first frame.
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     channels_ = have.channels;

@@ -60,6 +60,7 @@ private:
 
     audio::Mixer mixer_;
     std::uint32_t sdlDevice_ = 0;
+    bool sdlAudioUp_ = false;  // SDL's audio subsystem, up even when no device opened
     int channels_ = 1;
     audio::WavWriter capture_;
     std::vector<float> block_;

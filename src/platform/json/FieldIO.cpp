@@ -1,6 +1,9 @@
 #include "platform/json/FieldIO.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -111,7 +114,22 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view source) {
     return std::nullopt;
 }
 
+namespace {
+
+std::atomic<int> jsonFilesRead{0};
+std::atomic<std::int64_t> jsonFileMicroseconds{0};
+
+}  // namespace
+
 std::optional<Json> LoadJsonFile(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    struct Count {
+        std::chrono::steady_clock::time_point start;
+        ~Count() {
+            ++jsonFilesRead;
+            jsonFileMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        }
+    } count{start};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error(path + ": cannot open the file");
@@ -121,6 +139,8 @@ std::optional<Json> LoadJsonFile(const std::string& path) {
     buffer << in.rdbuf();
     return ParseJson(buffer.str(), path);
 }
+
+JsonFileReads JsonFilesRead() { return {jsonFilesRead.load(), double(jsonFileMicroseconds.load()) / 1000.0}; }
 
 std::string DumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

@@ -323,6 +323,12 @@ Json WriteJsonValue(const T& value, const JsonWriteContext& ctx) {
 std::optional<Json> ParseJson(std::string_view text, std::string_view source);
 // Reads and parses a file; a missing file or bad JSON yields none with one error line.
 std::optional<Json> LoadJsonFile(const std::string& path);
+// How many content files LoadJsonFile has read in this process, and the time it took.
+struct JsonFileReads {
+    int files = 0;
+    double ms = 0.0;
+};
+JsonFileReads JsonFilesRead();
 // Compact text, invalid UTF-8 replaced rather than thrown on.
 std::string DumpJson(const Json& j);
 

@@ -57,6 +57,12 @@ bool SdlLoaded() {
     return handle != nullptr;
 }
 
+SdlPreload::SdlPreload() : worker_([] { (void)Library(); }) {}
+
+SdlPreload::~SdlPreload() {
+    if (worker_.joinable()) worker_.join();
+}
+
 }  // namespace rl
 
 // Each forwarder resolves its function once. Without the library, the calls that open

@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/HeapCount.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StartupTimeline.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
@@ -25,9 +27,29 @@ double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+std::string Mebibytes(std::size_t bytes) { return FormatFixed(double(bytes) / (1024.0 * 1024.0), 1) + " MiB"; }
+
+// Our own heap beside what the libraries (the GL driver above all) hold, taken while the
+// scene is still up.
+void PrintMemory(std::ostream& out, const HeapFigures& heap) {
+    out << "memory: ";
+    if (heap.counted) {
+        out << "our own heap (the game's C++ allocations) " << Mebibytes(heap.ownBytes) << " at the last frame, peak "
+            << Mebibytes(heap.ownPeakBytes) << " (" << heap.ownAllocations << " allocations); other libraries' C++ heap "
+            << "(the GL driver's shader compiler) " << Mebibytes(heap.otherBytes) << ", peak " << Mebibytes(heap.otherPeakBytes)
+            << "; ";
+    } else {
+        out << "our own heap not counted in this program; ";
+    }
+    out << "the whole malloc heap (every library's) " << Mebibytes(MallocHeapInUse()) << "; peak resident "
+        << Mebibytes(PeakResidentBytes()) << "\n";
+}
+
 }  // namespace
 
 int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
+    StartupTimeline ownTimeline;
+    StartupTimeline& startup = options.startup ? *options.startup : ownTimeline;
     RenderWorld& world = scene.System<RenderWorld>();
     world.quality().shadows = options.shadows;
     world.quality().antiAliasing = options.msaa ? 2 : 0;
@@ -44,11 +66,13 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         std::cerr << "revline: no window: " << error << "\n";
         return 1;
     }
+    startup.Mark("window");
     Renderer& renderer = scene.System<Renderer>();
     if (!renderer.Attach(*window)) {
         std::cerr << "revline: the renderer could not be set up (see the log)\n";
         return 1;
     }
+    startup.Mark("renderer");
     Input& input = scene.System<Input>();
     scene.setProfiling(options.profile);
     const auto cpuNow = [&] { return options.profile ? ThreadCpuMilliseconds() : 0.0; };
@@ -61,7 +85,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // own work and the time inside GL calls (the driver's, on this thread). Presenting is
     // timed apart: it is the window system's copy of the finished picture. The wall times show
     // the waits.
-    std::optional<double> coldStartMs;
+    int usableFrame = 0;
     FrameProfiler ownFrameCpu;
     FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole, uiCpu, uiOwnCpu, audioCpu;
     Clock::time_point previous = Clock::now();
@@ -106,8 +130,11 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         const double presentStart = cpuNow();
         window->SwapBuffers();
         presentCpu.Add(cpuNow() - presentStart);
-        if (!coldStartMs && options.interactive && options.interactive())
-            coldStartMs = MillisecondsBetween(options.launched, Clock::now());
+        if (i == 0) startup.Mark("first frame");
+        if (!startup.finished() && options.interactive && options.interactive()) {
+            usableFrame = i + 1;
+            startup.Finish("frames until usable");
+        }
         // Screenshot runs go as fast as they can; play is paced.
         if (!shooting) window->WaitForNextFrame();
 
@@ -119,14 +146,20 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     }
 
     const RenderStats last = renderer.stats();
+    const HeapFigures heap = CurrentHeap();
     int code = 0;
     if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
     if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
     renderer.Detach();
     if (options.profile) {
-        if (options.interactive)
+        if (options.interactive) {
             std::cout << "cold start (launch to the first frame a player can use): "
-                      << (coldStartMs ? FormatFixed(*coldStartMs, 0) + " ms" : std::string("not reached")) << "\n";
+                      << (startup.finished() ? FormatFixed(startup.totalMs(), 0) + " ms (frame " +
+                                                   std::to_string(usableFrame) + ")"
+                                             : std::string("not reached"))
+                      << "\n";
+            std::cout << "  start-up: " << startup.Summary() << "\n";
+        }
         std::cout << "frame cpu of our own code (game logic, ui, renderer's own work; not the GL driver): "
                   << ownFrameCpu.Summary() << "\n";
         std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
@@ -151,6 +184,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
                   << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
                   << " frames per second\n";
+        PrintMemory(std::cout, heap);
     }
     return code;
 }

@@ -10,6 +10,7 @@
 namespace rl {
 
 class Scene;
+class StartupTimeline;
 
 struct WindowedRunOptions {
     std::string title = "RevLine";
@@ -25,9 +26,10 @@ struct WindowedRunOptions {
     // Asked before each frame; true ends the run as closing the window does.
     std::function<bool()> shouldStop;
     // Asked after each shown frame until it first says yes: the game's first screen a player
-    // can use is up. With `profile`, the time from `launched` to that frame is the cold start.
+    // can use is up. With `profile`, the time from launch to that frame is the cold start.
     std::function<bool()> interactive;
-    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+    // Given, the window's, renderer's and first frames' phases are added to it.
+    StartupTimeline* startup = nullptr;
     // Around each scene tick: before it (after the window's events, with the frame's length),
     // and after it, before the picture is shown (false ends the run after this frame).
     std::function<void(float)> beforeTick;
