@@ -1,5 +1,7 @@
 #include "platform/render/Gl.h"
 
+#include "platform/render/MipLevels.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -90,6 +92,15 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
     }
     program_ = std::move(program);
     return true;
+}
+
+void UploadMipLevels(const Image& top, GLenum internalFormat, bool srgb) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint level = 0;
+    for (const Image& below : MakeMipLevels(top, srgb))
+        glTexImage2D(GL_TEXTURE_2D, ++level, GLint(internalFormat), below.width, below.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, below.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 void CheckGlErrors(const char* where) {

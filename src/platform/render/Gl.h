@@ -8,6 +8,12 @@
 
 namespace rl {
 
+struct Image;
+
+// Sends the levels below `top` (already sent as level 0) to the bound 2D texture, made on the
+// CPU (MipLevels.h) rather than by glGenerateMipmap. Rows go as they are stored.
+void UploadMipLevels(const Image& top, GLenum internalFormat, bool srgb);
+
 enum class GlKind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program };
 
 // Deletes its object when it goes; needs the context that made it to be current then.

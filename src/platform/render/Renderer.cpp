@@ -311,18 +311,19 @@ void Renderer::Gpu::UploadBatches() {
 
 namespace {
 
-GlObject UploadTexture(const Image& image, bool crisp) {
+// Takes the picture to turn it upside down in place: images are stored from the top row
+// down, GL's first row is the bottom one.
+GlObject UploadTexture(Image image, bool crisp) {
     GlObject texture = GlObject::Make(GlKind::Texture);
     glBindTexture(GL_TEXTURE_2D, texture.id());
-    // Images are stored from the top row down; GL's first row is the bottom one.
-    std::vector<std::uint8_t> flipped(image.rgba.size());
     const size_t row = size_t(image.width) * 4;
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&image.rgba[size_t(y) * row], row, &flipped[size_t(image.height - 1 - y) * row]);
+    for (int y = 0; y < image.height / 2; ++y)
+        std::swap_ranges(&image.rgba[size_t(y) * row], &image.rgba[size_t(y) * row] + row,
+                         &image.rgba[size_t(image.height - 1 - y) * row]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+                 image.rgba.data());
+    UploadMipLevels(image, GL_SRGB8_ALPHA8, true);
     SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, crisp ? GL_NEAREST : GL_LINEAR, GL_REPEAT);
     return texture;
 }
@@ -353,7 +354,7 @@ GLuint Renderer::Gpu::Texture(const std::string& key, const Material& material) 
         failedTextures.insert(cacheKey);  // logged once by the loader; drawn untextured from now on
         return whiteTexture.id();
     }
-    return textures.emplace(cacheKey, UploadTexture(*image, checker)).first->second.id();
+    return textures.emplace(cacheKey, UploadTexture(std::move(*image), checker)).first->second.id();
 }
 
 ColorTarget Renderer::Gpu::MakeColorTarget(glm::ivec2 targetSize, GLenum format, const char* what) {

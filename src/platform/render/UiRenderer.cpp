@@ -78,7 +78,7 @@ GlObject Upload(const Image& image) {
     // Rows stay top down: v = 0 is the picture's top, as the draw list's uvs say.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipLevels(image, GL_RGBA8, false);
     Filtering(true);
     return t;
 }
