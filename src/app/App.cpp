@@ -26,6 +26,7 @@
 #include "platform/window/WindowedRun.h"
 #include "app/LocalRace.h"
 #include "frontend/CanvasManager.h"
+#include "frontend/PlayMainStateController.h"
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
@@ -73,15 +74,23 @@ bool RegisterSimTool(const std::string& name, std::string summary, SimTool tool)
 }
 
 // The first screen a player can use: the play menu once it has opened, or a race started on
-// its own once it waits for the fight button.
+// its own once its fight button is up (it takes a tap from that frame on; the speedometer
+// starts a moment later).
 bool FirstScreenUsable() {
     if (const GameController* game = GameController::Instance;
         game && game->gameControllerState == GameControllerState::ReadyToPlay && GamePlayCanvasManager::Instance &&
-        GamePlayCanvasManager::Instance->isPlaying)
+        GamePlayCanvasManager::Instance->FightButton && GamePlayCanvasManager::Instance->FightButton->activeInHierarchy())
         return true;
     const CanvasManager* canvas = CanvasManager::Instance;
     return canvas && canvas->mainState == MainState::PlayState && canvas->PlayState_CameraGroup &&
            canvas->PlayState_CameraGroup->activeInHierarchy();
+}
+
+// How long the first screen waits on purpose before it opens (its slide-in), in seconds: part
+// of the screen's own animation, told apart from start-up.
+double FirstScreenOpeningDelay(bool race) {
+    if (race) return GamePlayCanvasManager::Instance ? GamePlayCanvasManager::Instance->OpenStateDelayTimes : 0.0;
+    return PlayMainStateController::Instance ? PlayMainStateController::Instance->OpenStateDelayTimes : 0.0;
 }
 
 int RunApp(int argc, char** argv) {
@@ -272,6 +281,7 @@ int RunApp(int argc, char** argv) {
         window.profile = args.count("profile") > 0;
         window.startup = &startup;
         window.interactive = FirstScreenUsable;
+        window.openingDelaySeconds = FirstScreenOpeningDelay(args.count("race") > 0);
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;

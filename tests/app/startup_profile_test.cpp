@@ -34,6 +34,8 @@ TEST(RenderStartupProfile, ReportsStartUpPhasesAndTheGamesOwnHeapWithinItsBudget
         ASSERT_EQ(code, 0) << c.what << "\n" << out;
         EXPECT_TRUE(std::regex_search(out, std::regex(R"(cold start \(launch to the first frame a player can use\): \d+ ms \(frame \d+\))")))
             << c.what << ": the first usable frame was not reached\n" << out;
+        EXPECT_TRUE(std::regex_search(out, std::regex(R"(without the screen's designed opening delay of \d+ ms: \d+ ms)")))
+            << c.what << ": the screen's slide-in is told apart from start-up\n" << out;
         EXPECT_TRUE(std::regex_search(
             out, std::regex(R"(start-up: options and log \d+ ms, sound device \d+ ms, scene \d+ ms \(of which \d+ content files \d+ ms\), )"
                             R"(window \d+ ms, renderer \d+ ms, first frame \d+ ms, frames until usable \d+ ms; total \d+ ms)")))

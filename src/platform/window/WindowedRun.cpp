@@ -158,6 +158,11 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                                                    std::to_string(usableFrame) + ")"
                                              : std::string("not reached"))
                       << "\n";
+            if (startup.finished() && options.openingDelaySeconds > 0.0) {
+                const double delayMs = options.openingDelaySeconds * 1000.0;
+                std::cout << "  without the screen's designed opening delay of " << FormatFixed(delayMs, 0)
+                          << " ms: " << FormatFixed(std::max(startup.totalMs() - delayMs, 0.0), 0) << " ms\n";
+            }
             std::cout << "  start-up: " << startup.Summary() << "\n";
         }
         std::cout << "frame cpu of our own code (game logic, ui, renderer's own work; not the GL driver): "

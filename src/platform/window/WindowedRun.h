@@ -28,6 +28,9 @@ struct WindowedRunOptions {
     // Asked after each shown frame until it first says yes: the game's first screen a player
     // can use is up. With `profile`, the time from launch to that frame is the cold start.
     std::function<bool()> interactive;
+    // How long that screen waits on purpose before it opens (its own animation): reported
+    // apart from the cold start.
+    double openingDelaySeconds = 0.0;
     // Given, the window's, renderer's and first frames' phases are added to it.
     StartupTimeline* startup = nullptr;
     // Around each scene tick: before it (after the window's events, with the frame's length),
