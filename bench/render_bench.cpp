@@ -1,4 +1,4 @@
-// Cost of drawing: building meshes, simulating smoke, and whole frames of the demo scene
+// Cost of drawing: building meshes, a texture's mipmap levels, simulating smoke, and whole frames of the demo scene
 // (those need a display; under Xvfb they measure Mesa's software renderer).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/render/Image.h"
+#include "platform/render/MipLevels.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
@@ -21,6 +23,16 @@ void BM_BuildSphereMesh(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(rl::BuildMesh(shape));
 }
 BENCHMARK(BM_BuildSphereMesh)->Arg(24)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The levels below a square picture of the given side, sRGB as the 3D textures are: made on
+// the CPU once per texture, when it is first drawn.
+void BM_MakeMipLevels(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const rl::Image picture = rl::MakeChecker(side, 8, rl::Vec4(0.9f, 0.2f, 0.1f, 1.f), rl::Vec4(0.1f, 0.3f, 0.8f, 1.f));
+    for (auto _ : state) benchmark::DoNotOptimize(rl::MakeMipLevels(picture, true));
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_MakeMipLevels)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 void BM_SimulateSmoke(benchmark::State& state) {
     rl::Scene scene;

@@ -66,14 +66,21 @@ TEST_F(RenderChat, BubblesOfOthersAndOwnShowTypedMarkupAsCharacters) {
     rect->anchoredPosition = {-24.f, -10.f};
     ChatPannelManager* panel = panelObject->GetComponent<ChatPannelManager>();
     panel->RefreshUI();
-    for (int i = 0; i < 600 && panel->bubbleCount() < 2; ++i) scene().RunFrames(1, 1.f / 60.f);
+    // The lines come from another process over the network: waited for by the clock, not by a
+    // frame count, so a loaded machine that draws frames quickly but schedules the server late
+    // does not run out of frames first.
+    const auto framesUntil = [&](size_t bubbles) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (panel->bubbleCount() < bubbles && std::chrono::steady_clock::now() < deadline) {
+            scene().RunFrames(1, 1.f / 60.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    framesUntil(2);
     ASSERT_EQ(panel->bubbleCount(), 2);
     panel->messengerInput->setText("ready when you are <b>go</b>");
     panel->OnSendButton();
-    for (int i = 0; i < 600 && panel->bubbleCount() < 3; ++i) {
-        scene().RunFrames(1, 1.f / 60.f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    framesUntil(3);
     ASSERT_EQ(panel->bubbleCount(), 3);
     const Image frame = Frame(10);
     if (const char* dir = std::getenv("REVLINE_SHOT_DIR")) SavePng(frame, (std::filesystem::path(dir) / "chat-panel.png").string());

@@ -74,11 +74,14 @@ TEST(RenderChatScript, AFriendRoomsChatCarriesBothPlayersCleanedLines) {
     test::ServerUnderTest server;
     std::string error;
     ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
-    // The bot hosts the room and speaks once the game's in-room screen is open.
+    // The bot hosts the room and speaks once the game's in-room screen is open. It stops
+    // listening when the game leaves the room; its wall-clock bound is only a backstop, kept
+    // wide because the script's waits are game time, which a loaded machine drawing with a
+    // software renderer runs well behind the clock (20 s was seen to run out mid-script).
     std::pair<int, std::string> bot;
     std::thread host([&] {
         bot = test::RunBot({"chat", "--server", server.Address(), "--room", "424242", "--say", "gg fuck, race me 800m",
-                            "--name", "Kenji", "--listen", "20", "--json"});
+                            "--name", "Kenji", "--listen", "180", "--json"});
     });
     test::TempFolder data, files;
     const char* keep = std::getenv("REVLINE_SHOT_DIR");

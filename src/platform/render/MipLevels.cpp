@@ -7,22 +7,26 @@
 namespace rl {
 namespace {
 
+float SrgbDecode(float coded) { return coded <= 0.04045f ? coded / 12.92f : std::pow((coded + 0.055f) / 1.055f, 2.4f); }
+
 const std::array<float, 256>& SrgbToLinear() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const float c = float(i) / 255.f;
-            t[size_t(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-        }
+        for (int i = 0; i < 256; ++i) t[size_t(i)] = SrgbDecode(float(i) / 255.f);
         return t;
     }();
     return table;
 }
 
+// The coded byte nearest to a linear value, found among the light values halfway between
+// neighbouring codes (the curve rises, so the count of those at or below it is the code).
 std::uint8_t LinearToSrgb(float linear) {
-    const float l = std::clamp(linear, 0.f, 1.f);
-    const float c = l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.f / 2.4f) - 0.055f;
-    return std::uint8_t(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
+    static const std::array<float, 255> halfway = [] {
+        std::array<float, 255> t{};
+        for (int i = 0; i < 255; ++i) t[size_t(i)] = SrgbDecode((float(i) + 0.5f) / 255.f);
+        return t;
+    }();
+    return std::uint8_t(std::upper_bound(halfway.begin(), halfway.end(), linear) - halfway.begin());
 }
 
 // Where a destination texel's centre falls between two source texels, along one axis.
