@@ -56,7 +56,7 @@ struct ClientLimits {
     // An address's shared buckets, for the classes that count per address, at this many times
     // a connection's figures.
     double sharedAddressFactor = 16;
-    int maxConnectionsPerAddress = 1024;  // a player holds two (rooms and chat); 0: no limit
+    int maxConnectionsPerAddress = 512;  // a player holds two (rooms and chat); 0: no limit
     // A bucket: a whole carrier address may reconnect in a wave, a storm is still cut.
     RateLimit newConnectionsPerAddress{20, 100};
     // Failed friend-room joins: guesses at six-digit ids.

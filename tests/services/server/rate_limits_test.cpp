@@ -59,7 +59,7 @@ TEST(TokenBuckets, OnlyWorkBeyondOneRoomCountsPerAddress) {
 // The shipped figures: what the rest of these tests and the docs rely on.
 TEST(ClientLimitFigures, TheShippedRulesFitPlayersBehindOneAddress) {
     const ClientLimits limits = GameRules().limits;
-    EXPECT_GE(limits.maxConnectionsPerAddress, 1000) << "hundreds of players, two connections each";
+    EXPECT_GE(limits.maxConnectionsPerAddress, 500) << "hundreds of players, two connections each";
     EXPECT_GE(limits.newConnectionsPerAddress.burst, 100) << "an address's players reconnecting after a restart";
     EXPECT_LE(limits.newConnectionsPerAddress.burst, 150) << "the abuse probe's storm wave must still exceed it";
     EXPECT_GT(limits.failedJoinsPerAddress.burst, limits.failedJoinsPerConnection.burst);
