@@ -44,24 +44,23 @@ void ProbeKick(const ProbeOptions& options, BotPlayer& master, BotPlayer& oppone
     const double wait = options.seconds > 0 ? options.seconds : 5.0;
     const double quiet = 0.3;
     const std::vector<BotPlayer*> both{&master, &opponent};
-    master.ForgetReceived();
-    opponent.ForgetReceived();
-    master.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
-    RunUntil(both, [&] { return !master.refusals.empty(); }, wait);
-    RunFor(both, quiet);
-    report.Check("a kick during the race: refused", Refused(master, "CallRpc", "NotAllowed"), RefusalText(master));
-    report.Check("a kick during the race: not delivered", CallsNamed(opponent, kKick) == 0);
-
+    // A kick that must be refused: answered so, and nothing reaches the other player.
+    const auto refusedKick = [&](BotPlayer& sender, BotPlayer& other, const std::string& what) {
+        master.ForgetReceived();
+        opponent.ForgetReceived();
+        sender.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
+        RunUntil(both, [&] { return !sender.refusals.empty(); }, wait);
+        RunFor(both, quiet);
+        report.Check(what + ": refused", Refused(sender, "CallRpc", "NotAllowed"), RefusalText(sender));
+        report.Check(what + ": not delivered", CallsNamed(other, kKick) == 0 && other.left.empty());
+    };
+    refusedKick(master, opponent, "a kick during the race");
     // The master back on the room screen ends the race.
     master.client().SetCustomProperties({{"Master_NetworkPackageData", std::string("{}")}, {"InRoom_IsOcReady", false}});
     RunUntil(both, [&] { return SawKey(opponent, "Master_NetworkPackageData"); }, wait);
+    refusedKick(opponent, master, "a kick from the opponent");
     master.ForgetReceived();
     opponent.ForgetReceived();
-    opponent.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
-    RunUntil(both, [&] { return !opponent.refusals.empty(); }, wait);
-    RunFor(both, quiet);
-    report.Check("a kick from the opponent: refused", Refused(opponent, "CallRpc", "NotAllowed"), RefusalText(opponent));
-    report.Check("a kick from the opponent: not delivered", CallsNamed(master, kKick) == 0 && master.left.empty());
 
     // The opponent hears the master's kick and, unlike the game, stays.
     master.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
