@@ -40,6 +40,11 @@ TEST(RenderStartupProfile, ReportsStartUpPhasesAndTheGamesOwnHeapWithinItsBudget
             out, std::regex(R"(start-up: options and log \d+ ms, sound device \d+ ms, scene \d+ ms \(of which \d+ content files \d+ ms\), )"
                             R"(window \d+ ms, renderer \d+ ms, first frame \d+ ms, frames until usable \d+ ms; total \d+ ms)")))
             << c.what << "\n" << out;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's own allocator stays in charge there: nothing is counted, and it says so.
+        EXPECT_NE(out.find("our own heap not counted in this program"), std::string::npos) << c.what << "\n" << out;
+        continue;
+#endif
         std::smatch heap;
         ASSERT_TRUE(std::regex_search(out, heap, std::regex(R"(our own heap \(the game's C\+\+ allocations\) ([0-9.]+) MiB at the last frame, peak ([0-9.]+) MiB)")))
             << c.what << ": the heap was not counted\n" << out;

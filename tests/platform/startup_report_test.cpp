@@ -66,7 +66,9 @@ TEST(HeapCount, OwnAndOtherAllocationsAreCountedApartWithTheirPeaks) {
     heap_count::Freed(500, true);
     EXPECT_EQ(CurrentHeap().ownBytes, before.ownBytes);
     EXPECT_GT(PeakResidentBytes(), 0u);
-    EXPECT_GT(MallocHeapInUse(), 0u);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(MallocHeapInUse(), 0u);  // the sanitizer's allocator tells glibc's figures nothing
+#endif
 }
 
 }  // namespace

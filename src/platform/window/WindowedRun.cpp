@@ -41,7 +41,9 @@ void PrintMemory(std::ostream& out, const HeapFigures& heap) {
     } else {
         out << "our own heap not counted in this program; ";
     }
-    out << "the whole malloc heap (every library's) " << Mebibytes(MallocHeapInUse()) << "; peak resident "
+    const std::size_t mallocHeap = MallocHeapInUse();
+    out << "the whole malloc heap (every library's) "
+        << (mallocHeap > 0 ? Mebibytes(mallocHeap) : std::string("not known (another allocator)")) << "; peak resident "
         << Mebibytes(PeakResidentBytes()) << "\n";
 }
 
