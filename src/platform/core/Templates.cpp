@@ -138,6 +138,8 @@ private:
                 continue;
             }
             const std::string typeName = type->get<std::string>();
+            // Meshes are only drawn; a scene that shows nothing is built without them.
+            if (scene_.presentationCulled() && typeName == "MeshRenderer") continue;
             std::unique_ptr<Component> made = ComponentRegistry::Create(typeName);
             if (!made) {
                 Log::Error(source_ + ": unknown component type \"" + typeName + "\" on \"" + o.name() + "\"");
