@@ -275,7 +275,9 @@ void ChatFanOut(benchmark::State& state) {
             auto m = proto::Decode(bytes);
             if (!m) return;
             if (std::holds_alternative<proto::ChatSubscribed>(*m)) ++subscribed;
-            if (std::holds_alternative<proto::ChatMessage>(*m) && peer != 0) ++delivered, last = Now();
+            if (peer == 0) return;
+            if (std::holds_alternative<proto::ChatMessage>(*m)) ++delivered, last = Now();
+            if (const auto* batch = std::get_if<proto::ChatMessages>(&*m)) delivered += batch->lines.size(), last = Now();
         };
         for (std::size_t i = 0; i < crowd.size(); ++i) crowd.send(i, Bytes(proto::ChatSubscribe{"WORLD", 0}), true);
         crowd.flush();
