@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
         }
         core.tick(clock());
         if (node) node->service(clock());
-        transport->flush(clock());
+        // Waiting in poll would hold back what this pass queued; alone, the next service sends it.
+        if (node) transport->flush(clock());
+        else transport->expire(clock());
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
