@@ -6,11 +6,15 @@
 // Sizes: REVLINE_BENCH_ROOMS (default 2000), REVLINE_BENCH_SECONDS (5), REVLINE_BENCH_SUBSCRIBERS
 // (1000). Every number is a counter of the one iteration.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <hiredis/hiredis.h>
+#include <netinet/in.h>
 #include <poll.h>
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -391,11 +395,38 @@ void MemoryPerConnectionAndRoom(benchmark::State& state) {
 constexpr const char* kChatText =
     R"({"nationIndex":3,"AuthValues":"bench.0","playerName":"Publisher","messengerText":"see you at the strip"})";
 
+// A loopback TCP port nobody listens on right now, for redis-server.
+int FreeTcpPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port != 0 ? port : 20000 + getpid() % 20000;
+}
+
+// Both sides count the same: lines received by the subscribers (the publisher's own copy not
+// among them), from the first publish to the last delivery, the server and redis-server each
+// alone on the idlest core, and the clients in this one thread.
+void ReportFanOut(benchmark::State& state, std::size_t subscribers, std::size_t delivered, double seconds) {
+    state.counters["subscribers"] = static_cast<double>(subscribers);
+    state.counters["delivered"] = static_cast<double>(delivered);
+    state.counters["deliveries_per_s"] = static_cast<double>(delivered) / seconds;
+    // Messages that reached every subscriber, per second.
+    state.counters["messages_per_s"] = static_cast<double>(delivered) / static_cast<double>(subscribers) / seconds;
+}
+
 void ChatFanOut(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
+    const Cores cores = PickCores();
     for (auto _ : state) {
-        auto server = StartServer();
+        auto server = StartServer(cores.server);
         Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
@@ -418,21 +449,21 @@ void ChatFanOut(benchmark::State& state) {
         for (std::size_t k = 0; k < messages; ++k) crowd.send(0, Bytes(proto::ChatPublish{"WORLD", kChatText}), true);
         crowd.flush();
         crowd.pumpUntil([&] { return delivered == messages * subscribers; }, receive, 120);
-        state.counters["subscribers"] = static_cast<double>(subscribers);
-        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / (last - start);
-        state.counters["delivered"] = static_cast<double>(delivered);
+        ReportFanOut(state, subscribers, delivered, last - start);
     }
 }
 
 void ChatFanOutRedis(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
+    const Cores cores = PickCores();
     for (auto _ : state) {
-        const int port = 20000 + getpid() % 20000;
+        const int port = FreeTcpPort();
         Process redis({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                       "--appendonly", "no", "--maxclients", "10000"});
+                       "--appendonly", "no", "--maxclients", "10000"},
+                      "", cores.server);
         redisContext* publisher = nullptr;
-        for (int i = 0; i < 200 && !publisher; ++i) {
+        for (int i = 0; i < 1000 && !publisher; ++i) {
             publisher = redisConnect("127.0.0.1", port);
             if (publisher && publisher->err) {
                 redisFree(publisher);
@@ -459,6 +490,7 @@ void ChatFanOutRedis(benchmark::State& state) {
         }
         std::size_t delivered = 0;
         const double start = Now();
+        double last = start;
         for (std::size_t k = 0; k < messages; ++k) redisAppendCommand(publisher, "PUBLISH WORLD %s", kChatText);
         for (std::size_t k = 0; k < messages; ++k) {
             void* reply = nullptr;
@@ -473,17 +505,15 @@ void ChatFanOutRedis(benchmark::State& state) {
                 void* reply = nullptr;
                 while (redisGetReplyFromReader(subs[i], &reply) == REDIS_OK && reply) {
                     ++delivered;
+                    last = Now();
                     freeReplyObject(reply);
                     reply = nullptr;
                 }
             }
         }
-        const double elapsed = Now() - start;
         for (redisContext* c : subs) redisFree(c);
         redisFree(publisher);
-        state.counters["subscribers"] = static_cast<double>(subscribers);
-        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / elapsed;
-        state.counters["delivered"] = static_cast<double>(delivered);
+        ReportFanOut(state, subscribers, delivered, last - start);
     }
 }
 
