@@ -102,9 +102,12 @@ UiScreenReader::UiScreenReader(UiSystem& ui) {
 
 const VisibleControl* UiScreenReader::FindControl(std::string_view part) const {
     const std::string wanted = Flatten(part);
-    for (const VisibleControl& c : controls_)
-        if (c.label.find(wanted) != std::string::npos) return &c;
-    return nullptr;
+    const VisibleControl* found = nullptr;
+    for (const VisibleControl& c : controls_) {
+        if (c.label.find(wanted) == std::string::npos) continue;
+        if (!found || c.object->transform().IsChildOf(found->object->transform())) found = &c;
+    }
+    return found;
 }
 
 bool UiScreenReader::HasText(std::string_view part) const {

@@ -31,7 +31,9 @@ public:
     // not covered by something else there. In drawing order.
     const std::vector<VisibleControl>& controls() const { return controls_; }
 
-    // The first control whose label holds `part`, or null.
+    // The first control whose label holds `part`, or null. A control inside it whose own label
+    // holds it too wins: a list that scrolls carries its rows' words, but the finger is meant
+    // for the row's button.
     const VisibleControl* FindControl(std::string_view part) const;
     bool HasText(std::string_view part) const;
     // "\"A\", \"B\"" for messages; "nothing" when empty.

@@ -14,6 +14,7 @@
 #include "platform/json/FieldIO.h"
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
+#include "support/ChildProcess.h"
 #include "support/RunBot.h"
 #include "support/ServerUnderTest.h"
 #include "support/TempFolder.h"
@@ -22,57 +23,10 @@ namespace rl {
 namespace {
 
 // A bot running beside the test, its output in a file.
-class BotProcess {
+class BotProcess : public test::ChildProcess {
 public:
-    BotProcess(const std::vector<std::string>& args, const std::filesystem::path& out) : out_(out) {
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        if (FILE* f = std::freopen(out.c_str(), "w", stdout)) (void)f;
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv{const_cast<char*>(REVLINE_BOT_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(REVLINE_BOT_BINARY, argv.data());
-        ::_exit(127);
-    }
-    ~BotProcess() {
-        if (pid_ > 0 && !done_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The exit status (-1 when it had to be stopped after `seconds`).
-    int Wait(double seconds) {
-        for (int i = 0; i < int(seconds * 50); ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                done_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    std::vector<Json> Lines() const {
-        std::vector<Json> lines;
-        std::ifstream in(out_);
-        for (std::string line; std::getline(in, line);)
-            if (auto j = ParseJson(line, "bot line")) lines.push_back(*j);
-        return lines;
-    }
-    // The first line once it is there: a friend host's room id.
-    std::optional<Json> FirstLine(double seconds) const {
-        for (int i = 0; i < int(seconds * 50); ++i) {
-            if (auto lines = Lines(); !lines.empty()) return lines.front();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::filesystem::path out_;
-    pid_t pid_ = -1;
-    bool done_ = false;
+    BotProcess(const std::vector<std::string>& args, const std::filesystem::path& out)
+        : ChildProcess(REVLINE_BOT_BINARY, args, out) {}
 };
 
 class BotPlay : public ::testing::Test {

@@ -1,0 +1,90 @@
+// The public room browser played by the scripted player, through the real pointer path, against
+// a real revline-server where a plain room client waits in its room.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/UiScript.h"
+#include "app/UiScriptPlayer.h"
+#include "online/RoomItem.h"
+#include "platform/net/IdentityToken.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServiceSettingsSO.h"
+#include "support/MenuFixture.h"
+#include "support/ServerUnderTest.h"
+
+namespace rl {
+namespace {
+
+class RoomBrowserScript : public test::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
+        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
+    }
+    void TearDown() override {
+        MenuFixture::TearDown();
+        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+        server_.Stop();
+    }
+
+    // Plays `text` on the menu scene, the host's client serviced beside it; frames are slowed
+    // a little so the script's game seconds leave the socket's replies time to come.
+    std::pair<int, std::string> Play(const std::string& text) {
+        std::string error;
+        auto script = ParseUiScript(text, "browser.txt", error);
+        EXPECT_TRUE(script) << error;
+        if (!script) return {-1, error};
+        scene_ = std::make_unique<Scene>();
+        EXPECT_TRUE(Templates::LoadScene(*scene_, "main"));
+        UiScriptPlayer player(*scene_, std::move(*script), false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!player.finished() && std::chrono::steady_clock::now() < end) {
+            player.BeforeTick(kMenuFrame);
+            if (player.finished()) break;
+            scene_->Tick(kMenuFrame);
+            host_.Service();
+            player.AfterTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        return {player.finished() ? player.exitCode() : -1, player.message()};
+    }
+
+    test::ServerUnderTest server_;
+    RoomClient host_;
+};
+
+// The list scrolls, so the list itself holds every row's words: "JOIN" must reach the row's
+// button, not the middle of the list.
+TEST_F(RoomBrowserScript, TappingJoinByItsTextEntersTheListedRoom) {
+    ASSERT_TRUE(host_.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "host-player",
+                                IdentityToken::Generate()));
+    RoomItem item;
+    item.Na = "Host Rider";
+    for (int i = 0; i < 400 && !host_.IsConnected(); ++i) {
+        host_.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(host_.CreateRoom(item.ToJson(), RoomOptions{2, true}));
+    for (int i = 0; i < 400 && !host_.InRoom(); ++i) {
+        host_.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(host_.InRoom());
+
+    const auto [code, message] = Play(
+        "wait-state PlayState 10\n"
+        "tap \"ONLINE BATTLE\"\n"
+        "expect-text \"Host Rider\"\n"
+        "tap \"JOIN\"\n"
+        "wait-state InRoomState 30\n");
+    EXPECT_EQ(code, 0) << message;
+    EXPECT_EQ(host_.players().size(), 2u);
+}
+
+}  // namespace
+}  // namespace rl
