@@ -130,10 +130,6 @@ void EnetTransport::disconnect(ConnId conn, proto::Cause cause) {
 
 void EnetTransport::flush(double nowSeconds) {
     enet_host_flush(host_);
-    expire(nowSeconds);
-}
-
-void EnetTransport::expire(double nowSeconds) {
     std::vector<ConnId> overdue;
     for (auto& [id, closing] : closing_) {
         if (closing.deadline < 0) closing.deadline = nowSeconds + kLingerSeconds;

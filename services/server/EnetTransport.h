@@ -31,11 +31,6 @@ public:
     void service(ServerCore& core, std::uint32_t timeoutMs);
     // Sends what is queued and drops peers that ignored their disconnect.
     void flush(double nowSeconds);
-    // Only drops the peers that ignored their disconnect; what is queued goes out with the next
-    // service call, which sends before it reads or waits. Every send or service walks all of
-    // ENet's peers, and with thousands connected that walk is what a pass costs: a loop that
-    // services again at once saves one walk per pass this way.
-    void expire(double nowSeconds);
 
     // No connection left, open or closing.
     bool idle() const { return peers_.empty() && closing_.empty(); }

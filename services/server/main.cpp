@@ -232,9 +232,7 @@ int main(int argc, char** argv) {
         }
         core.tick(clock());
         if (node) node->service(clock());
-        // Waiting in poll would hold back what this pass queued; alone, the next service sends it.
-        if (node) transport->flush(clock());
-        else transport->expire(clock());
+        transport->flush(clock());
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
