@@ -4,7 +4,11 @@
 //   chat/*    one message fanned out to many subscribers, by revline-server and by redis-server;
 //   memory/*  the server's resident memory per idle connection and per room.
 // Sizes: REVLINE_BENCH_ROOMS (default 2000), REVLINE_BENCH_SECONDS (5), REVLINE_BENCH_SUBSCRIBERS
-// (1000). Every number is a counter of the one iteration.
+// (1000). Placement: the server (or echo, or redis-server) alone on the idlest core
+// (REVLINE_BENCH_SERVER_CPU to choose), the relay's crowd on REVLINE_BENCH_CLIENT_THREADS (4)
+// threads on the next idlest. REVLINE_BENCH_SERVER runs another revline-server binary, and
+// REVLINE_BENCH_HELLO_VERSION=2 speaks to one from before protocol 3. Every number is a counter
+// of the one iteration.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <hiredis/hiredis.h>
