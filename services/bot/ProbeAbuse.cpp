@@ -135,6 +135,11 @@ void ProbeAbuse(const ProbeOptions& options, ProbeReport& report) {
         abusers.push_back(std::move(a));
     }
     const std::string stormAddress = "127.0.0.253";
+    // The storm abusers open one wave between them, bigger than the burst a whole carrier
+    // address may reconnect with, so the address's limit has to cut it.
+    constexpr int kStormWave = 160;
+    const auto storms = std::count_if(abusers.begin(), abusers.end(), [](const Abuser& a) { return a.kind == Abuse::ConnectStorm; });
+    const int stormShare = storms > 0 ? int((kStormWave + storms - 1) / storms) : 0;
     auto abuseStep = [&] {
         for (Abuser& a : abusers) {
             if (a.peer) a.peer->Service();
@@ -168,7 +173,8 @@ void ProbeAbuse(const ProbeOptions& options, ProbeReport& report) {
                     // A wave of connections at once from one shared address, none of which
                     // ever says Hello; later they vanish without a word.
                     if (a.step == 0)
-                        for (int k = 0; k < 15; ++k) a.storm.push_back(std::make_unique<RawPeer>(options.server, stormAddress));
+                        for (int k = 0; k < stormShare; ++k)
+                            a.storm.push_back(std::make_unique<RawPeer>(options.server, stormAddress));
                     if (a.step == 150)
                         for (auto& peer : a.storm)
                             if (!peer->ended) peer->Drop();

@@ -1,6 +1,7 @@
 // acl: what a player may not do is refused, counted and never delivered: an opponent writing a
 // master key, a start from the opponent, a second start, a stream or call for someone else's
-// object, a template outside the list, a forged sender, a stolen identity.
+// object, a template outside the list, a forged sender, a stolen identity; a kick from the
+// opponent or mid-race, and an opponent that ignores the master's kick.
 #include <algorithm>
 #include <random>
 
@@ -33,6 +34,47 @@ std::string RefusalText(const BotPlayer& p) {
     std::string out;
     for (const auto& [request, cause] : p.refusals) out += request + ":" + cause + " ";
     return out;
+}
+
+constexpr const char* kKick = "ReceiveKickSignal";
+
+// Run while the round the acl checks started is still racing.
+void ProbeKick(const ProbeOptions& options, BotPlayer& master, BotPlayer& opponent, const std::string& room,
+               ProbeReport& report) {
+    const double wait = options.seconds > 0 ? options.seconds : 5.0;
+    const double quiet = 0.3;
+    const std::vector<BotPlayer*> both{&master, &opponent};
+    // A kick that must be refused: answered so, and nothing reaches the other player.
+    const auto refusedKick = [&](BotPlayer& sender, BotPlayer& other, const std::string& what) {
+        master.ForgetReceived();
+        opponent.ForgetReceived();
+        sender.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
+        RunUntil(both, [&] { return !sender.refusals.empty(); }, wait);
+        RunFor(both, quiet);
+        report.Check(what + ": refused", Refused(sender, "CallRpc", "NotAllowed"), RefusalText(sender));
+        report.Check(what + ": not delivered", CallsNamed(other, kKick) == 0 && other.left.empty());
+    };
+    refusedKick(master, opponent, "a kick during the race");
+    // The master back on the room screen ends the race.
+    master.client().SetCustomProperties({{"Master_NetworkPackageData", std::string("{}")}, {"InRoom_IsOcReady", false}});
+    RunUntil(both, [&] { return SawKey(opponent, "Master_NetworkPackageData"); }, wait);
+    refusedKick(opponent, master, "a kick from the opponent");
+    master.ForgetReceived();
+    opponent.ForgetReceived();
+
+    // The opponent hears the master's kick and, unlike the game, stays.
+    master.client().RPC(BotPlayer::kProbeView, kKick, RpcTarget::Others);
+    report.Check("the master's kick reaches the opponent",
+                 RunUntil(both, [&] { return CallsNamed(opponent, kKick) == 1; }, wait) && CallsNamed(master, kKick) == 0);
+    report.Check("an opponent that ignores the kick is removed",
+                 RunUntil(both, [&] { return opponent.leftRoom && master.left.size() == 1; }, wait + 3) &&
+                     !opponent.disconnected);
+    opponent.joinFailed = RoomErrorCode::None;
+    opponent.client().JoinRoom(room);
+    report.Check("the kicked player's rejoin: refused",
+                 RunUntil(both, [&] { return opponent.joinFailed != RoomErrorCode::None; }, wait) &&
+                     opponent.joinFailed == RoomErrorCode::Kicked,
+                 RoomErrorText(opponent.joinFailed));
 }
 
 }  // namespace
@@ -165,6 +207,8 @@ void ProbeAcl(const ProbeOptions& options, ProbeReport& report) {
     report.Check("a stolen identity is refused", thief.disconnected && thief.disconnectCause == DisconnectCause::IdentityTaken,
                  DisconnectCauseName(thief.disconnectCause));
     report.Check("the honest players were not cut off", master.client().InRoom() && opponent.client().InRoom());
+
+    ProbeKick(options, master, opponent, room, report);
 
     for (BotPlayer* p : both) p->client().Disconnect();
     RunFor(both, 0.1);

@@ -18,6 +18,9 @@ inline std::string ChatLog(const std::string& channel) { return Tagged("rl:chat:
 inline std::string ChatSeq(const std::string& channel) { return Tagged("rl:chat:", channel) + ":seq"; }
 inline std::string ChatFeed(const std::string& channel) { return Tagged("rl:chat:", channel); }
 inline const std::string kChatFeedPattern = "rl:chat:*";
+// A node's online user ids. One tag for every node's set, so their union is one step in one slot.
+inline std::string Players(const std::string& nodeId) { return "rl:players:{online}:" + nodeId; }
+inline std::string PlayersUnion(const std::string& nodeId) { return "rl:players:{online}:union:" + nodeId; }
 inline const std::string kListsFeed = "rl:lists";  // a node's list changed: its id
 
 }  // namespace rl::server::keys

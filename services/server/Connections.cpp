@@ -4,23 +4,34 @@
 
 namespace rl::server {
 
+Connections::Connections(const ClientLimits& limits, const AddressLimits& overrides)
+    : limits_(limits), rateScale_(overrides.rateScale) {
+    if (overrides.maxPerAddress) limits_.maxConnectionsPerAddress = *overrides.maxPerAddress;
+    if (overrides.connectRate) limits_.newConnectionsPerAddress = {*overrides.connectRate, 2 * *overrides.connectRate};
+}
+
 Connection* Connections::open(ConnId id, const std::string& address, double now) {
     auto [it, fresh] = sites_.try_emplace(address);
     AddressState& site = it->second;
+    const bool rateLimited = limits_.newConnectionsPerAddress.perSecond > 0;
     if (fresh) {
-        if (limits_.connectRate > 0) site.connectRate = TokenBucket(limits_.connectRate, 2 * limits_.connectRate);
-        site.rates = RateBuckets(kAddressRateFactor * limits_.rateScale);
+        if (rateLimited) site.connectRate = BucketOf(limits_.newConnectionsPerAddress);
+        site.rates = RateBuckets(limits_.perConnection, limits_.sharedAddressFactor * rateScale_);
+        site.guesses = BucketOf(limits_.failedJoinsPerAddress);
     }
     site.lastSeen = now;
-    if (limits_.connectRate > 0 && !site.connectRate.take(now)) return nullptr;
-    if (limits_.maxPerAddress > 0 && site.connections >= limits_.maxPerAddress) return nullptr;
+    if (rateLimited && !site.connectRate.take(now)) return nullptr;
+    if (limits_.maxConnectionsPerAddress > 0 && site.connections >= limits_.maxConnectionsPerAddress) return nullptr;
     ++site.connections;
     auto c = std::make_unique<Connection>();
     c->id = id;
     c->address = address;
     c->openedAt = now;
     c->site = &site;
-    c->rates = RateBuckets(limits_.rateScale);
+    c->rates = RateBuckets(limits_.perConnection, rateScale_);
+    c->malformed = BucketOf(limits_.malformedMessagesTolerated);
+    c->flood = BucketOf(limits_.rateLimitedMessagesTolerated);
+    c->guesses = BucketOf(limits_.failedJoinsPerConnection);
     Connection* raw = c.get();
     byId_[id] = std::move(c);
     return raw;

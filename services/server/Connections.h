@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,8 +20,8 @@ class Room;
 struct AddressState {
     int connections = 0;
     TokenBucket connectRate;
-    RateBuckets rates{kAddressRateFactor};
-    TokenBucket guesses{kGuessesForgivenPerSecond, kGuessTolerance};
+    RateBuckets rates;  // the classes that count per address
+    TokenBucket guesses;
     double lastSeen = 0;
 };
 
@@ -40,20 +41,26 @@ struct Connection {
     std::string pendingToken;  // until then
     std::vector<std::pair<proto::Channel, std::vector<std::uint8_t>>> early;
     RateBuckets rates;
-    TokenBucket malformed{kMalformedForgivenPerSecond, kMalformedTolerance};
-    TokenBucket flood{kFloodForgivenPerSecond, kFloodTolerance};
+    TokenBucket malformed;
+    TokenBucket flood;
+    TokenBucket guesses;
     AddressState* site = nullptr;
+
+    // A failed friend-room join counts against the connection and its address.
+    bool mayGuess(double now) { return guesses.available(now) && site->guesses.available(now); }
+    void countGuess(double now) { guesses.take(now), site->guesses.take(now); }
 };
 
+// What the command line puts over the content's figures (operators, load tests).
 struct AddressLimits {
-    int maxPerAddress = 64;      // 0: no limit
-    double connectRate = 20;     // new connections per second and address; 0: no limit
-    double rateScale = 1;        // multiplies every message rate limit (load tests raise it)
+    std::optional<int> maxPerAddress;   // 0: no limit
+    std::optional<double> connectRate;  // new connections per second and address, burst 2x; 0: no limit
+    double rateScale = 1;               // multiplies every message rate limit (load tests raise it)
 };
 
 class Connections {
 public:
-    explicit Connections(AddressLimits limits) : limits_(limits) {}
+    Connections(const ClientLimits& limits, const AddressLimits& overrides);
     // Registers a new transport connection; nullptr when its address is over a limit.
     Connection* open(ConnId id, const std::string& address, double now);
     void close(ConnId id, double now);
@@ -68,7 +75,8 @@ public:
     }
 
 private:
-    AddressLimits limits_;
+    ClientLimits limits_;
+    double rateScale_ = 1;
     std::map<ConnId, std::unique_ptr<Connection>> byId_;
     std::unordered_map<std::string, AddressState> sites_;
     std::size_t greeted_ = 0;

@@ -18,6 +18,10 @@ public:
     // are one player).
     std::size_t online() const { return online_; }
     bool isOnline(const std::string& userId) const;
+    template <class F> void forEachOnline(F f) const {
+        for (const auto& [userId, binding] : bindings_)
+            if (binding.online > 0) f(userId);
+    }
 
     // The bindings as text, one "user id<TAB>digest in hex" per line: no token is ever written.
     std::string Save() const;

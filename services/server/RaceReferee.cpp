@@ -32,6 +32,11 @@ Cause RaceReferee::checkCall(const Room& room, std::int32_t actor, const proto::
         if (!round.racing) return Cause::NotRacing;
         if (round.fought) return Cause::AlreadyDone;
         if (!room.properties.isTrue(kRaceReadyKey)) return Cause::NotReady;
+    } else if (call.method == kKickCall) {
+        if (!room.isMaster(actor)) return Cause::NotAllowed;
+        // The game only kicks from the room screen; mid-race a kick would be a forfeit the
+        // master forces on the opponent after both paid the stake.
+        if (round.racing) return Cause::NotAllowed;
     } else if (call.method == kDoneCall) {
         if (!round.racing) return Cause::NotRacing;
         if (!round.fought) return Cause::NotReady;

@@ -13,6 +13,7 @@ namespace rl::server {
 inline constexpr const char* kStartCall = "ReceiveStartMatchSignal";
 inline constexpr const char* kFightCall = "OnReceiveFightSignal";
 inline constexpr const char* kDoneCall = "OnReceivedDoneSignal";
+inline constexpr const char* kKickCall = "ReceiveKickSignal";
 inline constexpr const char* kMasterSnapshotKey = "Master_NetworkPackageData";
 inline constexpr const char* kOpponentSnapshotKey = "Oc_NetworkPackageData";
 inline constexpr const char* kRoomReadyKey = "InRoom_IsOcReady";

@@ -1,24 +1,6 @@
 #include "server/RateLimits.h"
 
 namespace rl::server {
-namespace {
-
-struct Limit {
-    double perSecond, burst;
-};
-// Indexed by RateClass. Streams allow the rider and both crash objects at 20 Hz with room to spare.
-constexpr std::array<Limit, kRateClassCount> kLimits{{
-    {2, 5},      // Chat
-    {2, 6},      // Subscribe
-    {20, 40},    // Writes
-    {30, 60},    // Calls
-    {200, 400},  // Streams
-    {10, 20},    // Objects
-    {2, 6},      // Joins
-    {50, 100},   // Pings
-}};
-
-}  // namespace
 
 bool TokenBucket::available(double now) {
     if (last_ >= 0 && now > last_) {
@@ -63,9 +45,12 @@ const char* RateClassName(RateClass c) {
     return c < RateClass::Count ? names[static_cast<std::size_t>(c)] : "?";
 }
 
-RateBuckets::RateBuckets(double factor) {
-    for (std::size_t i = 0; i < kRateClassCount; ++i)
-        buckets_[i] = TokenBucket(kLimits[i].perSecond * factor, kLimits[i].burst * factor);
+bool CountsPerAddress(RateClass c) {
+    return c == RateClass::Chat || c == RateClass::Subscribe || c == RateClass::Joins;
+}
+
+RateBuckets::RateBuckets(const RateTable& table, double scale) {
+    for (std::size_t i = 0; i < kRateClassCount; ++i) buckets_[i] = BucketOf(table[i], scale);
 }
 
 }  // namespace rl::server

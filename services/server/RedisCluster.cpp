@@ -45,6 +45,12 @@ if held and held ~= ARGV[1] then return 0 end
 redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
 return 1)";
 
+// How many players the nodes' sets hold together, each once; the union is not kept.
+constexpr const char* kCountPlayersScript = R"(
+local n = redis.call('SUNIONSTORE', KEYS[1], unpack(KEYS, 2))
+redis.call('DEL', KEYS[1])
+return n)";
+
 std::string Str(const redisReply* r) {
     if (r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS)) return std::string(r->str, r->len);
     return {};
@@ -165,6 +171,8 @@ void RedisCluster::service(double now) {
             lossLogged_ = true;
             remote_.clear();
             publishedRooms_.clear();
+            publishedPlayers_.clear();
+            elsewhereOnly_.reset();
             publishedVersion_ = ~std::uint64_t{0};
             core_.remoteListChanged();
         }
@@ -192,6 +200,7 @@ void RedisCluster::leave() {
     if (!commands_.up()) return;
     std::vector<std::vector<std::string>> steps{{"DEL", keys::Node(config_.nodeId)},
                                                 {"DEL", keys::Listed(config_.nodeId)},
+                                                {"DEL", keys::Players(config_.nodeId)},
                                                 {"SREM", keys::kNodes, config_.nodeId},
                                                 {"PUBLISH", keys::kListsFeed, config_.nodeId}};
     for (const std::string& name : publishedRooms_) steps.push_back({"DEL", keys::Room(name)});
@@ -222,7 +231,33 @@ void RedisCluster::refresh() {
     commands_.command({"SADD", keys::kNodes, config_.nodeId});
     commands_.command({"PEXPIRE", keys::kNodes, Ms(24 * 3600)});
     publishRooms(true);
+    publishPlayers();
     readNodes();
+}
+
+void RedisCluster::publishPlayers() {
+    const std::string key = keys::Players(config_.nodeId);
+    std::set<std::string> current;
+    core_.identities().forEachOnline([&](const std::string& userId) { current.insert(userId); });
+    std::vector<std::string> gone{"SREM", key}, here{"SADD", key};
+    for (const std::string& userId : publishedPlayers_)
+        if (!current.count(userId)) gone.push_back(userId);
+    // All of them each time: the set may have expired or Redis restarted since.
+    here.insert(here.end(), current.begin(), current.end());
+    if (gone.size() > 2) commands_.command(gone);
+    if (here.size() > 2) commands_.command(here);
+    commands_.command({"PEXPIRE", key, Ms(config_.nodeTtl)});
+    publishedPlayers_ = std::move(current);
+
+    std::vector<std::string> everyone{"EVAL", kCountPlayersScript, std::to_string(remote_.size() + 2),
+                                      keys::PlayersUnion(config_.nodeId), key};
+    for (const auto& [id, node] : remote_) everyone.push_back(keys::Players(id));
+    const std::size_t local = publishedPlayers_.size();
+    commands_.command(everyone, [this, local](const redisReply* r) {
+        if (IsError(r) || r->type != REDIS_REPLY_INTEGER) return;
+        const auto all = static_cast<std::size_t>(std::max<long long>(r->integer, 0));
+        elsewhereOnly_ = static_cast<std::uint32_t>(all > local ? all - local : 0);
+    });
 }
 
 void RedisCluster::publishRooms(bool all) {
@@ -312,10 +347,12 @@ void RedisCluster::forEachRemoteListed(const std::function<bool(const proto::Roo
 std::optional<proto::Counts> RedisCluster::counts() const {
     if (!reachable()) return std::nullopt;
     proto::Counts c{static_cast<std::uint32_t>(core_.playersOnline()), static_cast<std::uint32_t>(core_.roomCount())};
+    std::uint32_t elsewhere = 0;
     for (const auto& [id, node] : remote_) {
-        c.playersOnline += node.players;
+        elsewhere += node.players;
         c.roomCount += node.rooms;
     }
+    c.playersOnline += elsewhereOnly_ ? *elsewhereOnly_ : elsewhere;
     return c;
 }
 

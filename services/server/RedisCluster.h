@@ -70,6 +70,8 @@ private:
     void feedChanged(bool up);
     void refresh();
     void publishRooms(bool all);
+    // This node's user ids, and how many players are online on other nodes only.
+    void publishPlayers();
     void readNodes();
     void readNode(const std::string& id);
     void readList(const std::string& id);
@@ -83,6 +85,11 @@ private:
     std::function<void(const std::string&)> log_;
     std::map<std::string, RemoteNode> remote_;
     std::set<std::string> publishedRooms_;
+    std::set<std::string> publishedPlayers_;
+    // A player whose room client was sent to another node keeps its chat client here: counting
+    // each node's players would count it twice. Players online elsewhere and not here, as of the
+    // last refresh; nullopt before the first answer.
+    std::optional<std::uint32_t> elsewhereOnly_;
     std::uint64_t publishedVersion_ = ~std::uint64_t{0};
     std::map<std::string, ChatMirror> chat_;
     double now_ = 0, lastRefresh_ = -1e9, lastPublish_ = -1e9;

@@ -46,9 +46,12 @@ void Relay::call(Connection& c, proto::CallRpc& request, double now) {
     referee_.commitCall(*room, c.actor, request, now);
     if (wasOpen != room->open()) rooms_.listChanged();
     const ConnId except = request.target == proto::RpcTarget::AllViaServer ? 0 : c.id;
+    const bool kick = request.method == kKickCall;
     rooms_.broadcast(*room, proto::RpcCalled{c.actor, request.viewId, std::move(request.method), request.target,
                                              std::move(request.args)},
                      except);
+    // The kicked client leaves by itself; one that ignores the call is removed after the grace.
+    if (kick) rooms_.kick(*room, c.actor, now, rules_.kick);
 }
 
 void Relay::instantiate(Connection& c, const proto::Instantiate& request) {

@@ -39,6 +39,18 @@ std::vector<std::int32_t> Room::removeObjectsOf(std::int32_t actor) {
     return gone;
 }
 
+void Room::bar(const std::string& userId, double now, double seconds) {
+    // Spent bars go here, so a master kicking one joiner after another keeps a short list.
+    std::erase_if(barredUntil_, [now](const auto& entry) { return entry.second <= now; });
+    double& end = barredUntil_[userId];
+    end = std::max(end, now + seconds);
+}
+
+bool Room::barred(const std::string& userId, double now) const {
+    auto it = barredUntil_.find(userId);
+    return it != barredUntil_.end() && now < it->second;
+}
+
 proto::RoomJoined Room::joinedMessage(std::int32_t localActor, bool created) const {
     proto::RoomJoined m;
     m.name = name_;

@@ -59,6 +59,10 @@ public:
     // Removes the actor's objects and returns their view ids.
     std::vector<std::int32_t> removeObjectsOf(std::int32_t actor);
 
+    // A player the master sent away may not come back until the bar runs out.
+    void bar(const std::string& userId, double now, double seconds);
+    bool barred(const std::string& userId, double now) const;
+
     proto::RoomJoined joinedMessage(std::int32_t localActor, bool created) const;
     proto::RoomInfo info() const;
 
@@ -75,6 +79,7 @@ private:
     std::int32_t masterActor_ = 1;
     bool masterLeft_ = false;
     std::map<std::int32_t, proto::NetObject> objects_;
+    std::map<std::string, double> barredUntil_;  // user id -> end of its bar
 };
 
 }  // namespace rl::server

@@ -46,17 +46,17 @@ void RoomDirectory::join(Connection& c, const proto::JoinRoom& request, double n
     if (c.room) return fail(Cause::AlreadyInRoom);
     // Friend rooms are hidden behind six digits: an address that keeps missing stops being
     // answered for a while, whether or not its next guess would hit.
-    if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
+    if (!c.mayGuess(now)) return fail(Cause::TooManyGuesses);
     auto it = rooms_.find(request.name);
     if (it == rooms_.end()) {
         if (cluster_) {
             if (!cluster_->reachable()) return fail(Cause::Unavailable);
             return cluster_->findRoom(c.id, c.userId, request.name);
         }
-        c.site->guesses.take(now);
+        c.countGuess(now);
         return fail(Cause::NotFound);
     }
-    joinChecked(c, request.name);
+    joinChecked(c, request.name, now);
 }
 
 void RoomDirectory::joinWithTicket(Connection& c, const proto::JoinWithTicket& request, double now) {
@@ -65,17 +65,17 @@ void RoomDirectory::joinWithTicket(Connection& c, const proto::JoinWithTicket& r
         out_.send(c.id, proto::JoinFailed{cause});
     };
     if (c.room) return fail(Cause::AlreadyInRoom);
-    if (!c.site->guesses.available(now)) return fail(Cause::TooManyGuesses);
+    if (!c.mayGuess(now)) return fail(Cause::TooManyGuesses);
     // Alone, no node can have issued a ticket; with the others away it cannot be checked.
     if (!cluster_) {
-        c.site->guesses.take(now);
+        c.countGuess(now);
         return fail(Cause::NotFound);
     }
     if (!cluster_->reachable()) return fail(Cause::Unavailable);
     cluster_->checkTicket(c.id, c.userId, request.name, request.ticket);
 }
 
-void RoomDirectory::joinChecked(Connection& c, const std::string& name) {
+void RoomDirectory::joinChecked(Connection& c, const std::string& name, double now) {
     auto fail = [&](Cause cause) {
         out_.refused(c.id, proto::Kind::JoinRoom, cause);
         out_.send(c.id, proto::JoinFailed{cause});
@@ -85,12 +85,13 @@ void RoomDirectory::joinChecked(Connection& c, const std::string& name) {
     if (it == rooms_.end()) return fail(Cause::NotFound);
     Room& room = *it->second;
     if (!room.open() || !room.joinable()) return fail(Cause::RoomClosed);
+    if (room.barred(c.userId, now)) return fail(Cause::Kicked);
     if (room.full()) return fail(Cause::RoomFull);
     enter(c, room, false);
 }
 
 void RoomDirectory::joinFailed(Connection& c, Cause cause, double now, bool countGuess) {
-    if (countGuess) c.site->guesses.take(now);
+    if (countGuess) c.countGuess(now);
     out_.refused(c.id, proto::Kind::JoinRoom, cause);
     out_.send(c.id, proto::JoinFailed{cause});
 }
@@ -122,6 +123,27 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
     }
     ++version_;
     if (lobby_) lobby_->listChanged();
+}
+
+void RoomDirectory::kick(Room& room, std::int32_t byActor, double now, const KickRules& rules) {
+    for (const Member& m : room.members()) {
+        if (m.actor == byActor) continue;
+        room.bar(m.userId, now, rules.rejoinBarSeconds);
+        kicks_.push_back({m.conn, room.name(), room.order(), m.actor, now + rules.leaveGraceSeconds});
+    }
+}
+
+std::vector<ConnId> RoomDirectory::overdueKicks(double now) {
+    std::vector<ConnId> overdue;
+    std::erase_if(kicks_, [&](const PendingKick& k) {
+        if (now < k.due) return false;
+        auto it = rooms_.find(k.room);
+        const bool same = it != rooms_.end() && it->second->order() == k.roomOrder;
+        const Member* m = same ? it->second->member(k.actor) : nullptr;
+        if (m && m->conn == k.conn) overdue.push_back(k.conn);
+        return true;
+    });
+    return overdue;
 }
 
 void RoomDirectory::listChanged() {

@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/Connections.h"
 #include "server/Outbox.h"
 #include "server/Room.h"
+#include "server/RoomRules.h"
 
 namespace rl::server {
 
@@ -29,8 +31,14 @@ public:
     // Sent here by another node: the ticket says which room and for whom, once.
     void joinWithTicket(Connection& c, const proto::JoinWithTicket& request, double now);
     // The cluster's answers to a join this node could not settle alone.
-    void joinChecked(Connection& c, const std::string& name);  // a redirect's ticket checked out
+    void joinChecked(Connection& c, const std::string& name, double now);  // a redirect's ticket checked out
     void joinFailed(Connection& c, proto::Cause cause, double now, bool countGuess);
+
+    // The master sent the other members away: each is barred from the room at once and has the
+    // grace to leave by itself.
+    void kick(Room& room, std::int32_t byActor, double now, const KickRules& rules);
+    // The kicked members whose grace ran out while they stayed in the room; forgets them.
+    std::vector<ConnId> overdueKicks(double now);
 
     std::size_t size() const { return rooms_.size(); }
     // Changes whenever a room is created, removed, joined, left, opened or closed.
@@ -64,6 +72,16 @@ private:
     std::uint64_t version_ = 0;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::uint64_t created_ = 0;
+    // A kick's member, by its connection and where it was: a room of the same name made later,
+    // or the same connection back in another room, is not the one that was kicked.
+    struct PendingKick {
+        ConnId conn;
+        std::string room;
+        std::uint64_t roomOrder;
+        std::int32_t actor;
+        double due;
+    };
+    std::vector<PendingKick> kicks_;
 };
 
 }  // namespace rl::server

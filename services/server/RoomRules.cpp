@@ -1,6 +1,7 @@
 #include "server/RoomRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +144,64 @@ bool ReadCalls(const json& list, RoomRules& rules, std::string& error) {
     return true;
 }
 
+// A figure the rules may set: a finite number, at least `least`; absent keeps the default.
+bool ReadFigure(const json& section, const char* key, double least, double& into, std::string& error) {
+    auto it = section.find(key);
+    if (it == section.end()) return true;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < least) {
+        error = std::string("room rules: \"") + key + "\" must be a number of at least " + std::to_string(least);
+        return false;
+    }
+    into = it->get<double>();
+    return true;
+}
+
+bool ReadRate(const json& section, const char* key, RateLimit& into, std::string& error) {
+    auto it = section.find(key);
+    if (it == section.end()) return true;
+    if (!it->is_object()) {
+        error = std::string("room rules: \"") + key + "\" must be an object with perSecond and burst";
+        return false;
+    }
+    // A burst below one token would let nothing through at all.
+    return ReadFigure(*it, "perSecond", 0, into.perSecond, error) && ReadFigure(*it, "burst", 1, into.burst, error);
+}
+
+bool IsSection(const json& section, const char* name, std::string& error) {
+    if (section.is_object()) return true;
+    error = std::string("room rules: \"") + name + "\" must be an object";
+    return false;
+}
+
+bool ReadKick(const json& section, KickRules& kick, std::string& error) {
+    return IsSection(section, "kick", error) && ReadFigure(section, "leaveGraceSeconds", 0, kick.leaveGraceSeconds, error) &&
+           ReadFigure(section, "rejoinBarSeconds", 0, kick.rejoinBarSeconds, error);
+}
+
+bool ReadLimits(const json& section, ClientLimits& limits, std::string& error) {
+    if (!IsSection(section, "clientLimits", error)) return false;
+    const json perConnection = section.value("perConnection", json::object());
+    if (!IsSection(perConnection, "perConnection", error)) return false;
+    for (const auto& [name, value] : perConnection.items()) {
+        std::size_t i = 0;
+        while (i < kRateClassCount && name != RateClassName(static_cast<RateClass>(i))) ++i;
+        if (i == kRateClassCount) {
+            error = "room rules: no rate class \"" + name + "\" in perConnection";
+            return false;
+        }
+        if (!ReadRate(perConnection, name.c_str(), limits.perConnection[i], error)) return false;
+    }
+    double maxConnections = limits.maxConnectionsPerAddress;
+    if (!ReadFigure(section, "maxConnectionsPerAddress", 0, maxConnections, error)) return false;
+    limits.maxConnectionsPerAddress = static_cast<int>(std::min(maxConnections, 1e9));
+    return ReadFigure(section, "sharedAddressFactor", 1, limits.sharedAddressFactor, error) &&
+           ReadRate(section, "newConnectionsPerAddress", limits.newConnectionsPerAddress, error) &&
+           ReadRate(section, "failedJoinsPerConnection", limits.failedJoinsPerConnection, error) &&
+           ReadRate(section, "failedJoinsPerAddress", limits.failedJoinsPerAddress, error) &&
+           ReadRate(section, "malformedMessagesTolerated", limits.malformedMessagesTolerated, error) &&
+           ReadRate(section, "rateLimitedMessagesTolerated", limits.rateLimitedMessagesTolerated, error);
+}
+
 }  // namespace
 
 double RaceLimits::fastestBike() const {
@@ -180,6 +239,8 @@ std::optional<RoomRules> RoomRules::LoadOrThrow(const std::string& contentDir, s
     rules.race.speedHeadroom = race.value("speedHeadroom", rules.race.speedHeadroom);
     rules.race.lateSeconds = race.value("lateSeconds", rules.race.lateSeconds);
     rules.race.maxRacePoint = race.value("maxRacePoint", rules.race.maxRacePoint);
+    if (!ReadKick(file->value("kick", json::object()), rules.kick, error)) return std::nullopt;
+    if (!ReadLimits(file->value("clientLimits", json::object()), rules.limits, error)) return std::nullopt;
     return rules;
 }
 

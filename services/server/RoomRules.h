@@ -1,7 +1,7 @@
 #pragma once
 // What a room accepts: its property keys with their types and writers, the remote calls, the
 // networked templates with their stream types, the chat channels, and the limits of a race
-// result. Loaded from content/server/room-rules.json and the game's own settings assets, so the
+// result, the kick, and the limits on every client. Loaded from content/server/room-rules.json and the game's own settings assets, so the
 // ranges follow the content (track and distance lists, the highest stake, the bikes' top speeds).
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/Messages.h"
+#include "server/RateLimits.h"
 
 namespace rl::server {
 
@@ -39,6 +40,13 @@ struct RaceLimits {
     double fastestBike() const;
 };
 
+// The master's kick: how long the kicked player has to leave by itself before the server
+// removes it, and how long it may not come back to that room.
+struct KickRules {
+    double leaveGraceSeconds = 2;
+    double rejoinBarSeconds = 60;
+};
+
 struct RoomRules {
     std::string applicationId = "revline";
     std::map<std::string, KeyRule> keys;
@@ -46,6 +54,8 @@ struct RoomRules {
     std::map<std::string, std::vector<proto::ValueType>> templates;  // path -> stream types
     std::set<std::string> chatChannels;
     RaceLimits race;
+    KickRules kick;
+    ClientLimits limits;
 
     // Reads the rules and the settings they refer to below contentDir; nullopt and a reason in
     // error when something is missing or malformed.

@@ -12,7 +12,7 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
     : config_(config),
       rules_(std::move(rules)),
       out_(transport, stats_),
-      connections_(config.address),
+      connections_(rules_.limits, config.address),
       rooms_(out_, config.maxRooms),
       lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
@@ -96,7 +96,8 @@ void ServerCore::onReceive(ConnId conn, proto::Channel channel, std::span<const 
 bool ServerCore::withinRate(Connection& c, Kind kind) {
     const auto rateClass = RateClassOf(kind);
     if (!rateClass) return true;
-    if (c.rates.take(*rateClass, now_) && c.site->rates.take(*rateClass, now_)) return true;
+    if (c.rates.take(*rateClass, now_) && (!CountsPerAddress(*rateClass) || c.site->rates.take(*rateClass, now_)))
+        return true;
     ++stats_.droppedByKind[std::string(proto::KindName(kind))];
     ++stats_.deniedByCause[std::string(proto::CauseName(Cause::RateLimited))];
     if (!c.flood.take(now_)) {
@@ -196,7 +197,7 @@ void ServerCore::createClaimed(ConnId conn, const proto::CreateRoom& request, bo
 }
 
 void ServerCore::joinWithTicket(ConnId conn, const std::string& name) {
-    if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name);
+    if (Connection* c = connections_.find(conn)) rooms_.joinChecked(*c, name, now_);
 }
 
 
@@ -241,10 +242,20 @@ void ServerCore::tick(double nowSeconds) {
         for (ConnId id : silent)
             if (Connection* c = connections_.find(id)) cutOff(*c, Cause::HelloTimeout);
     }
+    removeKicked();
     lobby_.tick(now_);
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;
         connections_.prune(now_);
+    }
+}
+
+void ServerCore::removeKicked() {
+    for (ConnId id : rooms_.overdueKicks(now_)) {
+        Connection* c = connections_.find(id);
+        if (!c || !c->room) continue;
+        log("kicked #" + std::to_string(id) + " (" + c->userId + ") from " + c->room->name());
+        rooms_.leave(*c, Cause::Kicked, true);
     }
 }
 

@@ -77,6 +77,8 @@ private:
     // Closes the connection with a cause; c is gone afterwards.
     void cutOff(Connection& c, proto::Cause cause);
     void forget(Connection& c);
+    // Takes out the kicked players that stayed past their grace.
+    void removeKicked();
     void log(const std::string& line) const;
 
     ServerConfig config_;

@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
          cxxopts::value<std::string>()->default_value(DefaultContentDir()))
         ("max-ccu", "players connected at most", cxxopts::value<int>()->default_value("4000"))
         ("max-rooms", "rooms at most", cxxopts::value<int>()->default_value("4000"))
-        ("max-per-address", "connections per address at most; 0: no limit", cxxopts::value<int>()->default_value("64"))
-        ("connect-rate", "new connections per second and address; 0: no limit",
-         cxxopts::value<double>()->default_value("20"))
+        ("max-per-address", "connections per address at most; 0: no limit (default: the room rules')",
+         cxxopts::value<int>())
+        ("connect-rate", "new connections per second and address, burst 2x; 0: no limit (default: the room rules')",
+         cxxopts::value<double>())
         ("rate-scale", "multiplies every per-client rate limit", cxxopts::value<double>()->default_value("1"))
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
         ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
@@ -121,8 +122,9 @@ int main(int argc, char** argv) {
     const int port = args["port"].as<int>();
     const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
     const double rateScale = args["rate-scale"].as<double>();
-    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || args["max-per-address"].as<int>() < 0 ||
-        args["connect-rate"].as<double>() < 0 || !(rateScale > 0)) {
+    const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
+                           (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
+    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
         std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
                      "--max-per-address and --connect-rate are 0 or more"
                   << std::endl;
@@ -175,8 +177,8 @@ int main(int argc, char** argv) {
     ServerConfig config;
     config.maxCcu = static_cast<std::size_t>(maxCcu);
     config.maxRooms = static_cast<std::size_t>(maxRooms);
-    config.address.maxPerAddress = args["max-per-address"].as<int>();
-    config.address.connectRate = args["connect-rate"].as<double>();
+    if (args.count("max-per-address")) config.address.maxPerAddress = args["max-per-address"].as<int>();
+    if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
     ServerCore core(*transport, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });

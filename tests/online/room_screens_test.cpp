@@ -94,6 +94,23 @@ protected:
         return other;
     }
 
+    // A plain client hosts a public room and the game joins it from the browser.
+    RoomClient& JoinOthersRoom() {
+        RoomClient& other = ConnectOther();
+        RoomItem item;
+        item.Na = "host";
+        EXPECT_TRUE(other.CreateRoom(item.ToJson(), RoomOptions{2, true}));
+        EXPECT_TRUE(Until([&] { return other.InRoom(); }));
+        Open();
+        Click(std::string(kPlay) + "Select Mode/Online Battle Button");
+        OnlineRoomCanvasController& browser = *OnlineRoomCanvasController::Instance;
+        EXPECT_TRUE(Until([&] { return browser.RoomListContent->transform().childCount() == 1; }));
+        if (browser.RoomListContent->transform().childCount() != 1) return other;
+        Click(browser.RoomListContent->transform().children()[0]->gameObject().GetComponent<RoomItemButtonUI>()->JoinRoomButton);
+        EXPECT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && Reported<std::string>(other, Key::kOcPackageKey); }));
+        return other;
+    }
+
     RoomClient& room() { return scene_->System<RoomServicePump>().client(); }
     InRoomMainStateController& inRoom() { return *InRoomMainStateController::Instance; }
     std::shared_ptr<InMatchInformationSO> match() { return InMatchInformationSO::GetLocalFile(); }
@@ -327,6 +344,54 @@ TEST_F(RoomScreens, BrowserListsAWaitingRoomAsTypedJoinsItAndReadiesOnlyWithTheC
     boxes().SingleOKMessengerOKbutton->onClick.Invoke();
     ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState; }));
     EXPECT_EQ(saves().playerData().getMoney(), coins);
+}
+
+// Join failures as a plain client hears them.
+struct JoinFailures : RoomCallbacks {
+    void OnJoinRoomFailed(RoomErrorCode code, const std::string&) override { codes.push_back(code); }
+    std::vector<RoomErrorCode> codes;
+};
+
+TEST_F(RoomScreens, AKickedPlayerLeavesByItselfAndSeesTheInvoluntaryLeaveMessage) {
+    RoomClient& other = JoinOthersRoom();
+    ASSERT_EQ(canvas().mainState, MainState::InRoomState);
+    EXPECT_FALSE(match()->isMaster);
+    other.RPC(Key::kSceneViewId, Key::kKickCall, RpcTarget::Others);
+    ASSERT_TRUE(Until([&] { return boxes().SingleOkMessengerPannel->activeInHierarchy(); }));
+    EXPECT_EQ(boxes().SingleOkMessengerHeaderLabel->text, "MESSENGER:");
+    EXPECT_EQ(boxes().SingleOkMessengerText->text, "Master has leave this room! \n You will be return To lobby!");
+    EXPECT_FALSE(inRoom().isProactiveDisconnect()) << "a kick is not the player's own choice";
+    EXPECT_FALSE(room().InRoom());
+    EXPECT_TRUE(Until([&] { return other.players().size() == 1; })) << "the master sees the player leave";
+    boxes().SingleOKMessengerOKbutton->onClick.Invoke();
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState; }));
+}
+
+TEST_F(RoomScreens, AnOpponentThatIgnoresTheKickIsRemovedAndMayNotComeBackAtOnce) {
+    HostFriendRoom();
+    const std::string id = RoomServiceConnector::Instance->RoomID;
+    RoomClient& other = ConnectOther();  // a modified client: it hears the kick and stays
+    JoinFailures failures;
+    other.AddCallbackTarget(&failures);
+    ASSERT_TRUE(other.JoinRoom(id));
+    ASSERT_TRUE(Until([&] { return other.InRoom(); }));
+    other.SetCustomProperties({{Key::kOcPackageKey, HostileSnapshot()}, {Key::kInGameReadyKey, false}});
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
+
+    Click(std::string(kRoom) + "Master Card/Kick Button");
+    ASSERT_TRUE(boxes().OkCancelMessengerPannel->activeInHierarchy());
+    EXPECT_EQ(boxes().OkCancelMessengerHeaderLabel->text, "KICK PLAYER");
+    boxes().OkCancelMessengerOkButton->onClick.Invoke();
+    ASSERT_TRUE(Until([&] { return !other.InRoom(); })) << "the server takes it out after the grace";
+    ASSERT_TRUE(Until([&] { return !Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }))
+        << "the master's screen clears the opponent as for any leave";
+    EXPECT_EQ(canvas().mainState, MainState::InRoomState);
+
+    ASSERT_TRUE(other.JoinRoom(id));
+    ASSERT_TRUE(Until([&] { return !failures.codes.empty(); }));
+    EXPECT_EQ(failures.codes.back(), RoomErrorCode::Kicked);
+    EXPECT_FALSE(other.InRoom());
+    other.RemoveCallbackTarget(&failures);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ const char* RoomErrorText(RoomErrorCode code) {
         case RoomErrorCode::NotConnected: return "not connected to the room service";
         case RoomErrorCode::LimitReached: return "the server holds as many rooms as it will";
         case RoomErrorCode::TooManyGuesses: return "too many room ids tried";
+        case RoomErrorCode::Kicked: return "the master sent you away from this room; try again later";
         case RoomErrorCode::RateLimited: return "too many requests; wait a moment";
         case RoomErrorCode::AlreadyInRoom: return "already in a room";
         case RoomErrorCode::Busy: return "another request is still on its way";

@@ -90,6 +90,7 @@ enum class RoomErrorCode {
     NotConnected,
     LimitReached,    // the server holds as many rooms as it will
     TooManyGuesses,  // too many joins of rooms that do not exist
+    Kicked,          // the room's master sent this player away a short while ago
     RateLimited,
     AlreadyInRoom,
     Busy,  // an operation of the same kind is still on its way

@@ -24,6 +24,7 @@ RoomErrorCode RoomErrorOf(proto::Cause cause) {
         case proto::Cause::OutOfRange: return RoomErrorCode::InvalidName;
         case proto::Cause::ServerRoomLimit: return RoomErrorCode::LimitReached;
         case proto::Cause::TooManyGuesses: return RoomErrorCode::TooManyGuesses;
+        case proto::Cause::Kicked: return RoomErrorCode::Kicked;
         case proto::Cause::RateLimited: return RoomErrorCode::RateLimited;
         case proto::Cause::AlreadyInRoom: return RoomErrorCode::AlreadyInRoom;
         default: return RoomErrorCode::Busy;

@@ -100,6 +100,7 @@ TEST(BotAcl, EveryRefusalIsCountedByTheServer) {
         {"droppedByKind", "StreamState"},   // a stream for someone else's object
         {"droppedByKind", "SyncTransform"},
         {"cutOffByCause", "IdentityTaken"},
+        {"deniedByCause", "Kicked"},        // the kicked opponent's rejoin
     };
     for (const auto& c : counted)
         EXPECT_GE(stats[c.group].value(c.key, 0), 1) << c.group << "." << c.key << " in " << stats.dump();

@@ -411,5 +411,40 @@ TEST(ClusterOptions, BadSettingsAreRefusedWithAReason) {
     }
 }
 
+// The players online as a client out of any room was last told (Welcome, then Counts).
+std::optional<std::uint32_t> PlayersSeen(const WireClient& c) {
+    for (auto it = c.received.rbegin(); it != c.received.rend(); ++it) {
+        if (const auto* counts = std::get_if<proto::Counts>(&*it)) return counts->playersOnline;
+        if (const auto* welcome = std::get_if<proto::Welcome>(&*it)) return welcome->playersOnline;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ClusterTest, APlayerRedirectedToAnotherNodeCountsOnce) {
+    Player host(port(2), "host-on-2");
+    host->send(proto::CreateRoom{"away", false, 2});
+    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+    // The game's two clients: the room client follows the redirect, the chat client stays.
+    Player traveller(port(1), "traveller"), chatStays(port(1), "traveller");
+    chatStays->send(proto::ChatSubscribe{"WORLD", 0});
+    traveller->send(proto::JoinRoom{"away"});
+    const auto to = traveller->waitFor<proto::JoinRedirect>();
+    ASSERT_TRUE(to);
+    ASSERT_TRUE(Follow(traveller, *to)) << nodes_[1]->log();
+    Player watcher(port(3), "watcher");
+
+    // Three players: the host, the traveller (on two nodes) and the watcher; every node says so.
+    std::vector<Player*> all{&host, &traveller, &chatStays, &watcher};
+    const auto settled = [&] { return PlayersSeen(*chatStays) == 3u && PlayersSeen(*watcher) == 3u; };
+    EXPECT_TRUE(PumpUntil(all, settled, 10)) << "node 1 sees " << PlayersSeen(*chatStays).value_or(0) << ", node 3 sees "
+                                              << PlayersSeen(*watcher).value_or(0);
+    // And stays so over refreshes of every node.
+    PumpFor(all, 2.5);
+    EXPECT_TRUE(settled()) << "node 1 sees " << PlayersSeen(*chatStays).value_or(0) << ", node 3 sees "
+                           << PlayersSeen(*watcher).value_or(0);
+    Player late(port(2), "late");
+    EXPECT_EQ(PlayersSeen(*late), 4u) << "node 2, where the traveller's room is, counts it once too";
+}
+
 }  // namespace
 }  // namespace rl::server::test
