@@ -24,8 +24,7 @@
 #include "platform/ui/RichText.h"
 #include "race/GamePlayCanvasManager.h"
 #include "support/ChildProcess.h"
-#include "support/MenuFixture.h"
-#include "support/ServerUnderTest.h"
+#include "support/OnlineMenuFixture.h"
 
 namespace rl {
 namespace {
@@ -33,19 +32,11 @@ namespace {
 using Key = InRoomMainStateController;
 constexpr const char* kRoom = "Menu Canvas/In Room State Pannel/Content Panel/";
 
-class InRoomActions : public test::MenuFixture {
+class InRoomActions : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
     void TearDown() override {
         other_.reset();
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
+        OnlineMenuFixture::TearDown();
     }
 
     // Frames of the game (and of the plain client, when there is one) until `done`, for at most
@@ -107,7 +98,6 @@ protected:
         return v ? std::get_if<T>(v) : nullptr;
     }
 
-    test::ServerUnderTest server_;
     test::TempFolder files_;
     std::unique_ptr<RoomClient> other_;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "app/UiScript.h"
@@ -12,26 +11,13 @@
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomServiceSettingsSO.h"
-#include "support/MenuFixture.h"
-#include "support/ServerUnderTest.h"
+#include "support/OnlineMenuFixture.h"
 
 namespace rl {
 namespace {
 
-class RoomBrowserScript : public test::MenuFixture {
+class RoomBrowserScript : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
-    void TearDown() override {
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
-    }
-
     // Plays `text` on the menu scene, the host's client serviced beside it; frames are slowed
     // a little so the script's game seconds leave the socket's replies time to come.
     std::pair<int, std::string> Play(const std::string& text) {
@@ -54,7 +40,6 @@ protected:
         return {player.finished() ? player.exitCode() : -1, player.message()};
     }
 
-    test::ServerUnderTest server_;
     RoomClient host_;
 };
 
