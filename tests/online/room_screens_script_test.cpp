@@ -1,5 +1,5 @@
-// The public room browser played by the scripted player, through the real pointer path, against
-// a real revline-server where a plain room client waits in its room.
+// The room browser and the friend room screen played by the scripted player, through the real
+// pointer path, against a real revline-server (where a plain room client may wait in its room).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +16,7 @@
 namespace rl {
 namespace {
 
-class RoomBrowserScript : public test::OnlineMenuFixture {
+class RoomScreensScript : public test::OnlineMenuFixture {
 protected:
     // Plays `text` on the menu scene, the host's client serviced beside it; frames are slowed
     // a little so the script's game seconds leave the socket's replies time to come.
@@ -33,7 +33,7 @@ protected:
             player.BeforeTick(kMenuFrame);
             if (player.finished()) break;
             scene_->Tick(kMenuFrame);
-            host_.Service();
+            if (host_.IsConnected()) host_.Service();
             player.AfterTick();
             std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
@@ -45,7 +45,7 @@ protected:
 
 // The list scrolls, so the list itself holds every row's words: "JOIN" must reach the row's
 // button, not the middle of the list.
-TEST_F(RoomBrowserScript, TappingJoinByItsTextEntersTheListedRoom) {
+TEST_F(RoomScreensScript, TappingJoinByItsTextEntersTheListedRoom) {
     ASSERT_TRUE(host_.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "host-player",
                                 IdentityToken::Generate()));
     RoomItem item;
@@ -69,6 +69,21 @@ TEST_F(RoomBrowserScript, TappingJoinByItsTextEntersTheListedRoom) {
         "wait-state InRoomState 30\n");
     EXPECT_EQ(code, 0) << message;
     EXPECT_EQ(host_.players().size(), 2u);
+}
+
+// An id typed into the friend room that no room has, or one no room can have (nothing, or only
+// spaces, which never leave the game), ends in the same "not found" box: never a busy label that
+// stays up.
+TEST_F(RoomScreensScript, AFriendRoomIdThatFindsNoRoomIsToldSo) {
+    std::string script = "wait-state PlayState 10\ntap \"FRIEND ROOM\"\nexpect-text \"JOIN ROOM\"\nwait 1\n";
+    for (const char* id : {"", "   ", "123456"}) {
+        script += "tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field\n";
+        for (int i = 0; i < 8; ++i) script += "key Backspace\n";
+        if (*id) script += "type \"" + std::string(id) + "\"\n";
+        script += "tap \"JOIN ROOM\"\nexpect-text \"Can't find this roomID\"\ntap \"OK\"\n";
+    }
+    const auto [code, message] = Play(script + "expect-text \"CREATE FRIEND ROOM\"\n");
+    EXPECT_EQ(code, 0) << message;
 }
 
 }  // namespace
