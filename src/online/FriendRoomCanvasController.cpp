@@ -82,8 +82,11 @@ void FriendRoomCanvasController::OnCreateRoomButton() {
 void FriendRoomCanvasController::OnJoinRoomButton() {
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlaySelectButtonSound();
     if (MessengerManager* boxes = Boxes()) boxes->Open_SingleLabel_UImessenger("JOINING ROOM");
-    if (RoomServiceConnector* connector = RoomServiceConnector::Instance)
-        connector->JoinRoom(RoomIdInputField ? RoomIdInputField->text() : std::string());
+    // An id no room can have never reaches the server, so no reply would take the busy label
+    // down: it is told as a room that was not found.
+    if (RoomServiceConnector* connector = RoomServiceConnector::Instance;
+        connector && !connector->JoinRoom(RoomIdInputField ? RoomIdInputField->text() : std::string()))
+        OnJoinRoomFailed(RoomErrorCode::InvalidName, "no room can have that id");
 }
 
 void FriendRoomCanvasController::OnJoinedRoom() {

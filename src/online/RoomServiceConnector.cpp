@@ -98,18 +98,19 @@ void RoomServiceConnector::CreateFriendRoom() {
     ResetRoomChatSpamGuard();
 }
 
-void RoomServiceConnector::JoinRoom(const std::string& roomID) {
+bool RoomServiceConnector::JoinRoom(const std::string& roomID) {
     if (!isConnectToMaster()) {
         OpenNotConnectedBox();
-        return;
+        return true;
     }
     if (auto match = InMatchInformationSO::GetLocalFile()) {
         match->isMaster = false;
         match->isFriendRoom = false;
     }
     RoomID = TrimWhiteSpace(roomID);
-    room().JoinRoom(RoomID);
+    if (!room().JoinRoom(RoomID)) return false;
     ResetRoomChatSpamGuard();
+    return true;
 }
 
 bool RoomServiceConnector::isConnectToMaster() const { return room().IsConnected(); }

@@ -40,7 +40,9 @@ public:
     void CreatePublicRoom(const RoomItem& roomItem);
     void CreateFriendRoom();
     // A public room's JSON name or a friend room's id; white space around it is dropped.
-    void JoinRoom(const std::string& roomID);
+    // False when no room can have that id (nothing typed, say): nothing went out and nothing
+    // was told, so the caller reports the failed join itself.
+    bool JoinRoom(const std::string& roomID);
     bool isConnectToMaster() const;
     void LeaveRoom();
 

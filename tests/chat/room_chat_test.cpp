@@ -16,7 +16,7 @@
 #include "platform/net/RoomServiceSettingsSO.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
-#include "support/MenuFixture.h"
+#include "support/OnlineMenuFixture.h"
 #include "economy/NetworkPackageData.h"
 #include "support/ServerUnderTest.h"
 
@@ -36,13 +36,11 @@ struct Rival : RoomCallbacks, RoomViewHandler {
     void OnTransformReceived(Vec3, Quat) override {}
 };
 
-class RoomChatOnline : public test::MenuFixture {
+class RoomChatOnline : public test::OnlineMenuFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
+        OnlineMenuFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         Open();
         ASSERT_FALSE(HasFatalFailure());
         const auto settings = RoomServiceSettingsSO::GetLocalFile();
@@ -81,9 +79,7 @@ protected:
         rivalClient_.DetachView(RoomChat::kSceneViewId, &rival_);
         rivalClient_.Disconnect();
         game().Disconnect();
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
+        OnlineMenuFixture::TearDown();
     }
 
     RoomClient& game() { return scene_->System<RoomServicePump>().client(); }
@@ -111,7 +107,6 @@ protected:
         void OnConnectedToMaster() override { connected = true; }
         void OnJoinedRoom() override { joined = true; }
     } gameSeen_;
-    test::ServerUnderTest server_;
     RoomClient rivalClient_;
     Rival rival_;
     RoomChatPannel* panel_ = nullptr;

@@ -14,7 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiImage.h"
-#include "support/MenuFixture.h"
+#include "support/OnlineMenuFixture.h"
 #include "support/RunBot.h"
 #include "support/ServerUnderTest.h"
 
@@ -23,20 +23,8 @@ namespace {
 
 const std::string kMarkup = "<size=200><color=#ff0000>SYSTEM</color>";
 
-class WorldChat : public test::MenuFixture {
+class WorldChat : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
-    void TearDown() override {
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
-    }
-
     void BotSays(const std::string& channel, const std::string& name, const std::string& text, int nation = 0,
                  const std::string& claimedAuthValues = "") {
         const auto [status, out] =
@@ -79,7 +67,6 @@ protected:
         panel_->OnSendButton();
     }
 
-    test::ServerUnderTest server_;
     ChatPannelManager* panel_ = nullptr;
 };
 

@@ -22,9 +22,9 @@
 #include "platform/net/RoomServicePump.h"
 #include "platform/net/RoomServiceSettingsSO.h"
 #include "platform/ui/RichText.h"
+#include "race/GamePlayCanvasManager.h"
 #include "support/ChildProcess.h"
-#include "support/MenuFixture.h"
-#include "support/ServerUnderTest.h"
+#include "support/OnlineMenuFixture.h"
 
 namespace rl {
 namespace {
@@ -32,19 +32,11 @@ namespace {
 using Key = InRoomMainStateController;
 constexpr const char* kRoom = "Menu Canvas/In Room State Pannel/Content Panel/";
 
-class InRoomActions : public test::MenuFixture {
+class InRoomActions : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
     void TearDown() override {
         other_.reset();
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
+        OnlineMenuFixture::TearDown();
     }
 
     // Frames of the game (and of the plain client, when there is one) until `done`, for at most
@@ -106,7 +98,6 @@ protected:
         return v ? std::get_if<T>(v) : nullptr;
     }
 
-    test::ServerUnderTest server_;
     test::TempFolder files_;
     std::unique_ptr<RoomClient> other_;
 };
@@ -217,6 +208,51 @@ TEST_F(InRoomActions, TheOpponentSeesTheMastersDistanceAndCannotChangeIt) {
     ASSERT_NE(distance, nullptr);
     EXPECT_EQ(*distance, 2);
     EXPECT_EQ(TextAt(std::string(kRoom) + "Setup Pannel/Distance Row/Value"), "804.7m");
+}
+
+// The exit button in a running online race asks first; Cancel races on, OK leaves for the play
+// menu with the stake paid and no "lost connection" box (the player chose to go).
+TEST_F(InRoomActions, LeavingARunningRaceAsksFirstAndGoesHomeQuietly) {
+    const std::string id = HostFriendRoom();
+    ASSERT_EQ(id.size(), 6u);
+    other_ = std::make_unique<RoomClient>();
+    ASSERT_TRUE(other_->ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "opponent",
+                                  IdentityToken::Generate()));
+    ASSERT_TRUE(Until([&] { return other_->IsConnected(); }));
+    ASSERT_TRUE(other_->JoinRoom(id));
+    ASSERT_TRUE(Until([&] { return other_->InRoom(); }));
+    NetworkPackageData snapshot;
+    snapshot.playerName = "Opponent";
+    ASSERT_TRUE(other_->SetCustomProperties({{Key::kOcPackageKey, snapshot.ToJson()}, {Key::kInGameReadyKey, false}}));
+    ASSERT_TRUE(Until([&] { return OpponentShown(); }));
+    inRoom().OnChangeBet(300);
+    ASSERT_TRUE(Until([&] { const int32_t* b = Reported<int32_t>(*other_, Key::kBetsKey); return b && *b == 300; }));
+    ASSERT_TRUE(other_->SetCustomProperties({{Key::kInRoomReadyKey, true}}));
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Start Race Button"); }));
+    const int64_t coins = saves().playerData().getMoney();
+    Click(std::string(kRoom) + "Actions/Start Race Button");
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState && GamePlayCanvasManager::Instance->isPlaying; }));
+    EXPECT_EQ(saves().playerData().getMoney(), coins - 300);
+
+    GamePlayCanvasManager& race = *GamePlayCanvasManager::Instance;
+    ASSERT_TRUE(race.ExitButton && race.ExitButton->activeInHierarchy());
+    Click(race.ExitButton->GetComponent<Button>());
+    ASSERT_TRUE(boxes().OkCancelMessengerPannel->activeInHierarchy());
+    EXPECT_EQ(boxes().OkCancelMessengerHeaderLabel->text, "EXIT GAME:");
+    EXPECT_EQ(boxes().OkCancelMessengerText->text, "Are you sure want to exit this game?");
+    Click(boxes().OkCancelMessengerCancelButton);
+    Idle(0.5);
+    EXPECT_EQ(canvas().mainState, MainState::GamePlayState);
+    EXPECT_TRUE(room().InRoom());
+
+    Click(race.ExitButton->GetComponent<Button>());
+    Click(boxes().OkCancelMessengerOkButton);
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::PlayState && Shown(std::string(kPlay) + "Select Mode"); }));
+    EXPECT_FALSE(boxes().SingleOkMessengerPannel->activeInHierarchy()) << boxes().SingleOkMessengerText->text;
+    EXPECT_TRUE(canvas().isCanChangeMainState);
+    EXPECT_EQ(saves().playerData().getMoney(), coins - 300);
+    // The opponent is left alone in the room, which it now masters.
+    ASSERT_TRUE(Until([&] { return other_->players().size() == 1; }));
 }
 
 // revline-bot play --chat types its line into the room chat once the game is in with it; the

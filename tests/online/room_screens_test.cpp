@@ -24,7 +24,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiImage.h"
 #include "race/GamePlayCanvasManager.h"
-#include "support/MenuFixture.h"
+#include "support/OnlineMenuFixture.h"
 #include "support/ServerUnderTest.h"
 
 namespace rl {
@@ -34,19 +34,11 @@ using Key = InRoomMainStateController;
 const std::string kMarkup = "<size=90><color=#ff0000>ADMIN</color> \"q\" \\";
 constexpr const char* kRoom = "Menu Canvas/In Room State Pannel/Content Panel/";
 
-class RoomScreens : public test::MenuFixture {
+class RoomScreens : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
     void TearDown() override {
         other_.reset();
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
+        OnlineMenuFixture::TearDown();
     }
 
     // Frames of the game (and the other player's client) until `done`, or about twenty
@@ -127,7 +119,6 @@ protected:
                R"("abilityVarible":{"_forceStep":2147483647,"_maxspeedStep":-50,"_overflowDurationStep":0,"_cluthSentivityStep":7}})";
     }
 
-    test::ServerUnderTest server_;
     std::unique_ptr<RoomClient> other_;
 };
 

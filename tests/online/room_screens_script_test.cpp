@@ -1,9 +1,8 @@
-// The public room browser played by the scripted player, through the real pointer path, against
-// a real revline-server where a plain room client waits in its room.
+// The room browser and the friend room screen played by the scripted player, through the real
+// pointer path, against a real revline-server (where a plain room client may wait in its room).
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "app/UiScript.h"
@@ -12,26 +11,13 @@
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomServiceSettingsSO.h"
-#include "support/MenuFixture.h"
-#include "support/ServerUnderTest.h"
+#include "support/OnlineMenuFixture.h"
 
 namespace rl {
 namespace {
 
-class RoomBrowserScript : public test::MenuFixture {
+class RoomScreensScript : public test::OnlineMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
-        setenv(RoomServiceSettingsSO::kServerOverrideVariable, server_.Address().c_str(), 1);
-    }
-    void TearDown() override {
-        MenuFixture::TearDown();
-        unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
-        server_.Stop();
-    }
-
     // Plays `text` on the menu scene, the host's client serviced beside it; frames are slowed
     // a little so the script's game seconds leave the socket's replies time to come.
     std::pair<int, std::string> Play(const std::string& text) {
@@ -47,20 +33,19 @@ protected:
             player.BeforeTick(kMenuFrame);
             if (player.finished()) break;
             scene_->Tick(kMenuFrame);
-            host_.Service();
+            if (host_.IsConnected()) host_.Service();
             player.AfterTick();
             std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
         return {player.finished() ? player.exitCode() : -1, player.message()};
     }
 
-    test::ServerUnderTest server_;
     RoomClient host_;
 };
 
 // The list scrolls, so the list itself holds every row's words: "JOIN" must reach the row's
 // button, not the middle of the list.
-TEST_F(RoomBrowserScript, TappingJoinByItsTextEntersTheListedRoom) {
+TEST_F(RoomScreensScript, TappingJoinByItsTextEntersTheListedRoom) {
     ASSERT_TRUE(host_.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "host-player",
                                 IdentityToken::Generate()));
     RoomItem item;
@@ -84,6 +69,21 @@ TEST_F(RoomBrowserScript, TappingJoinByItsTextEntersTheListedRoom) {
         "wait-state InRoomState 30\n");
     EXPECT_EQ(code, 0) << message;
     EXPECT_EQ(host_.players().size(), 2u);
+}
+
+// An id typed into the friend room that no room has, or one no room can have (nothing, or only
+// spaces, which never leave the game), ends in the same "not found" box: never a busy label that
+// stays up.
+TEST_F(RoomScreensScript, AFriendRoomIdThatFindsNoRoomIsToldSo) {
+    std::string script = "wait-state PlayState 10\ntap \"FRIEND ROOM\"\nexpect-text \"JOIN ROOM\"\nwait 1\n";
+    for (const char* id : {"", "   ", "123456"}) {
+        script += "tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field\n";
+        for (int i = 0; i < 8; ++i) script += "key Backspace\n";
+        if (*id) script += "type \"" + std::string(id) + "\"\n";
+        script += "tap \"JOIN ROOM\"\nexpect-text \"Can't find this roomID\"\ntap \"OK\"\n";
+    }
+    const auto [code, message] = Play(script + "expect-text \"CREATE FRIEND ROOM\"\n");
+    EXPECT_EQ(code, 0) << message;
 }
 
 }  // namespace
