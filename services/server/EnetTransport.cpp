@@ -20,6 +20,20 @@ void GiveBack(ENetPacket* packet) {
 // A peer that does not acknowledge its disconnect within this time is dropped.
 constexpr double kLingerSeconds = 2.0;
 
+// ENet pings a peer that has nothing reliable in flight every 500 ms, and rider streams are
+// unreliable, so every peer is pinged; peers that connected in one burst are pinged in one burst,
+// and each burst holds up the streams behind it. Our pings come less often and each peer on its
+// own beat. Well inside ENet's five-second timeout, so a dead peer is still found.
+std::uint32_t PingIntervalMs(ConnId id) { return 1500 + static_cast<std::uint32_t>(id * 7919 % 1000); }
+
+// ENet's throttle drops unreliable packets at random once a reliable round trip came back slower
+// than the last, and only reliable acknowledgements raise it again, so a busy moment (a crowd
+// joining) left rider streams losing one update in ten long after. Streams are small and bounded
+// per peer by room(); they are not thinned.
+void KeepStreamsWhole(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, std::uint16_t port, std::size_t peers,
@@ -73,6 +87,8 @@ void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {
         case ENET_EVENT_TYPE_CONNECT: {
             const ConnId id = nextId_++;
             SetId(event.peer, id);
+            enet_peer_ping_interval(event.peer, PingIntervalMs(id));
+            KeepStreamsWhole(event.peer);
             peers_[id] = event.peer;
             char ip[64] = "?";
             enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
@@ -130,6 +146,10 @@ void EnetTransport::disconnect(ConnId conn, proto::Cause cause) {
 
 void EnetTransport::flush(double nowSeconds) {
     enet_host_flush(host_);
+    expire(nowSeconds);
+}
+
+void EnetTransport::expire(double nowSeconds) {
     std::vector<ConnId> overdue;
     for (auto& [id, closing] : closing_) {
         if (closing.deadline < 0) closing.deadline = nowSeconds + kLingerSeconds;

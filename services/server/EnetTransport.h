@@ -27,10 +27,15 @@ public:
     std::uint16_t port() const { return port_; }
     // The UDP socket, for a loop that also waits on other descriptors.
     int socketFd() const { return static_cast<int>(host_->socket); }
-    // Waits up to timeoutMs for the first event, then hands every pending event to the core.
+    // Sends what is queued, waits up to timeoutMs for the first event, then hands every pending
+    // event to the core.
     void service(ServerCore& core, std::uint32_t timeoutMs);
     // Sends what is queued and drops peers that ignored their disconnect.
     void flush(double nowSeconds);
+    // Only drops the peers that ignored their disconnect: for a loop that calls service() again
+    // at once, whose first step sends what is queued. Each pass over ENet's peer slots costs
+    // about as much as the events it carries, so the loop makes two per turn, not three.
+    void expire(double nowSeconds);
 
     // No connection left, open or closing.
     bool idle() const { return peers_.empty() && closing_.empty(); }

@@ -231,8 +231,14 @@ int main(int argc, char** argv) {
             transport->service(core, 2);
         }
         core.tick(clock());
-        if (node) node->service(clock());
-        transport->flush(clock());
+        if (node) {
+            node->service(clock());
+            // The poll comes before the next service: what is queued leaves now.
+            transport->flush(clock());
+        } else {
+            // The next service sends what the core queued before it waits.
+            transport->expire(clock());
+        }
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
