@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <vector>
@@ -20,7 +21,8 @@ public:
     using Receive = std::function<void(std::size_t peer, std::span<const std::uint8_t> bytes)>;
 
     // peersPerHost: clients sharing one socket.
-    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = 1024) : perHost_(peersPerHost) {
+    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = 1024)
+        : perHost_(peersPerHost), pingSpreadMs_(PingSpreadMs()) {
         enet_initialize();
         // Many client sockets, as many real clients have, each with room for a busy moment.
         for (std::size_t i = 0; i < count; i += perHost_) {
@@ -37,6 +39,12 @@ public:
             ENetPeer* p = enet_host_connect(hosts_[i / perHost_], &address, 2, 0);
             if (!p) break;
             p->data = reinterpret_cast<void*>(i);
+            // Real clients connect at all times, so their keep-alive pings (every 500 ms when nothing
+            // reliable is in flight) arrive spread out; a crowd that connected in one go pings in
+            // bursts. REVLINE_BENCH_PING_SPREAD_MS gives each peer its own interval within that
+            // much above ENet's, so the beats drift apart.
+            if (pingSpreadMs_ > 0)
+                enet_peer_ping_interval(p, ENET_PEER_PING_INTERVAL + static_cast<enet_uint32>(i * 7919 % pingSpreadMs_));
             peers_.push_back(p);
             if (i % kWave == kWave - 1 || i + 1 == count) {
                 const double waveEnd = Now() + 5;
@@ -92,7 +100,12 @@ public:
     }
 
 private:
+    static std::size_t PingSpreadMs() {
+        const char* v = std::getenv("REVLINE_BENCH_PING_SPREAD_MS");
+        return v && *v ? static_cast<std::size_t>(std::atol(v)) : 0;
+    }
     std::size_t perHost_;
+    std::size_t pingSpreadMs_;
     std::vector<ENetHost*> hosts_;
     std::vector<ENetPeer*> peers_;
     std::size_t connected_ = 0;

@@ -7,7 +7,9 @@
 // (1000). Placement: the server (or echo, or redis-server) alone on the idlest core
 // (REVLINE_BENCH_SERVER_CPU to choose), the relay's crowd on REVLINE_BENCH_CLIENT_THREADS (4)
 // threads on the next idlest. REVLINE_BENCH_SERVER runs another revline-server binary, and
-// REVLINE_BENCH_HELLO_VERSION=2 speaks to one from before protocol 3. Every number is a counter
+// REVLINE_BENCH_HELLO_VERSION=2 speaks to one from before protocol 3, and
+// REVLINE_BENCH_PING_SPREAD_MS=N spreads the crowd's ENet pings as clients that connected at
+// different times would have them (default 0: ENet's own, in step). Every number is a counter
 // of the one iteration.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
