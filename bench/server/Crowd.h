@@ -78,7 +78,12 @@ public:
     }
     void service(ENetHost* host, std::uint32_t ms, const Receive& receive) {
         ENetEvent e;
+        // A real client has one peer, so the bandwidth-limit commands ENet sends after a connect
+        // come one per client, spread out; a crowd host of a thousand peers would send a thousand
+        // at once. Neither side limits bandwidth, so they carry nothing new.
+        host->recalculateBandwidthLimits = 0;
         int r = enet_host_service(host, &e, ms);
+        host->recalculateBandwidthLimits = 0;
         while (r > 0) {
             const auto index = reinterpret_cast<std::size_t>(e.peer->data);
             if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected_;

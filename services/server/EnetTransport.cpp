@@ -75,11 +75,23 @@ EnetTransport::~EnetTransport() {
 }
 
 void EnetTransport::service(ServerCore& core, std::uint32_t timeoutMs) {
+    skipBandwidthRecalculation();
     ENetEvent event;
-    if (enet_host_service(host_, &event, timeoutMs) <= 0) return;
+    const int got = enet_host_service(host_, &event, timeoutMs);
+    skipBandwidthRecalculation();
+    if (got <= 0) return;
     handle(core, event);
     // Bounded so one busy moment cannot keep the loop from ticking.
     for (int i = 0; i < 10000 && enet_host_check_events(host_, &event) > 0; ++i) handle(core, event);
+}
+
+// After any connect ENet sends every connected peer a reliable bandwidth-limit command at its
+// next once-a-second check: with thousands of peers and players arriving all the time, a burst of
+// thousands of commands and their acknowledgements each second, stalling the streams behind it.
+// This host never limits bandwidth, so each command only repeats the "unlimited" the peer had in
+// its connect handshake.
+void EnetTransport::skipBandwidthRecalculation() {
+    if (host_->incomingBandwidth == 0 && host_->outgoingBandwidth == 0) host_->recalculateBandwidthLimits = 0;
 }
 
 void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {

@@ -51,6 +51,7 @@ private:
     EnetTransport(ENetHost* host, std::uint16_t port)
         : host_(host), port_(port), queued_(host->peerCount, 0) {}
     void handle(ServerCore& core, const ENetEvent& event);
+    void skipBandwidthRecalculation();
 
     struct Closing {
         ENetPeer* peer;
