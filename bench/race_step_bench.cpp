@@ -12,15 +12,14 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
 
 #include "BulletRecording.h"
 #include "app/LocalRace.h"
+#include "app/ScratchDataFolder.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -40,23 +39,22 @@ rl::LocalRaceRun TheRace() {
     return run;
 }
 
-// A data folder of its own for the benchmark's saves, removed at the end.
+// A data folder of its own for the benchmark's saves, removed at the end (in memory where the
+// machine has it: the race's flushes would otherwise time the disk, not the game).
 class BenchData {
 public:
-    BenchData() : folder_(std::filesystem::temp_directory_path() / ("revline-step-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(folder_);
-        rl::SetDataFolderOverride(folder_);
+    BenchData() : folder_("revline-step-bench-") {
+        rl::SetDataFolderOverride(folder_.path());
         rl::Log::SetQuiet(true);
     }
     ~BenchData() {
         rl::Log::SetQuiet(false);
         rl::SetDataFolderOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
+    bool ok() const { return !folder_.path().empty(); }
 
 private:
-    std::filesystem::path folder_;
+    rl::ScratchDataFolder folder_;
 };
 
 // What one race's loop cost and how Bullet's internal steps within it added up.
@@ -126,6 +124,10 @@ Recorder RecordRace() {
 
 void BM_RaceLoopBesideBareBullet(benchmark::State& state) {
     BenchData data;
+    if (!data.ok()) {
+        state.SkipWithError("cannot make a data folder");
+        return;
+    }
     const Recorder recorder = RecordRace();
     if (!recorder.error.empty() || recorder.rec.steps.empty()) {
         state.SkipWithError(recorder.error.empty() ? "nothing recorded" : recorder.error.c_str());
@@ -168,6 +170,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--record=", 9) != 0) continue;
         BenchData data;
+        if (!data.ok()) {
+            std::cerr << "race_step_bench: cannot make a data folder\n";
+            return 1;
+        }
         const Recorder recorder = RecordRace();
         if (!recorder.error.empty()) {
             std::cerr << "race_step_bench: " << recorder.error << "\n";

@@ -24,6 +24,11 @@ public:
         if (!proto::Decode(bytes)) __builtin_trap();
     }
     void disconnect(server::ConnId, proto::Cause) override {}
+    // Paced like the real transport, with room the input turns on and off, so chat lines also
+    // wait, batch and overflow their backlog.
+    bool paced() const override { return true; }
+    std::size_t room(server::ConnId) const override { return roomy ? 1500 : 0; }
+    bool roomy = true;
 };
 
 const server::RoomRules& Rules() {
@@ -40,7 +45,8 @@ const server::RoomRules& Rules() {
 }
 
 // Input: chunks of [client byte][length byte][bytes]; four clients that said Hello, the first two
-// in one room.
+// in one room. The client byte: its low two bits the client, 0x80 the sequenced channel, 0x40 a
+// tick after it, 0x20 no room on the transport while it is handled.
 void PlayIntoCore(std::span<const std::uint8_t> data) {
     NullTransport transport;
     server::ServerCore core(transport, server::ServerConfig{}, Rules());
@@ -58,6 +64,7 @@ void PlayIntoCore(std::span<const std::uint8_t> data) {
         const server::ConnId id = 1 + data[at] % 4;
         const std::size_t n = std::min<std::size_t>(data[at + 1], data.size() - at - 2);
         const auto channel = data[at] & 0x80 ? proto::Channel::Sequenced : proto::Channel::Reliable;
+        transport.roomy = (data[at] & 0x20) == 0;
         core.onReceive(id, channel, data.subspan(at + 2, n));
         if (data[at] & 0x40) core.tick(now += 0.7);
         at += 2 + n;

@@ -1,6 +1,7 @@
 #pragma once
 // Child processes for the benchmarks: revline-server, the bare echo server, redis-server.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,7 +19,8 @@ namespace rl::bench {
 
 class Process {
 public:
-    Process(std::vector<std::string> args, const std::string& portFile = "") {
+    // cpu >= 0: the process runs on that core alone (set before it opens its port).
+    Process(std::vector<std::string> args, const std::string& portFile = "", int cpu = -1) {
         if (!portFile.empty()) std::remove(portFile.c_str());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -28,6 +30,12 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        if (pid_ > 0 && cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            sched_setaffinity(pid_, sizeof set, &set);
+        }
         for (int i = 0; i < 500 && pid_ > 0 && !portFile.empty() && port_ == 0; ++i) {
             std::ifstream in(portFile);
             int p = 0;

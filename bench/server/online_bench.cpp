@@ -4,15 +4,32 @@
 //   chat/*    one message fanned out to many subscribers, by revline-server and by redis-server;
 //   memory/*  the server's resident memory per idle connection and per room.
 // Sizes: REVLINE_BENCH_ROOMS (default 2000), REVLINE_BENCH_SECONDS (5), REVLINE_BENCH_SUBSCRIBERS
-// (1000). Every number is a counter of the one iteration.
+// (1000). Placement: the server (or echo, or redis-server) alone on the idlest core
+// (REVLINE_BENCH_SERVER_CPU to choose), the relay's crowd on REVLINE_BENCH_CLIENT_THREADS (4)
+// threads on the next idlest. REVLINE_BENCH_SERVER runs another revline-server binary, and
+// REVLINE_BENCH_HELLO_VERSION=2 speaks to one from before protocol 3. Every number is a counter
+// of the one iteration.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <hiredis/hiredis.h>
+#include <netinet/in.h>
 #include <poll.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,16 +51,25 @@ std::string TempFile(const std::string& name) {
 
 std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-std::unique_ptr<Process> StartServer() {
+// REVLINE_BENCH_SERVER runs another revline-server binary (an older build, side by side); cpu >= 0
+// pins it to that core.
+std::unique_ptr<Process> StartServer(int cpu = -1) {
     const std::string portFile = TempFile("server-port");
+    const char* other = std::getenv("REVLINE_BENCH_SERVER");
+    const std::string binary = other && *other ? other : REVLINE_SERVER_BINARY;
     return std::make_unique<Process>(
-        std::vector<std::string>{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--quiet",
+        std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet",
                                  "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu", "4090", "--max-rooms", "4090",
                                  "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"},
-        portFile);
+        portFile, cpu);
 }
 
 std::vector<std::uint8_t> Bytes(const proto::Message& m) { return proto::Encode(m); }
+
+// REVLINE_BENCH_HELLO_VERSION=2 lets this benchmark drive a server built before protocol 3.
+std::uint16_t HelloVersion() {
+    return static_cast<std::uint16_t>(Setting("REVLINE_BENCH_HELLO_VERSION", proto::kProtocolVersion));
+}
 
 // A rider's stream with a sequence number in the slider value (exact in a float below 2^24).
 proto::StreamState RiderStream(std::int32_t viewId, std::uint32_t seq) {
@@ -51,7 +77,7 @@ proto::StreamState RiderStream(std::int32_t viewId, std::uint32_t seq) {
 }
 
 // Who said Hello and got its Welcome, and the room setup of pairs.
-bool GreetAndPair(Crowd& crowd, bool pair) {
+bool GreetAndPair(Crowd& crowd, bool pair, std::size_t firstId = 0) {
     std::size_t welcomed = 0, joined = 0, created = 0, objects = 0;
     const std::size_t n = crowd.size();
     auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
@@ -70,14 +96,15 @@ bool GreetAndPair(Crowd& crowd, bool pair) {
         if (std::holds_alternative<proto::Instantiated>(*m)) ++objects;
     };
     for (std::size_t i = 0; i < n; ++i) {
-        crowd.send(i, Bytes(proto::Hello{proto::kProtocolVersion, "revline", "bench", "local", "bench." + std::to_string(i),
-                                         "bench-install-token-" + std::to_string(i)}),
+        const std::string id = std::to_string(firstId + i);
+        crowd.send(i, Bytes(proto::Hello{HelloVersion(), "revline", "bench", "local", "bench." + id,
+                                         "bench-install-token-" + id}),
                    true);
     }
     crowd.flush();
     if (!crowd.pumpUntil([&] { return welcomed == n; }, receive)) return false;
     if (!pair) return true;
-    for (std::size_t i = 0; i < n; i += 2) crowd.send(i, Bytes(proto::CreateRoom{"bench room " + std::to_string(i), true, 2}), true);
+    for (std::size_t i = 0; i < n; i += 2) crowd.send(i, Bytes(proto::CreateRoom{"bench room " + std::to_string(firstId + i), true, 2}), true);
     crowd.flush();
     // The master's object may reach the server before the opponent joined; only the opponent's
     // reaches the master for sure, so wait for one per room.
@@ -95,11 +122,11 @@ using Packet = std::function<std::vector<std::uint8_t>(std::size_t peer, std::ui
 
 // Every peer sends one packet at 20 Hz for the given time; each delivery's trip is timed from
 // its send.
-StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, const Source& source) {
+StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, const Source& source,
+                        std::vector<double>& trips) {
     const std::size_t n = crowd.size();
     constexpr std::size_t kRing = 256;
     std::vector<double> sentAt(n * kRing, 0);
-    std::vector<double> trips;
     trips.reserve(static_cast<std::size_t>(static_cast<double>(n) * 20 * seconds));
     std::size_t delivered = 0, sent = 0;
     // Each peer keeps its own phase within the 50 ms period, as real clients do, instead of the
@@ -138,9 +165,125 @@ StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, cons
     StreamResult r;
     r.deliveredPerSecond = static_cast<double>(delivered) / elapsed;
     r.sentPerSecond = static_cast<double>(sent) / elapsed;
-    r.p50 = Percentile(trips, 0.50);
-    r.p99 = Percentile(trips, 0.99);
     return r;
+}
+
+// Where the load runs: the server alone on one core, each client thread on another, so the
+// trip times measure the server and not a client that could not keep up.
+struct Cores {
+    int server = 0;
+    std::vector<int> clients;
+};
+
+// Idle time of every core over a short look, from /proc/stat.
+std::vector<double> CoreIdleShares(int cores) {
+    auto sample = [cores] {
+        std::vector<std::pair<double, double>> idleTotal(static_cast<std::size_t>(cores), {0, 0});
+        std::ifstream in("/proc/stat");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+            std::istringstream fields(line.substr(3));
+            int cpu = 0;
+            fields >> cpu;
+            double v = 0, total = 0, idle = 0;
+            for (int i = 0; fields >> v; ++i) {
+                total += v;
+                if (i == 3 || i == 4) idle += v;  // idle, iowait
+            }
+            if (cpu >= 0 && cpu < cores) idleTotal[static_cast<std::size_t>(cpu)] = {idle, total};
+        }
+        return idleTotal;
+    };
+    const auto before = sample();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto after = sample();
+    std::vector<double> shares(static_cast<std::size_t>(cores), 0);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const double total = after[i].second - before[i].second;
+        shares[i] = total > 0 ? (after[i].first - before[i].first) / total : 0;
+    }
+    return shares;
+}
+
+// The machine is shared: the server gets the idlest core and the client threads the next idlest
+// (REVLINE_BENCH_SERVER_CPU picks the server's core instead).
+Cores PickCores() {
+    const int n = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<int> byIdle(static_cast<std::size_t>(n));
+    std::iota(byIdle.begin(), byIdle.end(), 0);
+    const auto idle = CoreIdleShares(n);
+    std::stable_sort(byIdle.begin(), byIdle.end(), [&](int a, int b) { return idle[a] > idle[b]; });
+    Cores c;
+    const char* chosen = std::getenv("REVLINE_BENCH_SERVER_CPU");
+    c.server = chosen && *chosen ? std::atoi(chosen) % n : byIdle.front();
+    const std::size_t threads = std::clamp<std::size_t>(Setting("REVLINE_BENCH_CLIENT_THREADS", 4), 1, n - 1);
+    for (int cpu : byIdle)
+        if (cpu != c.server && c.clients.size() < threads) c.clients.push_back(cpu);
+    return c;
+}
+
+void PinThread(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// The crowd split over the client threads, pairs kept within one thread (one room's riders share
+// its sockets). Each thread connects (and, for the server, greets and pairs) its share; then all
+// stream for the same seconds, and the server's CPU time is read around just that.
+struct StreamRun {
+    StreamResult result;
+    double serverCoreUse = 0;
+    std::string error;
+};
+
+StreamRun ThreadedStreams(const Process& server, std::size_t peers, bool greet, double seconds, const Cores& cores,
+                          const Packet& packet, const Source& source) {
+    const std::size_t threads = cores.clients.size();
+    const std::size_t share = peers / 2 / threads * 2;
+    std::vector<StreamResult> results(threads);
+    std::vector<std::vector<double>> trips(threads);
+    std::atomic<std::size_t> ready{0};
+    std::atomic<bool> go{false}, failed{false};
+    std::string error;
+    std::mutex errorLock;
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            PinThread(cores.clients[t]);
+            const std::size_t first = t * share, count = t + 1 == threads ? peers - first : share;
+            Crowd crowd(server.port(), count);
+            const bool ok = crowd.connected() == crowd.size() && (!greet || GreetAndPair(crowd, true, first));
+            if (!ok) {
+                std::lock_guard<std::mutex> hold(errorLock);
+                error = "client thread " + std::to_string(t) + ": " + std::to_string(crowd.connected()) + " of " +
+                        std::to_string(crowd.size()) + " connected" + (greet ? " (or the pairing timed out)" : "");
+                failed = true;
+            }
+            ++ready;
+            while (!go) crowd.pump(1, nullptr);
+            if (!failed) results[t] = RunStreams(crowd, seconds, packet, source, trips[t]);
+        });
+    }
+    while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double cpuBefore = server.cpuSeconds();
+    const double start = Now();
+    go = true;
+    for (auto& w : workers) w.join();
+    StreamRun run;
+    run.serverCoreUse = (server.cpuSeconds() - cpuBefore) / (Now() - start);
+    run.error = error;
+    std::vector<double> all;
+    for (std::size_t t = 0; t < threads; ++t) {
+        run.result.deliveredPerSecond += results[t].deliveredPerSecond;
+        run.result.sentPerSecond += results[t].sentPerSecond;
+        all.insert(all.end(), trips[t].begin(), trips[t].end());
+    }
+    run.result.p50 = Percentile(all, 0.50);
+    run.result.p99 = Percentile(all, 0.99);
+    return run;
 }
 
 void Report(benchmark::State& state, const StreamResult& r, std::size_t peers) {
@@ -156,21 +299,18 @@ std::uint32_t SeqOf(const std::vector<proto::Value>& values) {
     return f ? static_cast<std::uint32_t>(*f) : 0;
 }
 
+// Peer 2k is actor 1 of room k and peer 2k+1 actor 2; each hears only the other. The echo gets
+// the same packet and bounces it to its sender.
+std::vector<std::uint8_t> RiderPacket(std::size_t peer, std::uint32_t seq) {
+    return Bytes(RiderStream(static_cast<std::int32_t>((peer % 2 + 1) * proto::kViewsPerActor + 1), seq));
+}
+
 void RelayThroughServer(benchmark::State& state) {
     const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
     const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
+    const Cores cores = PickCores();
     for (auto _ : state) {
-        auto server = StartServer();
-        Crowd crowd(server->port(), rooms * 2);
-        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, true)) {
-            state.SkipWithError(("the crowd could not connect and pair: " + std::to_string(crowd.connected()) + " of " +
-                                 std::to_string(crowd.size()) + " connected").c_str());
-            return;
-        }
-        // Peer 2k is actor 1 of room k and peer 2k+1 actor 2; each hears only the other.
-        auto packet = [](std::size_t peer, std::uint32_t seq) {
-            return Bytes(RiderStream(static_cast<std::int32_t>((peer % 2 + 1) * proto::kViewsPerActor + 1), seq));
-        };
+        auto server = StartServer(cores.server);
         auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
                          std::uint32_t& seq) {
             auto m = proto::Decode(bytes);
@@ -180,33 +320,27 @@ void RelayThroughServer(benchmark::State& state) {
             seq = SeqOf(u->values);
             return true;
         };
-        const double cpuBefore = server->cpuSeconds();
-        const double start = Now();
-        Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
+        const StreamRun run = ThreadedStreams(*server, rooms * 2, true, seconds, cores, RiderPacket, source);
+        if (!run.error.empty()) {
+            state.SkipWithError(("the crowd could not connect and pair: " + run.error).c_str());
+            return;
+        }
+        Report(state, run.result, rooms * 2);
         // The server is one thread: this is the share of its one core it used.
-        state.counters["server_core_use"] = (server->cpuSeconds() - cpuBefore) / (Now() - start);
+        state.counters["server_core_use"] = run.serverCoreUse;
         state.counters["server_rss_MB"] = static_cast<double>(server->residentBytes()) / 1e6;
+        state.counters["client_threads"] = static_cast<double>(cores.clients.size());
+        state.counters["server_cpu"] = cores.server;
     }
 }
 
 void EchoBaseline(benchmark::State& state) {
     const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
     const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
+    const Cores cores = PickCores();
     for (auto _ : state) {
         const std::string portFile = TempFile("echo-port");
-        Process echo({SelfPath(), "--echo-server", portFile}, portFile);
-        Crowd crowd(echo.port(), rooms * 2);
-        const double cpuBefore = echo.cpuSeconds();
-        const double start = Now();
-        if (crowd.connected() != crowd.size()) {
-            state.SkipWithError(("the crowd could not connect: " + std::to_string(crowd.connected()) + " of " +
-                                 std::to_string(crowd.size())).c_str());
-            return;
-        }
-        // The same packet as a rider's stream; it comes back to its sender.
-        auto packet = [](std::size_t peer, std::uint32_t seq) {
-            return Bytes(RiderStream(static_cast<std::int32_t>(peer % 2 + 1) * proto::kViewsPerActor + 1, seq));
-        };
+        Process echo({SelfPath(), "--echo-server", portFile}, portFile, cores.server);
         auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
                          std::uint32_t& seq) {
             auto m = proto::Decode(bytes);
@@ -216,8 +350,14 @@ void EchoBaseline(benchmark::State& state) {
             seq = SeqOf(s->values);
             return true;
         };
-        Report(state, RunStreams(crowd, seconds, packet, source), crowd.size());
-        state.counters["server_core_use"] = (echo.cpuSeconds() - cpuBefore) / (Now() - start);
+        const StreamRun run = ThreadedStreams(echo, rooms * 2, false, seconds, cores, RiderPacket, source);
+        if (!run.error.empty()) {
+            state.SkipWithError(("the crowd could not connect: " + run.error).c_str());
+            return;
+        }
+        Report(state, run.result, rooms * 2);
+        state.counters["server_core_use"] = run.serverCoreUse;
+        state.counters["client_threads"] = static_cast<double>(cores.clients.size());
     }
 }
 
@@ -259,11 +399,38 @@ void MemoryPerConnectionAndRoom(benchmark::State& state) {
 constexpr const char* kChatText =
     R"({"nationIndex":3,"AuthValues":"bench.0","playerName":"Publisher","messengerText":"see you at the strip"})";
 
+// A loopback TCP port nobody listens on right now, for redis-server.
+int FreeTcpPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port != 0 ? port : 20000 + getpid() % 20000;
+}
+
+// Both sides count the same: lines received by the subscribers (the publisher's own copy not
+// among them), from the first publish to the last delivery, the server and redis-server each
+// alone on the idlest core, and the clients in this one thread.
+void ReportFanOut(benchmark::State& state, std::size_t subscribers, std::size_t delivered, double seconds) {
+    state.counters["subscribers"] = static_cast<double>(subscribers);
+    state.counters["delivered"] = static_cast<double>(delivered);
+    state.counters["deliveries_per_s"] = static_cast<double>(delivered) / seconds;
+    // Messages that reached every subscriber, per second.
+    state.counters["messages_per_s"] = static_cast<double>(delivered) / static_cast<double>(subscribers) / seconds;
+}
+
 void ChatFanOut(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
+    const Cores cores = PickCores();
     for (auto _ : state) {
-        auto server = StartServer();
+        auto server = StartServer(cores.server);
         Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
@@ -275,7 +442,9 @@ void ChatFanOut(benchmark::State& state) {
             auto m = proto::Decode(bytes);
             if (!m) return;
             if (std::holds_alternative<proto::ChatSubscribed>(*m)) ++subscribed;
-            if (std::holds_alternative<proto::ChatMessage>(*m) && peer != 0) ++delivered, last = Now();
+            if (peer == 0) return;
+            if (std::holds_alternative<proto::ChatMessage>(*m)) ++delivered, last = Now();
+            if (const auto* batch = std::get_if<proto::ChatMessages>(&*m)) delivered += batch->lines.size(), last = Now();
         };
         for (std::size_t i = 0; i < crowd.size(); ++i) crowd.send(i, Bytes(proto::ChatSubscribe{"WORLD", 0}), true);
         crowd.flush();
@@ -284,21 +453,21 @@ void ChatFanOut(benchmark::State& state) {
         for (std::size_t k = 0; k < messages; ++k) crowd.send(0, Bytes(proto::ChatPublish{"WORLD", kChatText}), true);
         crowd.flush();
         crowd.pumpUntil([&] { return delivered == messages * subscribers; }, receive, 120);
-        state.counters["subscribers"] = static_cast<double>(subscribers);
-        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / (last - start);
-        state.counters["delivered"] = static_cast<double>(delivered);
+        ReportFanOut(state, subscribers, delivered, last - start);
     }
 }
 
 void ChatFanOutRedis(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
+    const Cores cores = PickCores();
     for (auto _ : state) {
-        const int port = 20000 + getpid() % 20000;
+        const int port = FreeTcpPort();
         Process redis({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                       "--appendonly", "no", "--maxclients", "10000"});
+                       "--appendonly", "no", "--maxclients", "10000"},
+                      "", cores.server);
         redisContext* publisher = nullptr;
-        for (int i = 0; i < 200 && !publisher; ++i) {
+        for (int i = 0; i < 1000 && !publisher; ++i) {
             publisher = redisConnect("127.0.0.1", port);
             if (publisher && publisher->err) {
                 redisFree(publisher);
@@ -325,6 +494,7 @@ void ChatFanOutRedis(benchmark::State& state) {
         }
         std::size_t delivered = 0;
         const double start = Now();
+        double last = start;
         for (std::size_t k = 0; k < messages; ++k) redisAppendCommand(publisher, "PUBLISH WORLD %s", kChatText);
         for (std::size_t k = 0; k < messages; ++k) {
             void* reply = nullptr;
@@ -339,17 +509,15 @@ void ChatFanOutRedis(benchmark::State& state) {
                 void* reply = nullptr;
                 while (redisGetReplyFromReader(subs[i], &reply) == REDIS_OK && reply) {
                     ++delivered;
+                    last = Now();
                     freeReplyObject(reply);
                     reply = nullptr;
                 }
             }
         }
-        const double elapsed = Now() - start;
         for (redisContext* c : subs) redisFree(c);
         redisFree(publisher);
-        state.counters["subscribers"] = static_cast<double>(subscribers);
-        state.counters["deliveries_per_s"] = static_cast<double>(delivered) / elapsed;
-        state.counters["delivered"] = static_cast<double>(delivered);
+        ReportFanOut(state, subscribers, delivered, last - start);
     }
 }
 

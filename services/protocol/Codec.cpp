@@ -122,7 +122,7 @@ template <class Io> void Fields(Io& io, Hello& m) {
     io.u16(m.protocolVersion);
     // A client of another protocol version may lay out the rest differently; the server reads the
     // version alone from such a Hello and refuses it with a version cause.
-    if (m.protocolVersion != kProtocolVersion) return;
+    if (!IsServedVersion(m.protocolVersion)) return;
     io.str(m.applicationId, kMaxShortText);
     io.str(m.applicationVersion, kMaxShortText);
     io.str(m.region, kMaxShortText);
@@ -243,6 +243,10 @@ template <class Io> void Fields(Io& io, ChatMessage& m) {
     io.str(m.channel, kMaxChannelBytes);
     ChatLineFields(io, m.line);
 }
+template <class Io> void Fields(Io& io, ChatMessages& m) {
+    io.str(m.channel, kMaxChannelBytes);
+    io.list(m.lines, kMaxChatBatch, RL_EACH(ChatLineFields));
+}
 template <class Io> void Fields(Io& io, ChatUserSubscribed& m) {
     io.str(m.channel, kMaxChannelBytes);
     io.str(m.userId, kMaxUserIdBytes);
@@ -325,7 +329,7 @@ std::optional<Message> Decode(std::span<const std::uint8_t> bytes, DecodeError* 
         return std::nullopt;
     }
     const auto* hello = std::get_if<Hello>(&*out);
-    const bool otherVersion = hello && hello->protocolVersion != kProtocolVersion;
+    const bool otherVersion = hello && !IsServedVersion(hello->protocolVersion);
     if (!reader.atEnd() && !otherVersion) {
         e = DecodeError::TrailingBytes;
         return std::nullopt;

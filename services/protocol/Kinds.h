@@ -56,6 +56,7 @@ enum class Kind : std::uint8_t {
     ChatUserSubscribed = 86,
     ChatUserUnsubscribed = 87,
     JoinRedirect = 88,
+    ChatMessages = 89,  // protocol 3: several lines of one channel in one packet
 };
 
 inline constexpr bool IsClientKind(Kind k) { return static_cast<std::uint8_t>(k) < 64; }

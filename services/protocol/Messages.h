@@ -297,6 +297,14 @@ struct ChatMessage {
     ChatLine line;
     bool operator==(const ChatMessage&) const = default;
 };
+// Lines of one channel in the order they were published, oldest first; the same as that many
+// ChatMessage. Only clients of protocol 3 and later get them.
+struct ChatMessages {
+    static constexpr Kind kKind = Kind::ChatMessages;
+    std::string channel;
+    std::vector<ChatLine> lines;
+    bool operator==(const ChatMessages&) const = default;
+};
 struct ChatUserSubscribed {
     static constexpr Kind kKind = Kind::ChatUserSubscribed;
     std::string channel;
@@ -325,7 +333,7 @@ using Message = std::variant<Hello, Ping, JoinLobby, LeaveLobby, CreateRoom, Joi
                              RoomList, CreateFailed, JoinFailed, RoomJoined, LeftRoom, PlayerEntered, PlayerLeft,
                              PropertiesChanged, RpcCalled, Instantiated, Destroyed, StreamUpdate, TransformUpdate,
                              ChatSubscribed, ChatUnsubscribed, ChatMessage, ChatUserSubscribed,
-                             ChatUserUnsubscribed, JoinRedirect>;
+                             ChatUserUnsubscribed, JoinRedirect, ChatMessages>;
 
 Kind KindOf(const Message& m);
 // The channel a message travels on.

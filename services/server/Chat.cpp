@@ -10,7 +10,7 @@ namespace rl::server {
 using proto::Cause;
 using proto::Kind;
 
-Chat::Chat(Outbox& out, const RoomRules& rules) : out_(out) {
+Chat::Chat(Outbox& out, const RoomRules& rules) : out_(out), backlog_(out) {
     for (const std::string& name : rules.chatChannels) channels_[name];
 }
 
@@ -19,8 +19,8 @@ void Chat::tellOthers(const Channel& channel, ConnId except, const proto::Messag
     // a message per subscriber. Small channels get the notices, busy ones do not.
     if (channel.subscribers.size() > kMaxNoticeAudience) return;
     const auto bytes = proto::Encode(m);
-    for (const auto& [conn, user] : channel.subscribers)
-        if (conn != except) out_.sendBytes(conn, proto::Channel::Reliable, bytes);
+    for (const Subscriber& s : channel.subscribers)
+        if (s.conn != except) out_.sendBytes(s.conn, proto::Channel::Reliable, bytes);
 }
 
 void Chat::subscribe(Connection& c, const proto::ChatSubscribe& request) {
@@ -30,7 +30,7 @@ void Chat::subscribe(Connection& c, const proto::ChatSubscribe& request) {
     else if (!c.chatChannel.empty()) leave(c, true);
 
     Channel& channel = it->second;
-    channel.subscribers.emplace_back(c.id, c.userId);
+    channel.subscribers.push_back({c.id, c.userId, c.protocolVersion >= proto::kChatBatchVersion});
     c.chatChannel = request.channel;
     proto::ChatSubscribed reply{request.channel, {}};
     const std::size_t n = std::min<std::size_t>({request.historyCount, channel.history.size(), proto::kMaxChatHistory});
@@ -49,13 +49,16 @@ void Chat::leave(Connection& c, bool tellClient) {
     auto it = channels_.find(c.chatChannel);
     if (it == channels_.end()) return;
     Channel& channel = it->second;
-    std::erase_if(channel.subscribers, [&c](const auto& s) { return s.first == c.id; });
+    std::erase_if(channel.subscribers, [&c](const Subscriber& s) { return s.conn == c.id; });
+    // Lines still waiting for it were published while it listened: they go before the notice.
+    backlog_.flush(c.id);
     if (tellClient) out_.send(c.id, proto::ChatUnsubscribed{c.chatChannel});
     tellOthers(channel, c.id, proto::ChatUserUnsubscribed{c.chatChannel, c.userId});
     c.chatChannel.clear();
 }
 
 void Chat::drop(Connection& c) {
+    backlog_.forget(c.id);
     if (!c.chatChannel.empty()) leave(c, false);
 }
 
@@ -75,8 +78,12 @@ void Chat::deliver(const std::string& channelName, proto::ChatLine line) {
     Channel& channel = it->second;
     channel.history.push_back(line);
     if (channel.history.size() > proto::kMaxChatHistory) channel.history.pop_front();
-    const auto bytes = proto::Encode(proto::ChatMessage{channelName, std::move(line)});
-    for (const auto& [conn, user] : channel.subscribers) out_.relay(conn, proto::Channel::Reliable, bytes);
+    auto post = std::make_shared<const ChatPost>(channelName, std::move(line));
+    if (!out_.paced()) {
+        for (const Subscriber& s : channel.subscribers) out_.relay(s.conn, proto::Channel::Reliable, post->single);
+        return;
+    }
+    for (const Subscriber& s : channel.subscribers) backlog_.push(s.conn, s.batches, post);
 }
 
 void Chat::setHistory(const std::string& channelName, std::deque<proto::ChatLine> history) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/ChatBacklog.h"
 #include "server/Connections.h"
 #include "server/Outbox.h"
 #include "server/RoomRules.h"
@@ -32,14 +33,22 @@ public:
     void deliver(const std::string& channel, proto::ChatLine line);
     // Replaces a channel's history (the cluster's copy after a reconnect).
     void setHistory(const std::string& channel, std::deque<proto::ChatLine> history);
+    // Once a pass: waiting lines go out as their subscribers' connections have room.
+    void pump() { backlog_.pump(); }
+    const ChatBacklog& backlog() const { return backlog_; }
     bool hasChannel(const std::string& channel) const { return channels_.count(channel) != 0; }
     template <class F> void forEachChannel(F f) const {
         for (const auto& [name, channel] : channels_) f(name);
     }
 
 private:
+    struct Subscriber {
+        ConnId conn;
+        std::string userId;
+        bool batches;  // reads ChatMessages
+    };
     struct Channel {
-        std::vector<std::pair<ConnId, std::string>> subscribers;  // connection, user id
+        std::vector<Subscriber> subscribers;
         std::deque<proto::ChatLine> history;
     };
     void leave(Connection& c, bool tellClient);
@@ -47,6 +56,7 @@ private:
     Outbox& out_;
     ClusterPort* cluster_ = nullptr;
     std::map<std::string, Channel> channels_;
+    ChatBacklog backlog_;
 };
 
 }  // namespace rl::server

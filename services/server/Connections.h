@@ -30,6 +30,7 @@ struct Connection {
     std::string address;
     double openedAt = 0;
     bool greeted = false;  // said a valid Hello
+    std::uint16_t protocolVersion = 0;  // the one its Hello spoke
     std::string userId;    // bound to the install's token
     Room* room = nullptr;
     std::int32_t actor = 0;

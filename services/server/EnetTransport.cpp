@@ -1,5 +1,6 @@
 #include "server/EnetTransport.h"
 
+#include <limits>
 #include <vector>
 
 #include "protocol/Codec.h"
@@ -11,6 +12,10 @@ namespace {
 // ENet's per-peer data holds the connection id.
 ConnId IdOf(const ENetPeer* peer) { return static_cast<ConnId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 void SetId(ENetPeer* peer, ConnId id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+
+void GiveBack(ENetPacket* packet) {
+    if (packet->userData) *static_cast<std::size_t*>(packet->userData) -= packet->dataLength;
+}
 
 // A peer that does not acknowledge its disconnect within this time is dropped.
 constexpr double kLingerSeconds = 2.0;
@@ -99,7 +104,19 @@ void EnetTransport::send(ConnId conn, proto::Channel channel, std::span<const st
     if (it == peers_.end()) return;
     const bool reliable = channel == proto::Channel::Reliable;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+    if (!packet) return;
+    std::size_t& queued = queued_[static_cast<std::size_t>(it->second - host_->peers)];
+    queued += packet->dataLength;
+    packet->userData = &queued;
+    packet->freeCallback = GiveBack;
+    if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+std::size_t EnetTransport::room(ConnId conn) const {
+    auto it = peers_.find(conn);
+    if (it == peers_.end()) return std::numeric_limits<std::size_t>::max();  // gone: sends go nowhere
+    const std::size_t queued = queued_[static_cast<std::size_t>(it->second - host_->peers)];
+    return queued >= kPeerQueueBytes ? 0 : kPeerQueueBytes - queued;
 }
 
 void EnetTransport::disconnect(ConnId conn, proto::Cause cause) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/Transport.h"
 
@@ -36,9 +37,14 @@ public:
 
     void send(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) override;
     void disconnect(ConnId conn, proto::Cause cause) override;
+    bool paced() const override { return true; }
+    // What a peer may still have queued or unacknowledged with ENet before chat waits for it.
+    std::size_t room(ConnId conn) const override;
+    static constexpr std::size_t kPeerQueueBytes = 32 * 1024;
 
 private:
-    explicit EnetTransport(ENetHost* host, std::uint16_t port) : host_(host), port_(port) {}
+    EnetTransport(ENetHost* host, std::uint16_t port)
+        : host_(host), port_(port), queued_(host->peerCount, 0) {}
     void handle(ServerCore& core, const ENetEvent& event);
 
     struct Closing {
@@ -50,6 +56,10 @@ private:
     ConnId nextId_ = 1;
     std::unordered_map<ConnId, ENetPeer*> peers_;
     std::unordered_map<ConnId, Closing> closing_;
+    // Per ENet peer slot: bytes of our packets ENet still holds (queued, or sent and waiting for
+    // the acknowledgement). Each packet takes its share back when ENet frees it. Never resized,
+    // as the packets point into it.
+    std::vector<std::size_t> queued_;
 };
 
 }  // namespace rl::server

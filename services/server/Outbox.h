@@ -42,6 +42,8 @@ public:
         ++stats_.droppedByKind[std::string(proto::KindName(kind))];
     }
     void disconnect(ConnId conn, proto::Cause cause) { transport_.disconnect(conn, cause); }
+    bool paced() const { return transport_.paced(); }
+    std::size_t room(ConnId conn) const { return transport_.room(conn); }
     Stats& stats() { return stats_; }
 
 private:

@@ -125,7 +125,7 @@ bool Printable(const std::string& s) {
 
 void ServerCore::hello(Connection& c, const proto::Hello& m) {
     Cause cause = Cause::None;
-    if (m.protocolVersion != proto::kProtocolVersion) cause = Cause::ProtocolVersion;
+    if (!proto::IsServedVersion(m.protocolVersion)) cause = Cause::ProtocolVersion;
     else if (m.applicationId != rules_.applicationId) cause = Cause::ApplicationId;
     else if (m.userId.empty() || m.token.size() < 16 || !Printable(m.userId) || !Printable(m.applicationVersion) ||
              !Printable(m.region))
@@ -134,6 +134,7 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     if (cause != Cause::None) return cutOff(c, cause);
 
     c.userId = m.userId;
+    c.protocolVersion = m.protocolVersion;
     log("hello #" + std::to_string(c.id) + " " + m.userId + " (" + m.applicationVersion + ", " + m.region + ")");
     if (cluster_ && cluster_->reachable()) {
         // Bound on another node to another install? Nothing it says counts, and nothing is bound
@@ -244,6 +245,7 @@ void ServerCore::tick(double nowSeconds) {
     }
     removeKicked();
     lobby_.tick(now_);
+    chat_.pump();
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;
         connections_.prune(now_);

@@ -1,7 +1,9 @@
 #pragma once
 // What the server core sends through. The ENet transport implements it for revline-server; the
 // client layer's loopback service and the tests implement it in memory.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "protocol/Kinds.h"
@@ -17,6 +19,10 @@ public:
     // Closes the connection after what was sent so far; the core forgets it at once and ignores a
     // later onDisconnect for it.
     virtual void disconnect(ConnId conn, proto::Cause cause) = 0;
+    // A paced transport sends at the end of each pass and says how many more bytes a connection
+    // takes now; what does not fit waits with the sender. The in-memory ones take everything.
+    virtual bool paced() const { return false; }
+    virtual std::size_t room(ConnId) const { return std::numeric_limits<std::size_t>::max(); }
 };
 
 }  // namespace rl::server

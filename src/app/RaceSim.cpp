@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <unistd.h>
 
 #include <cxxopts.hpp>
@@ -14,6 +13,7 @@
 #include "app/App.h"
 #include "app/DrivetrainSim.h"
 #include "app/LocalRace.h"
+#include "app/ScratchDataFolder.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
 #include "platform/core/DataFolder.h"
@@ -26,27 +26,6 @@ namespace rl {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed when the run ends.
-class ScratchDataFolder {
-public:
-    ScratchDataFolder() {
-        std::random_device entropy;
-        for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-            fs::path candidate = fs::temp_directory_path() / ("revline-race-" + std::to_string(entropy()));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec)) path_ = candidate;
-        }
-    }
-    ~ScratchDataFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The folder a race saves into must take files: one that is a file, or that cannot be
 // written, would leave the race unsaved while it reported a new balance.
@@ -151,7 +130,7 @@ int RaceSimMain(int argc, char** argv) {
             return 2;
         }
     } else {
-        scratch.emplace();
+        scratch.emplace("revline-race-");
         if (scratch->path().empty()) {
             std::cerr << "revline sim race: cannot make a temporary data folder\n";
             return 2;

@@ -3,6 +3,7 @@
 #include "economy/InMatchInformationSO.h"
 #include "frontend/CanvasManager.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
 #include "platform/json/FieldIO.h"
 #include "presentation/GraphicSettingSO.h"
 #include "presentation/TPScamera_Controller.h"
@@ -58,12 +59,13 @@ void GameplayCameraController::Awake() {
     if (backCameraController) backCameraController->WatchFollowPivot();
 }
 
+// The chase camera only frames the picture; a run that shows nothing leaves it where it is.
 void GameplayCameraController::FixedUpdate() {
-    if (backCameraController) backCameraController->CameraFixedStep(*this, time().deltaTime);
+    if (backCameraController && !scene().presentationCulled()) backCameraController->CameraFixedStep(*this, time().deltaTime);
 }
 
 void GameplayCameraController::LateUpdate() {
-    if (backCameraController) backCameraController->CameraLateStep(*this);
+    if (backCameraController && !scene().presentationCulled()) backCameraController->CameraLateStep(*this);
 }
 
 RL_REGISTER_COMPONENT(GameplayCameraController)

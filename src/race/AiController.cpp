@@ -60,6 +60,11 @@ void AiController::KhoiTaoAI() {
 void AiController::LoadVisuals() {
     skinSetting = nullptr;
     if (!xeSkinLoader) return;
+    // Bike, rider and exhaust are only seen and heard; a run that shows nothing rides without them.
+    if (scene().presentationCulled()) {
+        xeSkinLoader->DestroyAll();
+        return;
+    }
     xeSkinLoader->LoadSkin(aiProfile.xeIndex, aiProfile.xeSkinIndex);
     skinSetting = xeSkinLoader->getSkinSetting();
     if (!skinSetting) return;

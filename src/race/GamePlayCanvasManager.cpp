@@ -114,7 +114,8 @@ void GamePlayCanvasManager::RefreshUI() {
 }
 
 void GamePlayCanvasManager::LateUpdate() {
-    if (!isPlaying) return;
+    // The speedometer only shows the race; a run that shows nothing leaves it be.
+    if (!isPlaying || scene().presentationCulled()) return;
     if (DongHoComponent* hud = DongHoComponent::Instance) hud->SetUI();
 }
 

@@ -75,6 +75,11 @@ void PlayerController::LoadVisuals() {
     skinSetting = nullptr;
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     if (!xeSkinLoader || !saves) return;
+    // Bike, rider and exhaust are only seen and heard; a run that shows nothing rides without them.
+    if (scene().presentationCulled()) {
+        xeSkinLoader->DestroyAll();
+        return;
+    }
     ChosenBikeInformation* owned = saves->getCurrentChosenBikeInf();
     xeSkinLoader->LoadSkin(saves->playerData().XeDangChon, owned ? owned->skinIndex() : 0);
     skinSetting = xeSkinLoader->getSkinSetting();

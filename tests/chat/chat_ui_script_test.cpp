@@ -74,11 +74,13 @@ TEST(RenderChatScript, AFriendRoomsChatCarriesBothPlayersCleanedLines) {
     test::ServerUnderTest server;
     std::string error;
     ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
-    // The bot hosts the room and speaks once the game's in-room screen is open.
+    // The bot hosts the room and speaks once the game's in-room screen is open. Its listening
+    // ends as soon as the game leaves, so the long bound only matters on a slow, loaded machine,
+    // where the game's start-up alone can take a good part of twenty seconds.
     std::pair<int, std::string> bot;
     std::thread host([&] {
         bot = test::RunBot({"chat", "--server", server.Address(), "--room", "424242", "--say", "gg fuck, race me 800m",
-                            "--name", "Kenji", "--listen", "20", "--json"});
+                            "--name", "Kenji", "--listen", "90", "--json"});
     });
     test::TempFolder data, files;
     const char* keep = std::getenv("REVLINE_SHOT_DIR");

@@ -1,6 +1,7 @@
 // The frame loop's order of hooks, creation and destruction inside updates, activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -197,6 +198,69 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesButStartWaits) {
     scene.Tick(0.02f);
     EXPECT_EQ(Of("p"), (Journal{"Awake", "OnEnable", "OnDisable", "OnEnable", "Start", "FixedUpdate", "Update",
                                 "LateUpdate"}));
+}
+
+// A component whose Start waits (its object off, or itself disabled) through many quiet frames
+// still starts once switched on, whenever that happens: between frames or from another
+// component's hook, and exactly once, before its first update.
+TEST_F(Lifecycle, AStartThatWaitedThroughQuietFramesRunsOnceWhenSwitchedOn) {
+    enum class Held { InactiveObject, DisabledComponent };
+    enum class When { BetweenFrames, InAnUpdate, InAStart };
+    struct Case {
+        const char* what;
+        Held held;
+        When when;
+    };
+    const Case cases[] = {
+        {"object switched on between frames", Held::InactiveObject, When::BetweenFrames},
+        {"object switched on in an update", Held::InactiveObject, When::InAnUpdate},
+        {"object switched on in another's Start", Held::InactiveObject, When::InAStart},
+        {"component enabled between frames", Held::DisabledComponent, When::BetweenFrames},
+        {"component enabled in an update", Held::DisabledComponent, When::InAnUpdate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        journal.clear();
+        Probe& waker = fresh.CreateGameObject("waker").AddComponent<Probe>(journal);
+        Probe& sleeper = fresh.CreateGameObject("sleeper").AddComponent<Probe>(journal);
+        auto wake = [&sleeper, held = c.held] {
+            if (held == Held::InactiveObject) {
+                sleeper.gameObject().SetActive(true);
+            } else {
+                sleeper.setEnabled(true);
+            }
+        };
+        if (c.held == Held::InactiveObject) {
+            sleeper.gameObject().SetActive(false);
+        } else {
+            sleeper.setEnabled(false);
+        }
+        fresh.RunFrames(5, 0.02f);  // quiet frames with the Start waiting
+        switch (c.when) {
+            case When::BetweenFrames: wake(); break;
+            case When::InAnUpdate:
+                waker.onUpdate = [&](Probe&) {
+                    wake();
+                    waker.onUpdate = nullptr;
+                };
+                break;
+            case When::InAStart: {
+                Probe& starter = fresh.CreateGameObject("starter").AddComponent<Probe>(journal);
+                starter.onStart = [&](Probe&) { wake(); };
+                break;
+            }
+        }
+        fresh.RunFrames(3, 0.02f);
+        Journal hooks = Of("sleeper");
+        const auto start = std::find(hooks.begin(), hooks.end(), "Start");
+        ASSERT_NE(start, hooks.end());
+        EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "Start"), 1);
+        for (const char* update : {"FixedUpdate", "Update", "LateUpdate"}) {
+            EXPECT_EQ(std::find(hooks.begin(), start, update), start) << update << " before Start";
+            EXPECT_NE(std::find(start, hooks.end(), update), hooks.end()) << "no " << update << " after Start";
+        }
+    }
 }
 
 // Components with only some frame hooks, among many with none: each keeps exactly its own,

@@ -88,6 +88,7 @@ Scene::DeferAwake::~DeferAwake() {
 }
 
 void Scene::RunPendingStarts() {
+    if (pendingStart_.size() == startsCheckedCount_ && liveVersion_ == startsCheckedAt_) return;
     std::vector<Component*> waiting;  // queued but not live yet (inactive object, disabled)
     while (!pendingStart_.empty()) {
         std::vector<Component*> batch;
@@ -107,6 +108,11 @@ void Scene::RunPendingStarts() {
         }
     }
     pendingStart_ = std::move(waiting);
+    // One put aside as waiting may have been switched on by a later Start of this pass: it
+    // starts in the next pass, which must not be skipped.
+    const bool allWait = std::none_of(pendingStart_.begin(), pendingStart_.end(), [](const Component* c) { return c->live_; });
+    startsCheckedCount_ = allWait ? pendingStart_.size() : ~size_t(0);
+    startsCheckedAt_ = liveVersion_;
 }
 
 // --- the frame loop ----------------------------------------------------------

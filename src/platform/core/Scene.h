@@ -142,6 +142,10 @@ private:
     template <class Call>
     void RunFrameHook(std::vector<Component*>& list, LiveIndex& live, unsigned char hook, Call call);
     std::vector<Component*> pendingStart_;
+    // What the queue of Starts held when it was last gone through: while nothing turns on, the
+    // ones left (on inactive objects, disabled) still wait, and the passes of a frame skip them.
+    size_t startsCheckedCount_ = ~size_t(0);
+    std::uint64_t startsCheckedAt_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<Component*> deferredAwake_;

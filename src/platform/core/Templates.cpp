@@ -15,12 +15,19 @@ namespace {
 
 constexpr int kMaxNesting = 16;  // templates inside templates; deeper means a loop
 
-std::map<std::string, std::shared_ptr<const Json>, std::less<>>& cache() {
-    static std::map<std::string, std::shared_ptr<const Json>, std::less<>> c;
+// A template read once: its objects, and its file's name for messages (worked out once, as
+// finding the content folder asks the file system).
+struct LoadedTemplate {
+    std::shared_ptr<const Json> root;
+    std::string file;
+};
+
+std::map<std::string, LoadedTemplate, std::less<>>& cache() {
+    static std::map<std::string, LoadedTemplate, std::less<>> c;
     return c;
 }
 
-std::shared_ptr<const Json> LoadTemplate(std::string_view path) {
+const LoadedTemplate& LoadTemplate(std::string_view path) {
     auto& c = cache();
     if (auto it = c.find(path); it != c.end()) return it->second;
     const std::filesystem::path file = Templates::FileFor(path);
@@ -35,8 +42,7 @@ std::shared_ptr<const Json> LoadTemplate(std::string_view path) {
             Log::Error(file.string() + ": a template must be one object");
         }
     }
-    c.emplace(std::string(path), parsed);
-    return parsed;
+    return c.emplace(std::string(path), LoadedTemplate{parsed, file.string()}).first->second;
 }
 
 class Builder {
@@ -77,9 +83,10 @@ public:
             Log::Error("template \"" + path + "\" nests too deeply (does it contain itself?)");
             return nullptr;
         }
-        std::shared_ptr<const Json> root = LoadTemplate(path);
+        const LoadedTemplate& loaded = LoadTemplate(path);
+        const std::shared_ptr<const Json> root = loaded.root;  // held while it is built
         if (!root) return nullptr;
-        Builder inner(scene_, Templates::FileFor(path).string());
+        Builder inner(scene_, loaded.file);
         JsonReadContext ctx(inner.source_);
         GameObject* o = inner.Build(*root, parent, ctx, depth);
         if (o) {
@@ -131,6 +138,8 @@ private:
                 continue;
             }
             const std::string typeName = type->get<std::string>();
+            // Meshes are only drawn; a scene that shows nothing is built without them.
+            if (scene_.presentationCulled() && typeName == "MeshRenderer") continue;
             std::unique_ptr<Component> made = ComponentRegistry::Create(typeName);
             if (!made) {
                 Log::Error(source_ + ": unknown component type \"" + typeName + "\" on \"" + o.name() + "\"");
@@ -162,14 +171,14 @@ bool Templates::Exists(std::string_view path) {
 
 GameObject* Templates::Instantiate(Scene& scene, std::string_view path, Transform* parent) {
     Scene::DeferAwake defer(scene);
-    Builder builder(scene, FileFor(path).string());
+    Builder builder(scene, std::string(path));
     return builder.BuildTemplate(std::string(path), parent, 0);
 }
 
 GameObject* Templates::Instantiate(Scene& scene, std::string_view path, Vec3 position, Quat rotation,
                                    Transform* parent) {
     Scene::DeferAwake defer(scene);
-    Builder builder(scene, FileFor(path).string());
+    Builder builder(scene, std::string(path));
     GameObject* o = builder.BuildTemplate(std::string(path), parent, 0);
     if (o) o->transform().SetPositionAndRotation(position, rotation);
     return o;

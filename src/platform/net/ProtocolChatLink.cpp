@@ -54,6 +54,13 @@ void ProtocolChatLink::Poll(std::vector<ChatEvent>& out) {
                     out.push_back(chat_event::Unsubscribed{m.channel});
                 } else if constexpr (std::is_same_v<T, proto::ChatMessage>) {
                     out.push_back(chat_event::Messages{m.channel, {m.line.senderUserId}, {m.line.text}});
+                } else if constexpr (std::is_same_v<T, proto::ChatMessages>) {
+                    chat_event::Messages batch{m.channel, {}, {}};
+                    for (const proto::ChatLine& line : m.lines) {
+                        batch.senders.push_back(line.senderUserId);
+                        batch.messages.push_back(line.text);
+                    }
+                    if (!batch.messages.empty()) out.push_back(std::move(batch));
                 } else if constexpr (std::is_same_v<T, proto::ChatUserSubscribed>) {
                     out.push_back(chat_event::UserSubscribed{m.channel, m.userId});
                 } else if constexpr (std::is_same_v<T, proto::ChatUserUnsubscribed>) {

@@ -703,8 +703,8 @@ void PhysicsWorld::ApplyForces(float dt) {
 
 void PhysicsWorld::WriteBack() {
     // Parents first: writing a parent moves its children's world poses.
-    std::vector<std::pair<int, Rigidbody*>> order;
-    order.reserve(bodies_.size());
+    std::vector<std::pair<int, Rigidbody*>>& order = writeDepths_;
+    order.clear();
     for (Rigidbody* rb : bodies_) {
         if (!rb->live_ || !rb->state_->inWorld) continue;
         int depth = 0;
@@ -781,7 +781,9 @@ Vec3 PhysicsWorld::PointVelocityBeforeStep(const Collider& c, Vec3 point) const 
 }
 
 void PhysicsWorld::ReportContacts() {
-    std::vector<ContactPair> fresh;
+    // The buffers of the last step are reused: a step's contacts cost no allocation.
+    std::vector<ContactPair> fresh = std::move(spareContacts_);
+    fresh.clear();
     btCollisionDispatcher& dispatcher = bt_->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -822,7 +824,8 @@ void PhysicsWorld::ReportContacts() {
                             [](const ContactPair& x, const ContactPair& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }),
                 fresh.end());
 
-    std::vector<ContactEvent> events;
+    std::vector<ContactEvent> events = std::move(spareEvents_);
+    events.clear();
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < fresh.size()) {
         if (j == fresh.size() || (i < contacts_.size() && KeyLess(contacts_[i], fresh[j]))) {
@@ -837,8 +840,10 @@ void PhysicsWorld::ReportContacts() {
             ++j;
         }
     }
-    contacts_ = std::move(fresh);
+    contacts_.swap(fresh);
+    spareContacts_ = std::move(fresh);
     Deliver(events);
+    spareEvents_ = std::move(events);
 }
 
 bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {

@@ -139,6 +139,9 @@ private:
     std::vector<Joint*> joints_;
     std::vector<ContactPair> contacts_;  // sorted by the colliders' serials
     std::vector<Rigidbody*> writeOrder_;  // parents before children
+    std::vector<std::pair<int, Rigidbody*>> writeDepths_;
+    std::vector<ContactPair> spareContacts_;  // the step before last's, kept for its storage
+    std::vector<ContactEvent> spareEvents_;
     std::uint64_t nextSerial_ = 1;
     bool aabbsStale_ = false;
     std::uint64_t bodySetVersion_ = 0;  // bodies added, enabled, disabled or gone

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/net/ProtocolChatLink.h"
 #include "platform/net/ProtocolRoomLink.h"
 #include "protocol/Codec.h"
 
@@ -70,6 +71,29 @@ TEST_F(ProtocolLink, BytesThatDoNotDecodeAreDroppedAndTheRestGoesOn) {
     EXPECT_TRUE(std::holds_alternative<room_event::ConnectedToMaster>(events[0]));
     EXPECT_EQ(std::get<room_event::Counts>(events[1]).playersOnline, 3);
     EXPECT_TRUE(log.contains("could not be read"));
+}
+
+TEST(ProtocolChat, SingleAndBatchedLinesReachTheClientInArrivalOrder) {
+    Wire wire;
+    ProtocolChatLink chat{std::make_unique<PlayedTransport>(wire)};
+    chat.Open();
+    wire.incoming.push_back({TransportEvent::Kind::Connected, {}, 0});
+    wire.incoming.push_back(Received(proto::ChatMessage{"WORLD", {"a", "one"}}));
+    wire.incoming.push_back(Received(proto::ChatMessages{"WORLD", {{"b", "two"}, {"a", "three"}, {"c", "four"}}}));
+    wire.incoming.push_back(Received(proto::ChatMessages{"WORLD", {}}));  // nothing to tell
+    wire.incoming.push_back(Received(proto::ChatMessage{"WORLD", {"b", "five"}}));
+    std::vector<ChatEvent> events;
+    chat.Poll(events);
+    std::vector<std::string> seen;
+    for (const ChatEvent& e : events) {
+        const auto* m = std::get_if<chat_event::Messages>(&e);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->channel, "WORLD");
+        ASSERT_EQ(m->senders.size(), m->messages.size());
+        for (std::size_t i = 0; i < m->messages.size(); ++i) seen.push_back(m->senders[i] + ":" + m->messages[i]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:one", "b:two", "a:three", "c:four", "b:five"}));
+    EXPECT_EQ(events.size(), 3u) << "a batch is one event, an empty one none";
 }
 
 TEST_F(ProtocolLink, TheEndCarriesTheServersCause) {

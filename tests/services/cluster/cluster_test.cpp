@@ -215,7 +215,7 @@ TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
     EXPECT_EQ(impostor.closeCause(), Cause::IdentityTaken);
     EXPECT_EQ(impostor.count<proto::Welcome>(), 0u);
     PumpFor({&thief}, 0.3);
-    EXPECT_EQ(thief->count<proto::ChatMessage>(), 0u);
+    EXPECT_TRUE(thief->chatLines().empty());
 }
 
 TEST_F(ClusterTest, ARoomNameHeldByOneNodeIsTakenOnAll) {
@@ -248,7 +248,7 @@ TEST_F(ClusterTest, ChatReachesEveryNodeOnceInOrderWithOneHistory) {
     }
     auto texts = [](const WireClient& c) {
         std::vector<std::string> out;
-        for (const auto& m : All<proto::ChatMessage>(c)) out.push_back(m.line.senderUserId + ": " + m.line.text);
+        for (const auto& line : c.chatLines()) out.push_back(line.senderUserId + ": " + line.text);
         return out;
     };
     std::vector<std::string> expected;
@@ -317,8 +317,8 @@ TEST_F(ClusterTest, WithoutRedisNodesKeepTheirRacesAndRefuseCrossNodeJoins) {
     const std::vector<Player*> all{&master, &opponent, &lobby2, &reader, &writer};
     ASSERT_TRUE(PumpUntil(all, [&] { return Lists(*lobby2, "racing"); }));
     auto heard = [&](const std::string& text) {
-        const auto lines = All<proto::ChatMessage>(*reader);
-        return std::count_if(lines.begin(), lines.end(), [&](const auto& m) { return m.line.text == text; });
+        const auto lines = reader->chatLines();
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; });
     };
     reader->send(proto::ChatSubscribe{"WORLD", 0});
     writer->send(proto::ChatSubscribe{"WORLD", 0});

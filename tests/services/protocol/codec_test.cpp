@@ -59,6 +59,7 @@ std::vector<Message> Samples() {
         ChatUserSubscribed{"WORLD", "u1"},
         ChatUserUnsubscribed{"WORLD", "u1"},
         JoinRedirect{"10.0.0.2:7351", "123456", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"},
+        ChatMessages{"WORLD", {{"u1", "one"}, {"u2", "two"}, {"u1", "three"}}},
     };
 }
 
@@ -111,6 +112,8 @@ TEST(ProtocolCodec, MalformedInputIsRefusedWithItsError) {
     std::vector<std::uint8_t> tooManyChanges{static_cast<std::uint8_t>(Kind::SetProperties),
                                              static_cast<std::uint8_t>(kMaxBatch + 1), 0};
     std::vector<std::uint8_t> hugeCount{static_cast<std::uint8_t>(Kind::StreamState), 0, 0, 0, 0, 0xFF, 0xFF};
+    std::vector<std::uint8_t> tooManyLines{static_cast<std::uint8_t>(Kind::ChatMessages), 0, 0,
+                                           static_cast<std::uint8_t>(kMaxChatBatch + 1), 0};
     std::vector<std::uint8_t> oversize(kMaxMessageBytes + 1, 0);
     oversize[0] = static_cast<std::uint8_t>(Kind::ChatPublish);
 
@@ -131,6 +134,7 @@ TEST(ProtocolCodec, MalformedInputIsRefusedWithItsError) {
         {"call target 3", badTarget, DecodeError::BadField},
         {"unknown cause", badCause, DecodeError::BadField},
         {"batch over its bound", tooManyChanges, DecodeError::BadField},
+        {"chat lines over their bound", tooManyLines, DecodeError::BadField},
         {"list count past the end", hugeCount, DecodeError::BadField},
         {"client message over the size bound", oversize, DecodeError::TooLarge},
     };
@@ -150,6 +154,15 @@ TEST(ProtocolCodec, HelloOfAnotherVersionReadsItsVersionOnly) {
     const auto m = Decode(bytes);
     ASSERT_TRUE(m);
     EXPECT_EQ(std::get<Hello>(*m).protocolVersion, 99);
+}
+
+TEST(ProtocolCodec, HelloOfEveryServedVersionReadsWhole) {
+    for (std::uint16_t v = kMinProtocolVersion; v <= kProtocolVersion; ++v) {
+        const Hello hello{v, "revline", "1.0", "eu", "12.3.999.0", "token-abc"};
+        const auto m = Decode(Encode(hello));
+        ASSERT_TRUE(m) << "version " << v;
+        EXPECT_EQ(std::get<Hello>(*m), hello) << "version " << v;
+    }
 }
 
 TEST(ProtocolCodec, StreamsTravelSequencedAndEverythingElseReliable) {

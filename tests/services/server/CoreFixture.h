@@ -3,6 +3,7 @@
 // into a list per client, and the clock is a number the test moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,10 +20,23 @@ public:
         auto m = proto::Decode(bytes);
         ASSERT_TRUE(m) << "the server sent bytes that do not decode";
         EXPECT_EQ(channel, proto::ChannelOf(*m));
+        use(conn, bytes.size());
         inbox[conn].push_back(std::move(*m));
     }
     void disconnect(ConnId conn, proto::Cause cause) override { closed[conn] = cause; }
+    // Paced like the ENet transport: chat waits for the pass and for the room set here (the
+    // room a send uses up is gone until the test gives more).
+    bool paced() const override { return pacing; }
+    std::size_t room(ConnId conn) const override {
+        auto it = roomOf.find(conn);
+        return it == roomOf.end() ? Transport::room(conn) : it->second;
+    }
+    void use(ConnId conn, std::size_t bytes) {
+        if (auto it = roomOf.find(conn); it != roomOf.end()) it->second -= std::min(it->second, bytes);
+    }
 
+    bool pacing = false;
+    std::map<ConnId, std::size_t> roomOf;
     std::map<ConnId, std::vector<proto::Message>> inbox;
     std::map<ConnId, proto::Cause> closed;
 };
@@ -43,10 +57,10 @@ protected:
     }
 
     // A connection from its own address that has said Hello.
-    ConnId Connect(const std::string& userId, std::string address = "") {
+    ConnId Connect(const std::string& userId, std::string address = "", std::uint16_t version = proto::kProtocolVersion) {
         const ConnId id = nextId++;
         core->onConnect(id, address.empty() ? "10.0.0." + std::to_string(id) : address);
-        Send(id, proto::Hello{proto::kProtocolVersion, "revline", "1.0", "eu", userId, "token-of-" + userId + "-0123456789"});
+        Send(id, proto::Hello{version, "revline", "1.0", "eu", userId, "token-of-" + userId + "-0123456789"});
         return id;
     }
     void Send(ConnId id, const proto::Message& m) {

@@ -46,8 +46,9 @@ public:
         enet_host_flush(host_);
     }
     // Hello with an identity of its own; true once welcomed.
-    bool hello(const std::string& userId, const std::string& token = "") {
-        send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", userId,
+    bool hello(const std::string& userId, const std::string& token = "",
+               std::uint16_t version = proto::kProtocolVersion) {
+        send(proto::Hello{version, "revline", "test", "local", userId,
                           token.empty() ? "install-token-" + userId : token});
         return waitFor<proto::Welcome>().has_value();
     }
@@ -80,6 +81,16 @@ public:
         std::size_t n = 0;
         for (const auto& m : received) n += std::holds_alternative<T>(m);
         return n;
+    }
+    // Every chat line received, single or batched, in arrival order.
+    std::vector<proto::ChatLine> chatLines() const {
+        std::vector<proto::ChatLine> lines;
+        for (const auto& m : received) {
+            if (const auto* one = std::get_if<proto::ChatMessage>(&m)) lines.push_back(one->line);
+            if (const auto* batch = std::get_if<proto::ChatMessages>(&m))
+                lines.insert(lines.end(), batch->lines.begin(), batch->lines.end());
+        }
+        return lines;
     }
     void pump(std::uint32_t ms) {
         if (!host_) {

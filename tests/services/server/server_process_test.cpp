@@ -231,7 +231,7 @@ TEST_F(LiveServer, ChatReachesEachSubscriberOnceWithBoundedHistory) {
 
     // Fill the history past its bound.
     for (int i = 0; i < 24; ++i) a->send(proto::ChatPublish{"WORLD", "line " + std::to_string(i)});
-    ASSERT_TRUE(a->waitUntil([&] { return a->count<proto::ChatMessage>() == 25; }));
+    ASSERT_TRUE(a->waitUntil([&] { return a->chatLines().size() == 25; }));
     auto late = Player("1.0.0.4");
     late->send(proto::ChatSubscribe{"WORLD", 1000});
     const auto history = late->waitFor<proto::ChatSubscribed>();
