@@ -34,6 +34,8 @@ public:
     WireClient& operator=(const WireClient&) = delete;
 
     bool connected() const { return connected_ && !closed_; }
+    // ENet's own state of the link to the server (what the server configured on it).
+    const ENetPeer* peer() const { return peer_; }
     bool closed() const { return closed_; }
     proto::Cause closeCause() const { return static_cast<proto::Cause>(closeData_); }
 

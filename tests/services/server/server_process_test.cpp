@@ -316,6 +316,19 @@ TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
     EXPECT_FALSE(owner->closed());
 }
 
+// ENet thins unreliable traffic whenever a reliable round trip comes back slower than the last, and
+// nothing but reliable acknowledgements restores it: after a crowd joins, rider streams would lose
+// updates for good. The server turns that off on its side and, by ENet's throttle command, on the
+// client's side of every link.
+TEST_F(LiveServer, RiderStreamsAreNotThinnedOnEitherSideOfALink) {
+    Boot();
+    auto player = Player("8.8.8.8");
+    Sync(*player);
+    ASSERT_NE(player->peer(), nullptr);
+    EXPECT_EQ(player->peer()->packetThrottleDeceleration, 0u);
+    EXPECT_EQ(player->peer()->packetThrottle, static_cast<enet_uint32>(ENET_PEER_PACKET_THROTTLE_SCALE));
+}
+
 class LiveServerStop : public LiveServer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LiveServerStop, SaysGoodbyeAndWritesTheCounters) {
