@@ -623,6 +623,13 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
                    std::vector<std::uint32_t>& out, int& kept, int& dropped) {
     const std::uint32_t* indices = batch.indices.data();
     const Vec4* planes = batch.planes.data();
+    // Room for every index of the members first, then written through a pointer and cut back
+    // to what was kept: one size check per batch rather than one per triangle.
+    size_t room = 0;
+    for (size_t i = firstMember; i < endMember; ++i) room += batch.members[i].indexCount;
+    const size_t start = out.size();
+    out.resize(start + room);
+    std::uint32_t* to = out.data() + start;
     for (size_t i = firstMember; i < endMember; ++i) {
         const BatchMember& m = batch.members[i];
         if (!cull.frustum->IntersectsSphere(m.center, m.radius)) {
@@ -635,18 +642,27 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
                 if (p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack) continue;
-                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+                const std::uint32_t* from = indices + size_t(t) * 3;
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to += 3;
             }
         } else if (cull.fromLight && m.closed) {
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
                 if (p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack) continue;
-                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+                const std::uint32_t* from = indices + size_t(t) * 3;
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to += 3;
             }
         } else {
-            out.insert(out.end(), indices + m.firstIndex, indices + m.firstIndex + m.indexCount);
+            to = std::copy(indices + m.firstIndex, indices + m.firstIndex + m.indexCount, to);
         }
     }
+    out.resize(size_t(to - out.data()));
 }
 
 // Closes the span a batch's triangles were appended for (merging it into the last one when
