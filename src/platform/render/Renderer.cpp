@@ -184,6 +184,15 @@ struct Renderer::Gpu {
 
     void UploadBatches();
     GLuint Texture(const std::string& key, const Material& material);
+    // A batch's texture: the few a frame uses are remembered by name and colour, so drawing
+    // looks them up without building a cache key string each time.
+    GLuint BatchTexture(const MeshBatch& batch);
+    struct KnownTexture {
+        std::string texture;
+        Vec4 checkerColor{0.f};
+        GLuint id = 0;
+    };
+    std::vector<KnownTexture> knownTextures;
     bool BuildPrograms();
     void EnsureTargets(glm::ivec2 frame, int wantSamples);
     void EnsureShadowMap(int size);
@@ -355,6 +364,16 @@ GLuint Renderer::Gpu::Texture(const std::string& key, const Material& material) 
         return whiteTexture.id();
     }
     return textures.emplace(cacheKey, UploadTexture(std::move(*image), checker)).first->second.id();
+}
+
+GLuint Renderer::Gpu::BatchTexture(const MeshBatch& batch) {
+    if (batch.texture.empty()) return whiteTexture.id();
+    const bool checker = batch.texture == Material::kCheckerTexture;
+    for (const KnownTexture& known : knownTextures)
+        if (known.texture == batch.texture && (!checker || known.checkerColor == batch.checkerColor)) return known.id;
+    const GLuint id = Texture(batch.texture, batch.TextureMaterial());
+    knownTextures.push_back({batch.texture, checker ? batch.checkerColor : Vec4(0.f), id});
+    return id;
 }
 
 ColorTarget Renderer::Gpu::MakeColorTarget(glm::ivec2 targetSize, GLenum format, const char* what) {
@@ -939,7 +958,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
     GLuint boundTexture = ~0u;
     auto draw = [&](const DrawSpan& span) {
         const MeshBatch& b = *span.batch;
-        const GLuint texture = b.texture.empty() ? g.whiteTexture.id() : g.Texture(b.texture, b.TextureMaterial());
+        const GLuint texture = g.BatchTexture(b);
         if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
         DrawSpanOf(span, stream, stats_);
