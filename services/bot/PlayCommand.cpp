@@ -208,6 +208,7 @@ private:
             racing_ = true;
             raceStartedAt_ = scene_.time().time;
             reported_ = false;
+            counted_ = false;
         }
         if (o_.leaveAfter >= 0 && racesDone_ == 0 && race->gameControllerState == GameControllerState::Fight) {
             if (fightAt_ < 0) fightAt_ = scene_.time().time;
@@ -219,6 +220,15 @@ private:
             }
         }
         if (!race->resultCalculated()) return true;
+        if (counted_) {
+            // Asked to go back to the room, but a player left behind by its master gets the
+            // game's notice instead and stays in the race: go home as its OK would.
+            if (race->is_OcLeftRoom && !leftOnPurpose_) {
+                leftOnPurpose_ = true;
+                if (RoomServiceConnector* connector = RoomServiceConnector::Instance) connector->DisconnectToServer();
+            }
+            return true;
+        }
         if (!reported_) {
             reported_ = true;
             reportAt_ = scene_.time().time + 1.0;  // the result panel settles the stake as it opens
@@ -228,6 +238,7 @@ private:
         const RaceResult& mine = race->mine_RaceResult();
         const RaceResult& other = race->oc_RaceResult();
         ++racesDone_;
+        counted_ = true;
         std::cout << Json{{"race", racesDone_},
                           {"result", mine.isWin ? "win" : "lose"},
                           {"time", mine.time},
@@ -245,7 +256,7 @@ private:
     Scene& scene_;
     const PlayCommandOptions& o_;
     bool asked_ = false, wasInRoom_ = false, idPrinted_ = false, racing_ = false, reported_ = false;
-    bool startPressed_ = false, leftOnPurpose_ = false, failed_ = false;
+    bool startPressed_ = false, leftOnPurpose_ = false, failed_ = false, counted_ = false;
     bool saidOnWorld_ = false, saidInRoom_ = false;
     double lobbyAt_ = -1.0;
     int racesDone_ = 0;

@@ -337,10 +337,12 @@ StreamValues NetworkPlayerController::WriteStream() const {
             standing,  rpm,  groundSpeed,  grip,  mineJourney};
 }
 
+// The rev share runs from below zero (an engine under idle, as it is on the line before the
+// start) up to one.
 bool NetworkPlayerController::ReadStream(const StreamValues& values) {
     StreamReader in(values);
     const bool ok = in.Read(isOcBopCon) && in.Read(isOcTangGa) && ReadIn(in, ocWheelieSlider, 0.f, 1.f) &&
-                    in.Read(ocUpStandWheelie) && ReadIn(in, ocRPM, 0.f, 1.f) &&
+                    in.Read(ocUpStandWheelie) && ReadIn(in, ocRPM, RpmFraction(0.f), 1.f) &&
                     ReadIn(in, ocSpeed, 0.f, kMaxStreamedSpeed) && ReadIn(in, ocDoBamBanh, 0.f, 1.f) &&
                     ReadIn(in, mineJourney, kMinStreamedJourney, kMaxStreamedJourney);
     if (!ok) Log::Error("NetworkPlayerController: a rider stream value of the wrong type or out of range; the rest is ignored");

@@ -251,8 +251,8 @@ TEST_F(InRoomActions, LeavingARunningRaceAsksFirstAndGoesHomeQuietly) {
     EXPECT_FALSE(boxes().SingleOkMessengerPannel->activeInHierarchy()) << boxes().SingleOkMessengerText->text;
     EXPECT_TRUE(canvas().isCanChangeMainState);
     EXPECT_EQ(saves().playerData().getMoney(), coins - 300);
-    // The opponent is left alone in the room, which it now masters.
-    ASSERT_TRUE(Until([&] { return other_->players().size() == 1; }));
+    // And the one left behind is told, not left waiting for the server's timeout.
+    EXPECT_TRUE(Until([&] { return other_->players().size() == 1; }));
 }
 
 // revline-bot play --chat types its line into the room chat once the game is in with it; the

@@ -9,6 +9,7 @@
 
 #include "online/NetRaceFixture.h"
 #include "physics/XeControllerSettingSO.h"
+#include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/DongHoComponent.h"
@@ -117,6 +118,14 @@ TEST_F(NetworkRider, TheCopyShowsWhatItsOwnerStreams) {
     EXPECT_FLOAT_EQ(copy()->skinSetting->phanTramRPM, 0.8f);
     EXPECT_FLOAT_EQ(copy()->skinSetting->moveSpeed, 150.f);
     EXPECT_FALSE(copy()->skinSetting->isWheelie);
+
+    // On the line before the start the engine sits under idle: its rev share is below zero.
+    NetworkView* view = copy()->GetComponent<NetworkView>();
+    const int rejected = view->rejectedStreams();
+    StreamOther(Values(0.f, RpmFraction(0.f), 0.f, 1.f, -0.003f));
+    EXPECT_EQ(view->rejectedStreams(), rejected);
+    EXPECT_FLOAT_EQ(copy()->ocRPM, RpmFraction(0.f));
+    EXPECT_FLOAT_EQ(copy()->mineJourney, -0.003f);
 }
 
 // One value out of its range (or of the wrong type) stops the reading there.

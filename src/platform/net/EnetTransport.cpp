@@ -90,10 +90,23 @@ void EnetTransport::Flush() {
 }
 
 void EnetTransport::Disconnect() {
-    if (peer_) {
-        // Reliable packets still queued go first; then the peer is told and let go.
+    if (peer_ && connected_) {
+        // Reliable packets still queued go first, then the goodbye. ENet sends the goodbye only
+        // once everything before it is acknowledged, so the host is serviced until the server
+        // confirms it (one round trip), for a short while at most. Let go at once, the server
+        // would only learn of the leave by its timeout, and the other player wait that long.
         enet_peer_disconnect_later(peer_, 0);
-        enet_host_flush(host_);
+        const auto deadline = std::chrono::steady_clock::now() + kGoodbyeWait;
+        ENetEvent event;
+        while (peer_ && std::chrono::steady_clock::now() < deadline) {
+            const int serviced = enet_host_service(host_, &event, 5);
+            if (serviced < 0) break;
+            if (serviced == 0) continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) peer_ = nullptr;
+        }
+    }
+    if (peer_) {
         enet_peer_reset(peer_);
         peer_ = nullptr;
     }

@@ -16,6 +16,8 @@ public:
     static constexpr enet_uint8 kReliableChannel = 0, kUnreliableChannel = 1, kChannelCount = 2;
     // A server that does not answer by then is taken as not there (ENet alone retries far longer).
     static constexpr std::chrono::seconds kConnectTimeout{8};
+    // How long a disconnect waits for the server to confirm the goodbye.
+    static constexpr std::chrono::milliseconds kGoodbyeWait{300};
 
     explicit EnetTransport(ServerAddress server, std::string localHost = {});
     ~EnetTransport() override;

@@ -15,8 +15,9 @@
 namespace rl {
 namespace {
 
-bool ServiceUntil(const std::function<void()>& service, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool ServiceUntil(const std::function<void()>& service, const std::function<bool()>& done,
+                  std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         service();
@@ -27,11 +28,12 @@ bool ServiceUntil(const std::function<void()>& service, const std::function<bool
 
 struct Seen : RoomCallbacks, ChatCallbacks {
     bool connected = false, joined = false, chatConnected = false;
-    int changes = 0;
+    int changes = 0, playersLeft = 0;
     std::vector<std::string> chat;
     void OnConnectedToMaster() override { connected = true; }
     void OnJoinedRoom() override { joined = true; }
     void OnRoomPropertiesUpdate(const PropertyTable&) override { ++changes; }
+    void OnPlayerLeftRoom(const NetPlayer&) override { ++playersLeft; }
     void OnConnected() override { chatConnected = true; }
     void OnGetMessages(const std::string&, const std::vector<std::string>&, const std::vector<std::string>& m) override {
         chat.insert(chat.end(), m.begin(), m.end());
@@ -83,6 +85,46 @@ TEST(EnetClients, TheGameReachesTheServerNamedInItsEnvironment) {
     opponent.Disconnect();
     service();
     unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// A game that quits goes without leaving its room first. Its last write and its goodbye must both
+// reach the server: without the goodbye, the other player learns of it only by the server's
+// timeout, five seconds or more later.
+TEST(EnetClients, AClientThatDisconnectsIsGoneForTheOtherPlayerAtOnceAfterItsLastWrite) {
+    test::ServerUnderTest server;
+    std::string error;
+    ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
+    setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.Address().c_str(), 1);
+    const auto settings = RoomServiceSettingsSO::GetLocalFile();
+    ASSERT_TRUE(settings);
+
+    Seen a, b;
+    RoomClient master, opponent;
+    master.AddCallbackTarget(&a);
+    opponent.AddCallbackTarget(&b);
+    ASSERT_TRUE(master.ConnectUsingSettings(*settings, "quit-master", IdentityToken::Generate()));
+    ASSERT_TRUE(opponent.ConnectUsingSettings(*settings, "quit-opponent", IdentityToken::Generate()));
+    unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    auto service = [&] {
+        master.Service();
+        opponent.Service();
+    };
+    ASSERT_TRUE(ServiceUntil(service, [&] { return a.connected && b.connected; })) << server.Log();
+    ASSERT_TRUE(master.CreateRoom("quit duel", RoomOptions{2, false, true}));
+    ASSERT_TRUE(ServiceUntil(service, [&] { return a.joined; }));
+    ASSERT_TRUE(opponent.JoinRoom("quit duel"));
+    ASSERT_TRUE(ServiceUntil(service, [&] { return b.joined; }));
+
+    ASSERT_TRUE(master.SetCustomProperties({{"Bets", int32_t(500)}}));
+    master.Disconnect();
+    auto serviceOpponent = [&] { opponent.Service(); };
+    EXPECT_TRUE(ServiceUntil(serviceOpponent, [&] { return b.playersLeft == 1; }, std::chrono::seconds(3)))
+        << server.Log();
+    EXPECT_EQ(b.changes, 1);
+    ASSERT_TRUE(opponent.RoomProperty("Bets"));
+    EXPECT_EQ(std::get<int32_t>(*opponent.RoomProperty("Bets")), 500);
+    opponent.Disconnect();
     EXPECT_EQ(server.Stop(), 0);
 }
 
