@@ -178,12 +178,6 @@ void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     // A mirrored transform turns the winding round; turning it back keeps one front-face rule.
     const bool mirrored = glm::determinant(linear) < 0.f;
-    const Material& mat = r.material;
-    const Vec4 color = SrgbToLinear(mat.color);
-    const Vec4 surface(std::clamp(mat.metallic, 0.f, 1.f), std::clamp(mat.roughness, 0.f, 1.f),
-                       std::clamp(mat.clearCoat, 0.f, 1.f), r.receiveShadows ? 1.f : 0.f);
-    const Vec3 emission = SrgbToLinear(mat.emissionColor) * std::max(mat.emissionIntensity, 0.f);
-    const Vec2 uvScale = mat.textureScale;
     const Vec3 column0(m[0]), column1(m[1]), column2(m[2]), offset(m[3]);
 
     BatchVertex* out = batch.vertices.data() + firstVertex;
@@ -195,6 +189,12 @@ void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32
             ++out;
         }
     } else {
+        const Material& mat = r.material;
+        const Vec4 color = SrgbToLinear(mat.color);
+        const Vec4 surface(std::clamp(mat.metallic, 0.f, 1.f), std::clamp(mat.roughness, 0.f, 1.f),
+                           std::clamp(mat.clearCoat, 0.f, 1.f), r.receiveShadows ? 1.f : 0.f);
+        const Vec3 emission = SrgbToLinear(mat.emissionColor) * std::max(mat.emissionIntensity, 0.f);
+        const Vec2 uvScale = mat.textureScale;
         for (const MeshVertex& v : mesh.vertices) {
             out->position = column0 * v.position.x + column1 * v.position.y + column2 * v.position.z + offset;
             out->normal = normalMatrix * v.normal;
