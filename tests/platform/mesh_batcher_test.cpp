@@ -128,6 +128,63 @@ TEST_F(MeshBatcherTest, MovingMemberIsRewrittenInPlaceAndTheOthersKept) {
     }
 }
 
+// A member rewritten in place keeps the looks written before when it only moves, and takes
+// new ones when they change (alone or together with its pose).
+TEST_F(MeshBatcherTest, MemberRewrittenInPlaceCarriesItsCurrentLooks) {
+    struct Case {
+        const char* what;
+        bool move;
+        float metallic;  // its new metallic value (0.25 unchanged)
+        bool receiveShadows;
+    };
+    const Case cases[] = {
+        {"moved only", true, 0.25f, true},
+        {"new metallic in place", false, 0.75f, true},
+        {"moved with a new metallic", true, 0.5f, true},
+        {"moved and no longer taking shadows", true, 0.25f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        MeshBatcher batcher;
+        auto make = [&](Vec3 at) -> MeshRenderer& {
+            GameObject& o = scene.CreateGameObject("Box");
+            o.transform().setPosition(at);
+            MeshRenderer& r = o.AddComponent<MeshRenderer>();
+            r.mesh = MeshKind::Box;
+            r.material.metallic = 0.25f;
+            r.material.textureScale = Vec2(2.f, 3.f);
+            return r;
+        };
+        MeshRenderer& a = make(Vec3(0.f));
+        make(Vec3(10.f, 0.f, 0.f));
+        const auto step = [&] { batcher.Update(scene.System<RenderWorld>().meshRenderers()); };
+        step();
+        step();
+        if (c.move) a.transform().setPosition(Vec3(0.f, 2.f, 0.f));
+        a.material.metallic = c.metallic;
+        a.receiveShadows = c.receiveShadows;
+        step();
+        const MeshBatch* b = OnlyBatch(batcher.dynamicBatches());
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->members.size(), 2u);
+        EXPECT_TRUE(b->partial);  // rewritten in place, not built afresh
+        const BatchMember& m = b->members[0];
+        ExpectNear(MemberCenter(*b, m), c.move ? Vec3(0.f, 2.f, 0.f) : Vec3(0.f));
+        for (std::uint32_t v = m.firstVertex; v < m.firstVertex + m.vertexCount; ++v) {
+            EXPECT_FLOAT_EQ(b->vertices[v].surface.x, c.metallic);
+            EXPECT_FLOAT_EQ(b->vertices[v].surface.w, c.receiveShadows ? 1.f : 0.f);
+            EXPECT_LE(b->vertices[v].uv.x, 2.f + 1e-5f);
+            EXPECT_LE(b->vertices[v].uv.y, 3.f + 1e-5f);
+        }
+        // Some corner reaches the far end of the repeated texture.
+        float uMax = 0.f;
+        for (std::uint32_t v = m.firstVertex; v < m.firstVertex + m.vertexCount; ++v)
+            uMax = std::max(uMax, b->vertices[v].uv.x);
+        EXPECT_NEAR(uMax, 2.f, 1e-5f);
+    }
+}
+
 TEST_F(MeshBatcherTest, RendererThatGoesLeavesItsBatch) {
     enum class Way { Disable, Deactivate, Destroy };
     for (const bool settled : {false, true})

@@ -23,6 +23,7 @@ struct MeshBatcher::Record {
     int layer = 0;
     const CachedMesh* mesh = nullptr;
     std::uint64_t changed = 0;  // the frame its pose, shape or material last changed
+    std::uint64_t looksChanged = 0;  // the frame its material, shadow switches or shape last changed
     Vec3 center{0.f};
     float radius = 0.f;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -168,7 +169,8 @@ void TakeIn(MeshBatch& batch, Vec3 center, float radius) {
 
 }  // namespace
 
-void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& r) {
+void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& r,
+                        bool poseOnly) {
     ++transformed_;
     const MeshData& mesh = r.mesh->data;
     const Mat4& m = r.model;
@@ -176,23 +178,32 @@ void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     // A mirrored transform turns the winding round; turning it back keeps one front-face rule.
     const bool mirrored = glm::determinant(linear) < 0.f;
-    const Material& mat = r.material;
-    const Vec4 color = SrgbToLinear(mat.color);
-    const Vec4 surface(std::clamp(mat.metallic, 0.f, 1.f), std::clamp(mat.roughness, 0.f, 1.f),
-                       std::clamp(mat.clearCoat, 0.f, 1.f), r.receiveShadows ? 1.f : 0.f);
-    const Vec3 emission = SrgbToLinear(mat.emissionColor) * std::max(mat.emissionIntensity, 0.f);
-    const Vec2 uvScale = mat.textureScale;
     const Vec3 column0(m[0]), column1(m[1]), column2(m[2]), offset(m[3]);
 
     BatchVertex* out = batch.vertices.data() + firstVertex;
-    for (const MeshVertex& v : mesh.vertices) {
-        out->position = column0 * v.position.x + column1 * v.position.y + column2 * v.position.z + offset;
-        out->normal = normalMatrix * v.normal;
-        out->uv = v.uv * uvScale;
-        out->color = color;
-        out->surface = surface;
-        out->emission = emission;
-        ++out;
+    if (poseOnly) {
+        // Moved with the same looks: the colours and texture places written before still hold.
+        for (const MeshVertex& v : mesh.vertices) {
+            out->position = column0 * v.position.x + column1 * v.position.y + column2 * v.position.z + offset;
+            out->normal = normalMatrix * v.normal;
+            ++out;
+        }
+    } else {
+        const Material& mat = r.material;
+        const Vec4 color = SrgbToLinear(mat.color);
+        const Vec4 surface(std::clamp(mat.metallic, 0.f, 1.f), std::clamp(mat.roughness, 0.f, 1.f),
+                           std::clamp(mat.clearCoat, 0.f, 1.f), r.receiveShadows ? 1.f : 0.f);
+        const Vec3 emission = SrgbToLinear(mat.emissionColor) * std::max(mat.emissionIntensity, 0.f);
+        const Vec2 uvScale = mat.textureScale;
+        for (const MeshVertex& v : mesh.vertices) {
+            out->position = column0 * v.position.x + column1 * v.position.y + column2 * v.position.z + offset;
+            out->normal = normalMatrix * v.normal;
+            out->uv = v.uv * uvScale;
+            out->color = color;
+            out->surface = surface;
+            out->emission = emission;
+            ++out;
+        }
     }
     // Rotated and evenly scaled (nearly every mesh), a triangle's unit normal is its mesh-space
     // one turned; otherwise it is worked out again from the placed corners.
@@ -228,7 +239,7 @@ void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
     batch.vertices.resize(batch.vertices.size() + mesh.vertices.size());
     batch.indices.resize(batch.indices.size() + mesh.indices.size() / 3 * 3);
     batch.planes.resize(batch.indices.size() / 3);
-    Write(batch, firstVertex, firstIndex, r);
+    Write(batch, firstVertex, firstIndex, r, false);
 
     BatchMember member;
     member.firstIndex = firstIndex;
@@ -304,7 +315,7 @@ void MeshBatcher::BuildGroups(std::vector<MeshBatch>& groups, std::vector<std::v
                 if (r.changed != frame_) continue;
                 BatchMember& member = g.members[m];
                 const std::uint32_t firstVertex = member.firstVertex;
-                Write(g, firstVertex, member.firstIndex, r);
+                Write(g, firstVertex, member.firstIndex, r, r.looksChanged != frame_);
                 member.center = r.center;
                 member.radius = r.radius;
                 member.boundsMin = r.boundsMin;
@@ -392,6 +403,9 @@ void MeshBatcher::Update(const std::vector<MeshRenderer*>& renderers) {
             if (r.staticBatch < 0) ++r.stillFrames;
         } else {
             Leave(r);
+            if (!r.used || !(shape == r.shape) || layer != r.layer || renderer->receiveShadows != r.receiveShadows ||
+                renderer->castShadows != r.castShadows || !(renderer->material == r.material))
+                r.looksChanged = frame_;
             if (!r.used || !(shape == r.shape)) r.mesh = &MeshFor(shape);
             r.renderer = renderer;
             r.used = true;

@@ -184,6 +184,15 @@ struct Renderer::Gpu {
 
     void UploadBatches();
     GLuint Texture(const std::string& key, const Material& material);
+    // A batch's texture: the few a frame uses are remembered by name and colour, so drawing
+    // looks them up without building a cache key string each time.
+    GLuint BatchTexture(const MeshBatch& batch);
+    struct KnownTexture {
+        std::string texture;
+        Vec4 checkerColor{0.f};
+        GLuint id = 0;
+    };
+    std::vector<KnownTexture> knownTextures;
     bool BuildPrograms();
     void EnsureTargets(glm::ivec2 frame, int wantSamples);
     void EnsureShadowMap(int size);
@@ -355,6 +364,16 @@ GLuint Renderer::Gpu::Texture(const std::string& key, const Material& material) 
         return whiteTexture.id();
     }
     return textures.emplace(cacheKey, UploadTexture(std::move(*image), checker)).first->second.id();
+}
+
+GLuint Renderer::Gpu::BatchTexture(const MeshBatch& batch) {
+    if (batch.texture.empty()) return whiteTexture.id();
+    const bool checker = batch.texture == Material::kCheckerTexture;
+    for (const KnownTexture& known : knownTextures)
+        if (known.texture == batch.texture && (!checker || known.checkerColor == batch.checkerColor)) return known.id;
+    const GLuint id = Texture(batch.texture, batch.TextureMaterial());
+    knownTextures.push_back({batch.texture, checker ? batch.checkerColor : Vec4(0.f), id});
+    return id;
 }
 
 ColorTarget Renderer::Gpu::MakeColorTarget(glm::ivec2 targetSize, GLenum format, const char* what) {
@@ -623,6 +642,13 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
                    std::vector<std::uint32_t>& out, int& kept, int& dropped) {
     const std::uint32_t* indices = batch.indices.data();
     const Vec4* planes = batch.planes.data();
+    // Room for every index of the members first, then written through a pointer and cut back
+    // to what was kept: one size check per batch rather than one per triangle.
+    size_t room = 0;
+    for (size_t i = firstMember; i < endMember; ++i) room += batch.members[i].indexCount;
+    const size_t start = out.size();
+    out.resize(start + room);
+    std::uint32_t* to = out.data() + start;
     for (size_t i = firstMember; i < endMember; ++i) {
         const BatchMember& m = batch.members[i];
         if (!cull.frustum->IntersectsSphere(m.center, m.radius)) {
@@ -635,18 +661,27 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
                 if (p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack) continue;
-                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+                const std::uint32_t* from = indices + size_t(t) * 3;
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to += 3;
             }
         } else if (cull.fromLight && m.closed) {
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
                 if (p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack) continue;
-                out.insert(out.end(), indices + size_t(t) * 3, indices + size_t(t) * 3 + 3);
+                const std::uint32_t* from = indices + size_t(t) * 3;
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to += 3;
             }
         } else {
-            out.insert(out.end(), indices + m.firstIndex, indices + m.firstIndex + m.indexCount);
+            to = std::copy(indices + m.firstIndex, indices + m.firstIndex + m.indexCount, to);
         }
     }
+    out.resize(size_t(to - out.data()));
 }
 
 // Closes the span a batch's triangles were appended for (merging it into the last one when
@@ -923,7 +958,7 @@ void Renderer::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool sky) 
     GLuint boundTexture = ~0u;
     auto draw = [&](const DrawSpan& span) {
         const MeshBatch& b = *span.batch;
-        const GLuint texture = b.texture.empty() ? g.whiteTexture.id() : g.Texture(b.texture, b.TextureMaterial());
+        const GLuint texture = g.BatchTexture(b);
         if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
         DrawSpanOf(span, stream, stats_);

@@ -17,10 +17,17 @@ void UiImage::Draw(UiDrawContext& ctx) {
     const UiFrame& frame = ctx.node.frame;
     UiRect local = frame.rect;
     UiRect uv{Vec2(0.f), Vec2(1.f)};
-    std::string key = textureKey();
+    std::string& key = drawKey_;
+    if (!icon.empty()) {
+        key.assign("icon:");
+        key += icon;
+    } else {
+        key = texture;
+    }
     const bool solid = key.empty();
     if (solid) {
-        key = UiDrawList::AtlasKey(0);
+        static const std::string kSolid = UiDrawList::AtlasKey(0);
+        key = kSolid;
         uv = ctx.fonts.whiteUv();
     }
     if (fillMethod != ImageFill::None) {

@@ -35,6 +35,9 @@ class UiImage : public Graphic {
     // The key the renderer knows the picture by ("" : a solid fill).
     std::string textureKey() const;
     void Draw(UiDrawContext& context) override;
+
+private:
+    std::string drawKey_;  // textureKey() as of the last draw, kept so drawing reuses its storage
 };
 
 }  // namespace rl

@@ -1,7 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
 
 #include "platform/core/CpuTime.h"
 #include "platform/input/Input.h"
@@ -134,7 +134,7 @@ void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame) {
     if (const UiShowAnimation* a = object.GetComponent<UiShowAnimation>(); a && a->enabled()) n.alpha *= a->alpha();
     const int index = int(nodes_.size());
     nodes_.push_back(n);
-    nodeIndex_[&object] = index;
+    nodeIndex_.emplace_back(&object, index);
     for (Transform* t : object.transform().children()) {
         GameObject& child = t->gameObject();
         if (!child.activeSelf()) continue;
@@ -152,22 +152,33 @@ void UiSystem::UpdateLayout() {
     nodeIndex_.clear();
     nodes_.reserve(before);
     nodeIndex_.reserve(before);
-    std::vector<Canvas*> order;
+    order_.clear();
     for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRoot()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+        if (c->isActiveAndEnabled() && c->isRoot()) order_.push_back(c);
+    std::stable_sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().id() < b->gameObject().id();
     });
-    for (Canvas* c : order) AddNodes(c->gameObject(), -1, CanvasFrame(*c, screen_));
+    for (Canvas* c : order_) AddNodes(c->gameObject(), -1, CanvasFrame(*c, screen_));
+    std::sort(nodeIndex_.begin(), nodeIndex_.end(), [](const auto& a, const auto& b) {
+        const std::less<const GameObject*> before;
+        return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
     stats_.nodes = int(nodes_.size());
     stats_.layoutMicroseconds = MicrosecondsSince(start);
 }
 
 const UiNode* UiSystem::NodeOf(const GameObject& object) const {
-    auto it = nodeIndex_.find(&object);
-    return it == nodeIndex_.end() ? nullptr : &nodes_[size_t(it->second)];
+    // The last entry for the object wins, should it have been laid out twice.
+    const auto it = std::upper_bound(nodeIndex_.begin(), nodeIndex_.end(), &object,
+                                     [](const GameObject* key, const std::pair<const GameObject*, int>& e) {
+                                         return std::less<const GameObject*>()(key, e.first);
+                                     });
+    if (it == nodeIndex_.begin() || std::prev(it)->first != &object) return nullptr;
+    return &nodes_[size_t(std::prev(it)->second)];
 }
+
+bool UiSystem::HasNode(const GameObject& object) const { return NodeOf(object) != nullptr; }
 
 // --- pointers -------------------------------------------------------------------
 
@@ -257,10 +268,11 @@ void UiSystem::PointerUp(int id, Pointer& p, Vec2 at, bool cancelled) {
 }
 
 void UiSystem::RoutePointers(const Input& input) {
-    std::set<int> seen;
+    std::vector<int>& seen = seenFingers_;
+    seen.clear();
     for (const Touch& t : input.touches()) {
         const int id = t.fingerId;
-        seen.insert(id);
+        seen.push_back(id);
         auto it = pointers_.find(id);
         switch (t.phase) {
             case TouchPhase::Began:
@@ -294,7 +306,7 @@ void UiSystem::RoutePointers(const Input& input) {
     }
     // Fingers that vanished without an end (focus lost, a reset of the input) are cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        if (seen.count(it->first)) {
+        if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) {
             ++it;
             continue;
         }
@@ -344,7 +356,7 @@ void UiSystem::OnObjectDestroyed(GameObject& object) {
     if (focused_ && &focused_->gameObject() == &object) focused_ = nullptr;
     std::erase_if(canvases_, [&](Canvas* c) { return &c->gameObject() == &object; });
     // The nodes hold plain pointers; when one of them goes, the next layout makes them again.
-    if (nodeIndex_.count(&object)) {
+    if (HasNode(object)) {
         nodes_.clear();
         nodeIndex_.clear();
         laidOutForDrawing_ = false;

@@ -126,7 +126,12 @@ private:
     Vec2 screen_ = kDefaultScreen;
     std::vector<Canvas*> canvases_;
     std::vector<UiNode> nodes_;
-    std::unordered_map<const GameObject*, int> nodeIndex_;
+    // Each node's object and index, sorted by object: rebuilt with the nodes every frame
+    // without touching the heap once it has grown, which a hash map's nodes would.
+    std::vector<std::pair<const GameObject*, int>> nodeIndex_;
+    std::vector<Canvas*> order_;  // the root canvases in drawing order, reused each layout
+    std::vector<int> seenFingers_;
+    bool HasNode(const GameObject& object) const;
     bool laidOutForDrawing_ = false;  // the layout was made by BuildDrawList, after the frame's changes
     std::map<int, Pointer> pointers_;
     InputField* focused_ = nullptr;

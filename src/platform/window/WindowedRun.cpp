@@ -89,6 +89,8 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // the waits.
     int usableFrame = 0;
     FrameProfiler ownFrameCpu;
+    // The game's own heap allocations (every thread's) from one frame's tick to the next.
+    FrameProfiler allocations;
     FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole, uiCpu, uiOwnCpu, audioCpu;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
@@ -101,9 +103,11 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
         if (options.beforeTick) options.beforeTick(dt);
         const Clock::time_point tickStart = Clock::now();
+        const std::uint64_t allocationsBefore = options.profile ? CurrentHeap().ownAllocations : 0;
         const double tickCpuStart = cpuNow();
         scene.Tick(dt);
         const double tickCpu = cpuNow() - tickCpuStart;
+        if (options.profile) allocations.Add(double(CurrentHeap().ownAllocations - allocationsBefore));
         tickWall.Add(MillisecondsBetween(tickStart, Clock::now()));
         const RenderStats& stats = renderer.stats();
         logic.Add(std::max(tickCpu - stats.submitCpuMs, 0.0));
@@ -178,6 +182,10 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         std::cout << "    the ui's own work, without its gl calls: " << uiOwnCpu.Summary() << "\n";
         std::cout << "  of which the sound (mix snapshot; the mixing too without a sound device): " << audioCpu.Summary()
                   << "\n";
+        if (heap.counted)
+            std::cout << "  the game's own heap allocations per frame (all threads): median "
+                      << FormatFixed(allocations.Median(), 0) << ", 99th percentile "
+                      << FormatFixed(allocations.Percentile(99.0), 0) << "\n";
         std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
         std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
         std::cout << "  presenting (swap, cpu; not in frame cpu): " << presentCpu.Summary() << "\n";
