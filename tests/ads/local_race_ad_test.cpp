@@ -63,7 +63,9 @@ TEST_F(LocalRaceAd, RestartsAndHomeShowTheAdWhenTheCounterIsDueAndPayAGift) {
             EXPECT_EQ(settings->current_LocalPlay_InterstitialStep, current + 1);
             EXPECT_EQ(saves().playerData().getMedal(), medals);
         }
-        if (!home) ASSERT_TRUE(RunUntil([&] { return RaceReady(); }, 5.f));
+        if (!home) {
+            ASSERT_TRUE(RunUntil([&] { return RaceReady(); }, 5.f));
+        }
     }
     EXPECT_GE(shown, 2);  // targets of 2 to 4 come round at least twice in ten occasions
     ASSERT_TRUE(RunUntil([&] { return canvas().mainState == MainState::PlayState && Shown(std::string(kPlay) + "Select Mode"); }, 3.f));
