@@ -68,7 +68,7 @@ TEST(RevlineCommandLine, NoDisplayEndsAWindowedRunWithAClearMessage) {
 TEST(RevlineCommandLine, HeadlessRunsLoadNoWindowingOrSoundLibraries) {
     test::TempFolder data;
     const std::string dir = " --data-dir '" + data.path().string() + "'";
-    for (const std::string args : {"--headless --frames 30" + dir, "--headless --race --driver builtin:good --frames 30" + dir,
+    for (const std::string& args : {"--headless --frames 30" + dir, "--headless --race --driver builtin:good --frames 30" + dir,
                                    "sim race --bike 0 --mission battle:0 --seed 2" + dir}) {
         auto [code, out] = test::RunRevline(args, "env LD_DEBUG=libs");
         EXPECT_EQ(code, 0) << args;

@@ -71,7 +71,7 @@ TEST_F(RenderChat, BubblesOfOthersAndOwnShowTypedMarkupAsCharacters) {
     // does not run out of frames first.
     const auto framesUntil = [&](size_t bubbles) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (panel->bubbleCount() < bubbles && std::chrono::steady_clock::now() < deadline) {
+        while (size_t(panel->bubbleCount()) < bubbles && std::chrono::steady_clock::now() < deadline) {
             scene().RunFrames(1, 1.f / 60.f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -51,7 +51,7 @@ TEST_P(NetworkRaceReady, TheGetReadyPressReachesBothScreens) {
     ASSERT_FALSE(screen_.readyStatus.empty());
     EXPECT_TRUE(screen_.readyStatus.back());
     EXPECT_EQ(screen_.bottomShown, *c.bannerWhenReady != '\0');
-    if (*c.bannerWhenReady) EXPECT_EQ(screen_.bottom, c.bannerWhenReady);
+    if (*c.bannerWhenReady) { EXPECT_EQ(screen_.bottom, c.bannerWhenReady); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceReady,
@@ -160,8 +160,8 @@ TEST_P(NetworkRaceFinish, EachClientDecidesItsOwnWinFromBothResults) {
     EXPECT_EQ(game()->mine_RaceResult().isWin, c.sceneWins);
     EXPECT_EQ(game()->oc_RaceResult().isWin, !c.sceneWins);
     EXPECT_EQ(game()->mine_RaceResult().isTimeUp, c.sceneTimeUp);
-    if (c.sceneTimeUp) EXPECT_EQ(mine()->playerState, PlayerState::Done) << "out of time, the rider stops";
-    if (c.otherTime < 0.f) EXPECT_TRUE(game()->oc_RaceResult().isTimeUp) << "never heard of: the defaults";
+    if (c.sceneTimeUp) { EXPECT_EQ(mine()->playerState, PlayerState::Done) << "out of time, the rider stops"; }
+    if (c.otherTime < 0.f) { EXPECT_TRUE(game()->oc_RaceResult().isTimeUp) << "never heard of: the defaults"; }
     Run(2.f);
     EXPECT_EQ(screen_.results, 1) << "the verdict is reached once";
 }

@@ -65,7 +65,7 @@ TEST_F(NetworkRider, EachSideKnowsItsOwnRiderAndTheLinesOnlySeeIt) {
     EXPECT_NEAR(mine()->transform().position().x, game()->trackItemSetting->MasterSpawnTransform->position().x, 0.01f);
     // The copy only shows where its owner is: no body of its own in the physics.
     for (Collider* c : copy()->gameObject().GetComponentsInChildren<Collider>(true))
-        if (c->attachedRigidbody() == copy()->gameObject().GetComponent<Rigidbody>()) EXPECT_TRUE(c->isTrigger);
+        if (c->attachedRigidbody() == copy()->gameObject().GetComponent<Rigidbody>()) { EXPECT_TRUE(c->isTrigger); }
     EXPECT_EQ(copy()->playerState, PlayerState::ReadyToPlay);
 }
 
@@ -113,7 +113,7 @@ TEST_F(NetworkRider, TheCopyShowsWhatItsOwnerStreams) {
     EXPECT_FLOAT_EQ(copy()->ocDoBamBanh, 0.9f);
     EXPECT_FLOAT_EQ(copy()->mineJourney, 0.35f);
     Frames(3);  // a physics step or more
-    if (DongHoComponent* hud = DongHoComponent::Instance) EXPECT_FLOAT_EQ(hud->ocJourneyValue, 0.35f);
+    if (DongHoComponent* hud = DongHoComponent::Instance) { EXPECT_FLOAT_EQ(hud->ocJourneyValue, 0.35f); }
     ASSERT_TRUE(copy()->skinSetting);
     EXPECT_FLOAT_EQ(copy()->skinSetting->phanTramRPM, 0.8f);
     EXPECT_FLOAT_EQ(copy()->skinSetting->moveSpeed, 150.f);

@@ -81,12 +81,12 @@ struct Anything : RoomCallbacks, RoomViewHandler {
     int calls = 0;
     void OnRemoteCall(const std::string&, const StreamValues& args, const NetPlayer&) override {
         for (const auto& v : args)
-            if (const float* f = std::get_if<float>(&v)) EXPECT_TRUE(std::isfinite(*f));
+            if (const float* f = std::get_if<float>(&v)) { EXPECT_TRUE(std::isfinite(*f)); }
         ++calls;
     }
     void OnStreamReceived(const StreamValues& v) override {
         for (const auto& x : v)
-            if (const float* f = std::get_if<float>(&x)) EXPECT_TRUE(std::isfinite(*f));
+            if (const float* f = std::get_if<float>(&x)) { EXPECT_TRUE(std::isfinite(*f)); }
     }
     void OnTransformReceived(Vec3 p, Quat q) override {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));

@@ -63,7 +63,7 @@ TEST_F(ServerChatBacklog, LinesWaitForThePassThenArriveInPublishOrder) {
         EXPECT_EQ(Lines(talker), Numbered(0, 60)) << "the sender hears its own lines too";
         const auto batches = Got<proto::ChatMessages>(reader);
         EXPECT_EQ(batches.empty(), !c.batched);
-        if (c.batched) EXPECT_LT(transport.inbox[reader].size(), 60u) << "lines share packets";
+        if (c.batched) { EXPECT_LT(transport.inbox[reader].size(), 60u) << "lines share packets"; }
         for (const auto& b : batches) {
             EXPECT_EQ(b.channel, "WORLD");
             EXPECT_GE(b.lines.size(), 2u);
