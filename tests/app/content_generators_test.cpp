@@ -27,12 +27,13 @@ TEST(ContentGenerators, CommittedTemplatesAreExactlyWhatTheirGeneratorsWrite) {
     const fs::path repo = fs::path(REVLINE_DEFAULT_CONTENT_DIR).parent_path();
     struct Case {
         const char* script;
-        const char* folder;  // under content/templates
+        const char* folder;  // under content/templates; the generator's output mirrors it
         int files;
     };
     const Case cases[] = {
         {"gen-crash-objects.py", "Game Play Object", 4},  // crash bike and ragdoll, player's and computer's
         {"gen-tracks.py", "Tracks", 4},
+        {"gen-garage-ui.py", "", 6},  // the panel, three list entries, two showroom sets
     };
     for (const Case& c : cases) {
         const fs::path committed = repo / "content" / "templates" / c.folder;
@@ -41,9 +42,10 @@ TEST(ContentGenerators, CommittedTemplatesAreExactlyWhatTheirGeneratorsWrite) {
             "python3 '" + (repo / "scripts" / c.script).string() + "' --out '" + out.path().string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         int files = 0;
-        for (const auto& entry : fs::directory_iterator(out.path())) {
+        for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+            if (!entry.is_regular_file()) continue;
             ++files;
-            const fs::path mine = committed / entry.path().filename();
+            const fs::path mine = committed / fs::relative(entry.path(), out.path());
             ASSERT_TRUE(fs::exists(mine)) << mine;
             EXPECT_TRUE(Bytes(entry.path()) == Bytes(mine))
                 << mine << " differs from what scripts/" << c.script << " writes; run it and commit the result";
