@@ -39,20 +39,6 @@ std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("revline-cbench-" + std::to_string(getpid()) + "-" + name)).string();
 }
 
-std::uint16_t FreeTcpPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // redis-server, without persistence, in a folder of its own.
 struct Redis {
     std::uint16_t port = FreeTcpPort();

@@ -401,21 +401,6 @@ void MemoryPerConnectionAndRoom(benchmark::State& state) {
 constexpr const char* kChatText =
     R"({"nationIndex":3,"AuthValues":"bench.0","playerName":"Publisher","messengerText":"see you at the strip"})";
 
-// A loopback TCP port nobody listens on right now, for redis-server.
-int FreeTcpPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port != 0 ? port : 20000 + getpid() % 20000;
-}
-
 // Both sides count the same: lines received by the subscribers (the publisher's own copy not
 // among them), from the first publish to the last delivery, the server and redis-server each
 // alone on the idlest core, and the clients in this one thread.
@@ -464,7 +449,8 @@ void ChatFanOutRedis(benchmark::State& state) {
     const std::size_t messages = 200;
     const Cores cores = PickCores();
     for (auto _ : state) {
-        const int port = FreeTcpPort();
+        int port = FreeTcpPort();
+        if (port == 0) port = 20000 + getpid() % 20000;
         Process redis({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
                        "--appendonly", "no", "--maxclients", "10000"},
                       "", cores.server);
