@@ -12,6 +12,7 @@
 #include "frontend/UI_FXsound.h"
 #include "garage/AbilityPannel.h"
 #include "garage/GarageMainStateController.h"
+#include "garage/GarageRecords.h"
 #include "garage/GarageRules.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr AbilityType kAbilities[] = {AbilityType::EngineForce, AbilityType::MaxSpeed, AbilityType::OverflowDuration,
                                       AbilityType::DashForce};
-
-ChosenBikeInformation* Record(int xeIndex) {
-    SaveLoadSystem* saves = SaveLoadSystem::Instance;
-    if (!saves || xeIndex < 0 || xeIndex >= int(saves->chosenBikeInformations().size())) return nullptr;
-    return &saves->chosenBikeInformations()[size_t(xeIndex)];
-}
-
-std::shared_ptr<XeInformationSO> Bike(int xeIndex) {
-    auto catalogue = XeLibrarySO::GetLocalFile();
-    return catalogue ? catalogue->getXeInformationSO(xeIndex) : nullptr;
-}
-
 
 }  // namespace
 
@@ -60,7 +49,7 @@ AbilityPannel* AbilityCanvasController::PannelOf(AbilityType type) const {
 void AbilityCanvasController::RefreshUI() {
     const GarageMainStateController* garage = GarageMainStateController::Instance;
     viewXeIndex = garage ? garage->xeViewIndex : 0;
-    auto bike = Bike(viewXeIndex);
+    auto bike = GarageCatalogueBike(viewXeIndex);
     apPrice = bike ? bike->getNextAbilityPointPrice(viewXeIndex).value_or(0) : 0;
     RefreshPannels();
     for (AbilityType type : kAbilities)
@@ -69,15 +58,15 @@ void AbilityCanvasController::RefreshUI() {
 }
 
 void AbilityCanvasController::RefreshPannels() {
-    ChosenBikeInformation* record = Record(viewXeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(viewXeIndex);
     if (!record) return;
     for (AbilityType type : kAbilities)
         if (AbilityPannel* pannel = PannelOf(type)) pannel->SetUI(viewXeIndex, *record->getAbilityVarible());
 }
 
 void AbilityCanvasController::Refresh_NotUsedAP() {
-    ChosenBikeInformation* record = Record(viewXeIndex);
-    auto bike = Bike(viewXeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(viewXeIndex);
+    auto bike = GarageCatalogueBike(viewXeIndex);
     if (!record || !bike) return;
     if (current_NotUsedAP_Value) current_NotUsedAP_Value->text = std::to_string(record->Get_NotUsed_AP());
     apPrice = bike->getNextAbilityPointPrice(viewXeIndex).value_or(0);
@@ -86,8 +75,8 @@ void AbilityCanvasController::Refresh_NotUsedAP() {
 }
 
 void AbilityCanvasController::OnAddAbility(AbilityType type) {
-    ChosenBikeInformation* record = Record(viewXeIndex);
-    auto bike = Bike(viewXeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(viewXeIndex);
+    auto bike = GarageCatalogueBike(viewXeIndex);
     UI_FXsound* sounds = UI_FXsound::Instance;
     const bool canRaise = record && bike &&
                           float(record->getAbilityVarible()->getAbilityLevel(type)) < bike->varibleOnAbility().maxAbilityLevel(type) &&
@@ -97,28 +86,28 @@ void AbilityCanvasController::OnAddAbility(AbilityType type) {
         return;
     }
     SaveLoadSystem::Instance->AddAbilityLevel(viewXeIndex, type);
-    if (AbilityPannel* pannel = PannelOf(type)) pannel->SetUI(viewXeIndex, *Record(viewXeIndex)->getAbilityVarible());
+    if (AbilityPannel* pannel = PannelOf(type)) pannel->SetUI(viewXeIndex, *GarageBikeRecord(viewXeIndex)->getAbilityVarible());
     Refresh_NotUsedAP();
     if (sounds) sounds->PlayAddAbilityButtonSound();
 }
 
 void AbilityCanvasController::OnRecoverAbility(AbilityType type) {
-    ChosenBikeInformation* record = Record(viewXeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(viewXeIndex);
     UI_FXsound* sounds = UI_FXsound::Instance;
     if (!record || record->getAbilityVarible()->getAbilityLevel(type) < 2) {
         if (sounds) sounds->PlayFullAbilityButtonSound();
         return;
     }
     SaveLoadSystem::Instance->RecoverAbilityLevel(viewXeIndex, type);
-    if (AbilityPannel* pannel = PannelOf(type)) pannel->SetUI(viewXeIndex, *Record(viewXeIndex)->getAbilityVarible());
+    if (AbilityPannel* pannel = PannelOf(type)) pannel->SetUI(viewXeIndex, *GarageBikeRecord(viewXeIndex)->getAbilityVarible());
     Refresh_NotUsedAP();
     if (sounds) sounds->PlayRecoverAbilityButtonSound();
 }
 
 void AbilityCanvasController::OnBuyAP() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
-    ChosenBikeInformation* record = Record(viewXeIndex);
-    auto bike = Bike(viewXeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(viewXeIndex);
+    auto bike = GarageCatalogueBike(viewXeIndex);
     if (!saves || !record || !bike) return;
     // A full pool has no button to press; a call from elsewhere buys nothing either.
     if (record->getTotalAP() >= bike->varibleOnAbility().MaxTotalAbilityPoint()) return;
@@ -139,7 +128,7 @@ void AbilityCanvasController::OnBuyAP() {
 
 void AbilityCanvasController::OnResetAP() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
-    if (!saves || !Record(viewXeIndex)) return;
+    if (!saves || !GarageBikeRecord(viewXeIndex)) return;
     saves->RefurnAP(viewXeIndex);
     Refresh_NotUsedAP();
     RefreshPannels();

@@ -10,6 +10,7 @@
 #include "frontend/MessengerManager.h"
 #include "frontend/UI_FXsound.h"
 #include "garage/GarageMainStateController.h"
+#include "garage/GarageRecords.h"
 #include "garage/SkinItemButtonUI.h"
 #include "garage/ViewSkinCanvasController.h"
 #include "platform/core/GameObject.h"
@@ -31,17 +32,6 @@ int ViewedBike() {
     return garage ? garage->xeViewIndex : 0;
 }
 
-ChosenBikeInformation* Record(int xeIndex) {
-    SaveLoadSystem* saves = SaveLoadSystem::Instance;
-    if (!saves || xeIndex < 0 || xeIndex >= int(saves->chosenBikeInformations().size())) return nullptr;
-    return &saves->chosenBikeInformations()[size_t(xeIndex)];
-}
-
-std::shared_ptr<XeInformationSO> Bike(int xeIndex) {
-    auto catalogue = XeLibrarySO::GetLocalFile();
-    return catalogue ? catalogue->getXeInformationSO(xeIndex) : nullptr;
-}
-
 }  // namespace
 
 void ChangeSkinCanvasController::Start() {
@@ -56,8 +46,8 @@ void ChangeSkinCanvasController::RefreshSkinList() {
     Transform& content = contentTransform->transform();
     for (Transform* child : std::vector<Transform*>(content.children())) scene().Destroy(child->gameObject());
     const int xeIndex = ViewedBike();
-    auto bike = Bike(xeIndex);
-    ChosenBikeInformation* record = Record(xeIndex);
+    auto bike = GarageCatalogueBike(xeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(xeIndex);
     if (!bike || !record) return;
     for (int i = 0; i < bike->skinLength(); ++i) {
         GameObject* entry = Templates::Instantiate(scene(), SkinItemButtonObject, &content);
@@ -86,8 +76,8 @@ void ChangeSkinCanvasController::OnTapSkin(int skinIndex) {
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayItemButtonSound();
     if (PurchaseSkinButton) PurchaseSkinButton->gameObject().SetActive(false);
     const int xeIndex = ViewedBike();
-    ChosenBikeInformation* record = Record(xeIndex);
-    auto bike = Bike(xeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(xeIndex);
+    auto bike = GarageCatalogueBike(xeIndex);
     if (!record || !bike || record->isSkinSelected(skinIndex)) return;
     if (PurchaseSkinButton) {
         PurchaseSkinButton->gameObject().SetActive(true);
@@ -98,7 +88,7 @@ void ChangeSkinCanvasController::OnTapSkin(int skinIndex) {
 }
 
 void ChangeSkinCanvasController::OnPurchaseSkin(int skinIndex) {
-    auto bike = Bike(ViewedBike());
+    auto bike = GarageCatalogueBike(ViewedBike());
     SkinItem* skin = bike ? bike->getSkinItem(skinIndex) : nullptr;
     MessengerManager* boxes = MessengerManager::Instance;
     if (!skin || !boxes) return;
@@ -112,7 +102,7 @@ void ChangeSkinCanvasController::BuyNow(int skinIndex, int32_t price) {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     MessengerManager* boxes = MessengerManager::Instance;
     const int xeIndex = ViewedBike();
-    ChosenBikeInformation* record = Record(xeIndex);
+    ChosenBikeInformation* record = GarageBikeRecord(xeIndex);
     if (!saves || !record) return;
     if (saves->playerData().getMedal() < price) {
         if (boxes)
