@@ -125,6 +125,7 @@ int RunApp(int argc, char** argv) {
                       "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
+        ("verbose", "print the log's information lines on the terminal too (they are always in revline.log)")
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
 
@@ -183,6 +184,7 @@ int RunApp(int argc, char** argv) {
     // A given seed makes a run reproducible; otherwise every run plays differently.
     Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 
+    Log::SetVerbose(args.count("verbose") > 0);
     Log::SetFile((DataFolder() / "revline.log").string());
     StartupTimeline startup(launched);
 
