@@ -126,6 +126,7 @@ TEST(RaceSim, BadInputIsRefusedClearly) {
     for (const Case c : {Case{"--bike 17", "no bike 17"}, Case{"--mission battle:99", "no battle mission 99"},
                          Case{"--mission sprint:1", "--mission takes"}, Case{"--driver builtin:fast", "unknown driver"},
                          Case{"--driver script:/no/such/file", "cannot read the driver script"},
+                         Case{"--driver builtin:false-start:soon", "builtin:false-start:S takes seconds"},
                          Case{"--daytime 5", "--daytime takes"}}) {
         auto [code, out] = test::RunRevline(std::string("sim race ") + c.args);
         EXPECT_EQ(code, 2) << c.args;
