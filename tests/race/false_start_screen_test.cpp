@@ -29,6 +29,7 @@ protected:
         bool noticeSaidWhy = false;
         double crossedAt = -1.0;      // seconds after the fight button
         float finishTime = 0.f;       // the race timer at the finish; 0 when it never finished
+        bool lightsUpInRace = false;  // the start lamps still in the middle 2 s into the race
     };
 
     Ride RideWithGasFrom(float secondsAfterFight) {
@@ -61,6 +62,8 @@ protected:
                 ride.putBackStanding = ride.putBackStanding && xe().currentSpeed == 0.f &&
                                        std::abs(at.z - spawn.z) < 0.05f && std::abs(at.x - spawn.x) < 1e-3f;
             }
+            if (p->timer > 2.f && p->playerState != PlayerState::Done && screen()->GamePlay_FightLight->activeInHierarchy())
+                ride.lightsUpInRace = true;
             if (p->playerState == PlayerState::Done && ride.finishTime == 0.f) ride.finishTime = game()->missionRaceResult().time;
             wasFailed = p->isDebaFailed;
             last = p->playerState;
@@ -99,6 +102,19 @@ TEST_F(FalseStartScreen, TheBikeIsPutBackOnTheLineWheneverTheGasCameBeforeTheGre
             EXPECT_GT(ride.finishTime, clean + 1.f);
         }
     }
+}
+
+// What stays on the screen: the lamps leave once the race is on, and the result panel shows
+// neither the false-start notice nor a start button through it.
+TEST_F(FalseStartScreen, TheResultPanelHasTheScreenToItself) {
+    Prepare();
+    const Ride ride = RideWithGasFrom(0.f);
+    ASSERT_GT(ride.finishTime, 0.f);
+    EXPECT_FALSE(ride.lightsUpInRace);
+    ASSERT_TRUE(screen()->LocalPlayEndingPannel->activeInHierarchy());
+    const UiScreenReader reader(scene_->System<UiSystem>());
+    for (const char* stale : {"FALSE START", "crossed the line", "GET READY", "FIGHT"})
+        EXPECT_FALSE(reader.HasText(stale)) << stale << " shows with the result: " << reader.Describe();
 }
 
 }  // namespace
