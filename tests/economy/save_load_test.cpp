@@ -19,6 +19,7 @@
 
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/SaveJournal.h"
 #include "economy/SaveLoadSystem.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
@@ -422,6 +423,7 @@ TEST_F(SaveLoadTest, SavesThatCannotBeWrittenAreReported) {
 
 TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
     const Bytes rider = nrbf::WriteRider({1, 1, 1, 1, 1});
+    const Bytes journal = EncodeSaveJournal(std::vector<JournalEntry>{{std::string(kRiderSaveName), rider}, {Bike(2), rider}});
     struct Case {
         const char* what;
         std::string file;
@@ -433,6 +435,11 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
         {"a cut-off bike", Bike(2), Bytes(rider.begin(), rider.begin() + 40)},
         {"a bike holding the rider's record", Bike(0), rider},
         {"a rider file of noise", std::string(kRiderSaveName), {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF}},
+        // The journal of a change that spans files is never taken in part, nor sent elsewhere.
+        {"a journal of noise", std::string(kSaveJournalName), {'R', 'L', 'J', '1', 0, 0, 0}},
+        {"a journal cut short", std::string(kSaveJournalName), Bytes(journal.begin(), journal.end() - 3)},
+        {"a journal naming a file elsewhere", std::string(kSaveJournalName),
+         EncodeSaveJournal(std::vector<JournalEntry>{{"/../escape", rider}})},
     };
     for (const Case& c : cases) {
         for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
@@ -459,6 +466,7 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
                       "</b> \n A new one was started!");
         system.ClearUnreadableNotice();
         EXPECT_TRUE(system.unreadableSaves().empty());
+        EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escape")) << c.what;
     }
 }
 
