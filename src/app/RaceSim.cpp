@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/DrivetrainSim.h"
 #include "app/LocalRace.h"
 #include "app/ScratchDataFolder.h"
@@ -20,7 +21,6 @@
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
-#include "race/TrackSO.h"
 
 namespace rl {
 namespace {
@@ -57,16 +57,6 @@ std::optional<std::int64_t> SavedBalance(const fs::path& folder) {
     std::int64_t coins = 0;
     for (std::int32_t digit : profile->coinArray) coins = coins * 10 + digit;
     return coins;
-}
-
-// A track index must name a track of the list; -1 asks for a random one.
-bool CheckTrackIndex(int index, std::string& error) {
-    auto tracks = TrackSO::GetLocalFile();
-    const int count = tracks ? tracks->Length() : 0;
-    if (index >= -1 && index < count) return true;
-    error = "--track takes 0 to " + std::to_string(count - 1) + ", or -1 for a random track, not " +
-            std::to_string(index);
-    return false;
 }
 
 // A driver script must be a readable text file of a sensible size.
@@ -110,11 +100,11 @@ int RaceSimMain(int argc, char** argv) {
         std::cerr << "revline sim race: unexpected argument '" << args.unmatched().front() << "'\n";
         return 2;
     }
+    if (!RefuseEmptyValues(args, {"data-dir"}, "revline sim race")) return 2;
     LocalRaceRun run;
     std::optional<RaceDriverPlan> driver;
     std::string error;
-    if (!CheckDriverScript(args, error) || !ReadLocalRaceOptions(args, run.setup, driver, error) ||
-        !CheckTrackIndex(run.setup.trackIndex, error)) {
+    if (!CheckDriverScript(args, error) || !ReadLocalRaceOptions(args, run.setup, driver, error)) {
         std::cerr << "revline sim race: " << Printable(error, 1024) << "\n";
         return 2;
     }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
 #include "economy/SaveLoadSystem.h"
@@ -169,6 +170,7 @@ int SaveToolMain(int argc, char** argv) {
         std::cerr << "revline sim save: say --new, --dump or both (see --help)\n";
         return 2;
     }
+    if (!RefuseEmptyValues(args, {"data-dir"}, "revline sim save")) return 2;
     if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
     // Only --new makes the folder; looking at one must not create it.
     const fs::path folder = args.count("new") ? DataFolder() : DataFolderPath();

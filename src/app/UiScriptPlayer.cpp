@@ -64,14 +64,15 @@ void UiScriptPlayer::AfterTick() {
     Log::Info("screenshot written to " + file);
 }
 
-int UiScriptPlayer::RunHeadless(float frameSeconds) {
-    while (true) {
+int UiScriptPlayer::RunHeadless(float frameSeconds, int maxFrames) {
+    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
         BeforeTick(frameSeconds);
         if (finished_) return exitCode_;
         scene_.Tick(frameSeconds);
         AfterTick();
         if (finished_) return exitCode_;
     }
+    return 1;
 }
 
 void UiScriptPlayer::Finish(int code, std::string message) {
@@ -292,7 +293,7 @@ int FirstScreenshotLine(const UiScript& script) {
 int UiScriptExitCode(const UiScriptPlayer& player, int runCode) {
     if (runCode != 0) return runCode;
     if (!player.finished()) {
-        std::cerr << "revline: the window was closed before the script ended\n";
+        std::cerr << "revline: the run ended (--frames, or the window closed) before the script did\n";
         return 1;
     }
     if (!player.message().empty()) std::cerr << player.message() << "\n";

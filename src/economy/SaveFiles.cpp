@@ -12,6 +12,7 @@
 
 #include "economy/SaveJournal.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -78,21 +79,9 @@ SaveFileContent ReadSaveFile(const std::filesystem::path& file) {
         content.error = "not a readable file";
         return content;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        content.error = "cannot open it: " + Reason(errno);
-        return content;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    content.bytes.resize(ec ? kMaxSaveFileBytes : std::size_t(std::min<std::uintmax_t>(size, kMaxSaveFileBytes)));
-    in.read(reinterpret_cast<char*>(content.bytes.data()), std::streamsize(content.bytes.size()));
-    if (in.bad()) {
-        content.bytes.clear();
-        content.error = "cannot read it";
-        return content;
-    }
-    content.bytes.resize(std::size_t(in.gcount()));
-    content.readable = true;
+    std::string why;
+    content.readable = ReadBinaryFile(file, kMaxSaveFileBytes, content.bytes, why);
+    if (!content.readable) content.error = "cannot read it: " + why;
     return content;
 }
 

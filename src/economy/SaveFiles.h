@@ -25,7 +25,7 @@ bool IsSaveFileName(std::string_view name);
 // The data folder followed by the name.
 std::filesystem::path SavePath(std::string_view name);
 
-// Real saves are well under a kilobyte; nothing past this is looked at.
+// Real saves are well under a kilobyte; a file past this is not one of them.
 inline constexpr std::size_t kMaxSaveFileBytes = 1 << 20;
 
 struct SaveFileContent {
