@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "economy/NrbfCodec.h"
+#include "economy/SaveValueRanges.h"
+#include "economy/ShopLibrarySO.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "platform/core/DataFolder.h"
@@ -139,6 +141,17 @@ bool SaveLoadSystem::WriteSave(std::string_view name, const std::vector<std::uin
     return Commit({JournalEntry{std::string(name), bytes}});
 }
 
+// Values brought back into range are told once: the corrected file is saved at once, so the
+// next start finds nothing to tell.
+bool SaveLoadSystem::Told(std::string_view name, const std::vector<std::string>& corrections) {
+    if (corrections.empty()) return false;
+    std::string list;
+    for (const std::string& c : corrections) list += (list.empty() ? "" : ", ") + c;
+    Log::Error("SaveLoadSystem: " + SavePath(name).string() + " held values the game never makes (" + list +
+               "); they were brought into range");
+    return true;
+}
+
 bool SaveLoadSystem::SaveFailed(const std::string& error) {
     Log::Error("SaveLoadSystem: " + error);
     ++_failedSaveCount;
@@ -221,7 +234,10 @@ void SaveLoadSystem::Save_PlayerData() { WriteSave(kPlayerSaveName, nrbf::WriteP
 void SaveLoadSystem::Reload_PlayerData() {
     ReadOutcome outcome;
     if (auto record = ReadRecord<nrbf::ProfileRecord>(SavePath(kPlayerSaveName), nrbf::ReadProfile, outcome)) {
+        auto catalogue = XeLibrarySO::GetLocalFile();
+        const bool corrected = Told(kPlayerSaveName, BringIntoRange(*record, catalogue ? catalogue->Length() : 0));
         _playerData = FromRecord(*record);
+        if (corrected) Save_PlayerData();
         return;
     }
     _playerData = PlayerData();
@@ -245,12 +261,20 @@ void SaveLoadSystem::Reload_ChosenBikeInformation(int xeIndex) {
     ReadOutcome outcome;
     std::optional<nrbf::BikeRecord> record =
         ReadRecord<nrbf::BikeRecord>(SavePath(BikeSaveName(xeIndex)), nrbf::ReadBike, outcome);
+    bool corrected = false;
+    if (record) {
+        auto catalogue = XeLibrarySO::GetLocalFile();
+        auto library = ShopLibrarySO::GetLocalFile();
+        corrected = Told(BikeSaveName(xeIndex),
+                         BringIntoRange(*record, catalogue ? catalogue->getXeInformationSO(xeIndex).get() : nullptr,
+                                        library ? int(library->itemLists.size()) : 0));
+    }
     ChosenBikeInformation bike = record ? FromRecord(*record) : ChosenBikeInformation(xeIndex);
     if (xeIndex < count)
         _chosenBikeInformations[std::size_t(xeIndex)] = std::move(bike);
     else
         _chosenBikeInformations.push_back(std::move(bike));
-    if (!record && outcome != ReadOutcome::UnreadableLeftInPlace) Save_ChosenBikeInformation(xeIndex);
+    if (corrected || (!record && outcome != ReadOutcome::UnreadableLeftInPlace)) Save_ChosenBikeInformation(xeIndex);
 }
 
 void SaveLoadSystem::Reload_ChosenBikeInformationList() {
@@ -377,7 +401,9 @@ void SaveLoadSystem::Save_RacerSkinInformation() {
 void SaveLoadSystem::Reload_RacerSkinInformation() {
     ReadOutcome outcome;
     if (auto record = ReadRecord<nrbf::RiderRecord>(SavePath(kRiderSaveName), nrbf::ReadRider, outcome)) {
+        const bool corrected = Told(kRiderSaveName, BringIntoRange(*record));
         _racerSkinInformation = std::make_shared<RacerSkinInformation>(FromRecord(*record));
+        if (corrected) Save_RacerSkinInformation();
         return;
     }
     _racerSkinInformation = std::make_shared<RacerSkinInformation>();

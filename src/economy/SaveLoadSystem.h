@@ -122,6 +122,7 @@ private:
     bool Commit(std::vector<JournalEntry> entries);
     bool FinishJournal();
     bool SaveFailed(const std::string& error);
+    static bool Told(std::string_view name, const std::vector<std::string>& corrections);
     void EndBatch();
     void RemoveLeftovers();
     void FinishInterruptedChange();

@@ -20,6 +20,7 @@
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
 #include "economy/SaveJournal.h"
+#include "economy/SaveValueRanges.h"
 #include "economy/SaveLoadSystem.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
@@ -105,6 +106,17 @@ protected:
 std::string Text(const nrbf::RiderRecord& r) {
     return std::to_string(r.HelmetIndex) + " " + std::to_string(r.HandIndex) + " " + std::to_string(r.ShirtIndex) +
            " " + std::to_string(r.PantIndex) + " " + std::to_string(r.ShoesIndex);
+}
+
+// The file of a new bike, as a record.
+nrbf::BikeRecord ToRecordOfNewBike() {
+    nrbf::BikeRecord r;
+    r.pointerIndexLists = {0, 0, 0, 0, 0};
+    r.forceStep = AbilityVarible::kForceFactor;
+    r.maxspeedStep = AbilityVarible::kMaxspeedFactor;
+    r.overflowDurationStep = AbilityVarible::kOverflowDurationFactor;
+    r.cluthSentivityStep = AbilityVarible::kCluthSentivityFactor;
+    return r;
 }
 
 // Stored levels 1/1/1/1 and the empty slots of a new bike.
@@ -468,6 +480,63 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
         EXPECT_TRUE(system.unreadableSaves().empty());
         EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escape")) << c.what;
     }
+}
+
+// Well-formed files with values the game never makes (flipped bytes, hand edits): each is
+// brought back into range at load, told once in the log, and the corrected file saved, so the
+// next start reads it silently. Nothing wraps; nothing is wiped.
+TEST_F(SaveLoadTest, ImpossibleValuesAreBroughtIntoRangeAndToldOnce) {
+    Resources::Clear();  // the game's own catalogue, with its ability limits and skins
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    ASSERT_TRUE(catalogue && catalogue->Length() > 1);
+    const auto bike0 = catalogue->getXeInformationSO(0);
+    const EngVaribleOnAbiliity& limits = bike0->varibleOnAbility();
+    const int maxForce = int(limits.maxAbilityLevel(AbilityType::EngineForce));
+    ASSERT_GT(maxForce, 1);
+    ASSERT_GT(bike0->skinLength(), 0);
+
+    nrbf::ProfileRecord profile;
+    profile.AuthValues = "1.2.3.4";
+    profile.PlayerName = "Rider";
+    profile.coinArray = {0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 65280};  // -1 once wiped the coins after a race
+    profile.medalArray = {0, 0, 0, 5, 12};
+    profile.XeDangChon = 40;
+    profile.NationIndex = -3;
+    Write(std::string(kPlayerSaveName), nrbf::WriteProfile(profile));
+    nrbf::BikeRecord bike = ToRecordOfNewBike();
+    bike.isPurchased = true;
+    bike.forceStep = 65291;
+    bike.cluthSentivityStep = -11;
+    bike.notUsedAP = 16711680;
+    bike.skinIndex = 1 << 20;
+    bike.pointerIndexLists = {0, 1, -7, 1 << 30, 0};
+    Write(Bike(0), nrbf::WriteBike(bike));
+    Write(std::string(kRiderSaveName), nrbf::WriteRider({2147483647, -1, 2, 0, 1}));
+
+    {
+        LogCapture log;
+        SaveLoadSystem& system = Start();
+        const PlayerData& p = system.playerData();
+        EXPECT_EQ(p.getMoney(), 10009);
+        EXPECT_EQ(p.getMedal(), 59);
+        EXPECT_EQ(p.XeDangChon, 0);
+        EXPECT_EQ(p.NationIndex, 0);
+        const ChosenBikeInformation& b = system.chosenBikeInformations()[0];
+        EXPECT_TRUE(b.isPurchased());
+        EXPECT_EQ(b.getAbilityVarible()->forceLevel(), maxForce);
+        EXPECT_EQ(b.getAbilityVarible()->cluthSentivityLevel(), 1);
+        EXPECT_EQ(b.getTotalAP(), limits.MaxTotalAbilityPoint());
+        EXPECT_EQ(b.skinIndex(), bike0->skinLength() - 1);
+        EXPECT_EQ(b.getXeEquipmentItem()->pointerIndexList(), (std::vector<std::int32_t>{0, 1, 0, 0, 0}));
+        EXPECT_EQ(*system.racerSkinInformation(), (RacerSkinInformation{kMaxRiderPiece, 0, 2, 0, 1}));
+        for (const std::string& name : {std::string(kPlayerSaveName), Bike(0), std::string(kRiderSaveName)})
+            EXPECT_TRUE(log.contains(File(name).string() + " held values the game never makes")) << name;
+        EXPECT_TRUE(log.contains("coin digit 12 65280 -> 9"));
+        EXPECT_TRUE(system.unreadableSaves().empty());
+    }
+    LogCapture again;
+    Start();
+    EXPECT_FALSE(again.contains("held values the game never makes"));
 }
 
 TEST_F(SaveLoadTest, TwoDamagedFilesAreKeptUnderNamesOfTheirOwn) {
