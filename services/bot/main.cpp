@@ -15,6 +15,7 @@
 #include <cxxopts.hpp>
 
 #include "ChatCommand.h"
+#include "app/CommandLine.h"
 #include "PlayCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
@@ -34,6 +35,17 @@ int Usage(const std::string& problem, const cxxopts::Options& options) {
     std::cerr << "revline-bot: " << problem << "\n\n" << options.help() << "\n";
     return 2;
 }
+
+// Every number has a bound: a count or a time past it is a typing mistake that would exhaust
+// memory or never end. NaN fails both comparisons.
+constexpr int kMostClients = 10000;
+constexpr int kMostRoundTrips = 1000000;
+constexpr double kMostWaitSeconds = 600.0;
+constexpr int kMostCrowdRooms = 5000;
+constexpr double kMostRunSeconds = 3600.0;
+constexpr int kMostRaces = 1000;
+
+bool Within(double value, double lo, double hi) { return value >= lo && value <= hi; }
 
 }  // namespace
 
@@ -88,6 +100,9 @@ int main(int argc, char** argv) {
         std::cout << options.help() << "\n";
         return 0;
     }
+    if (!args.unmatched().empty()) return Usage("unexpected argument '" + args.unmatched().front() + "'", options);
+    if (!rl::RefuseEmptyValues(args, {"server", "data-dir", "host", "join", "driver", "channel", "room"}, "revline-bot"))
+        return 2;
     if (!args.count("command")) return Usage("say what to do: probe or crowd", options);
     std::optional<rl::ServerAddress> server;
     if (args.count("server")) server = rl::ParseServerAddress(args["server"].as<std::string>());
@@ -103,7 +118,12 @@ int main(int argc, char** argv) {
         const auto scenario = kScenarios.find(name);
         if (scenario == kScenarios.end()) return Usage("no scenario named " + name, options);
         ProbeOptions probe{*server, args["clients"].as<int>(), args["round-trips"].as<int>(), args["wait"].as<double>()};
-        if (probe.clients < 0 || probe.roundTrips < 0 || probe.seconds < 0) return Usage("counts cannot be negative", options);
+        if (!Within(probe.clients, 0, kMostClients) || !Within(probe.roundTrips, 0, kMostRoundTrips) ||
+            !Within(probe.seconds, 0, kMostWaitSeconds))
+            return Usage("probe takes --clients from 0 to " + std::to_string(kMostClients) + ", --round-trips from 0 to " +
+                             std::to_string(kMostRoundTrips) + " and --wait from 0 to " +
+                             std::to_string(int(kMostWaitSeconds)) + " seconds",
+                         options);
         rl::bot::ProbeReport report(name);
         scenario->second(probe, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -113,8 +133,12 @@ int main(int argc, char** argv) {
     }
     if (command == "crowd") {
         rl::bot::CrowdOptions crowd{*server, args["rooms"].as<int>(), args["hz"].as<int>(), args["seconds"].as<double>()};
-        if (crowd.rooms < 1 || crowd.hz < 1 || crowd.hz > 100 || !(crowd.seconds > 0))
-            return Usage("crowd needs --rooms of at least 1, --hz from 1 to 100 and --seconds above 0", options);
+        if (!Within(crowd.rooms, 1, kMostCrowdRooms) || !Within(crowd.hz, 1, 100) || !(crowd.seconds > 0) ||
+            crowd.seconds > kMostRunSeconds)
+            return Usage("crowd needs --rooms from 1 to " + std::to_string(kMostCrowdRooms) +
+                             ", --hz from 1 to 100 and --seconds above 0 and at most " +
+                             std::to_string(int(kMostRunSeconds)),
+                         options);
         rl::bot::ProbeReport report("crowd");
         rl::bot::RunCrowd(crowd, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -156,7 +180,13 @@ int main(int argc, char** argv) {
         play.json = json;
         if (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend"))
             return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
-        if (play.races < 1 || play.bet < 0) return Usage("play needs --races of at least 1 and a --bet of 0 or more", options);
+        if (!Within(play.races, 1, kMostRaces) || play.bet < 0)
+            return Usage("play needs --races from 1 to " + std::to_string(kMostRaces) + " and a --bet of 0 or more", options);
+        if (!(play.timeoutSeconds > 0) || play.timeoutSeconds > kMostRunSeconds ||
+            !(play.leaveAfter < 0 || Within(play.leaveAfter, 0, play.timeoutSeconds)))
+            return Usage("play needs --timeout above 0 and at most " + std::to_string(int(kMostRunSeconds)) +
+                             " seconds, and --leave-after below 0 (never) or from 0 to the timeout",
+                         options);
         return rl::bot::RunPlayCommand(play);
     }
     return Usage("unknown command " + command, options);

@@ -27,26 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder a race saves into must take files: one that is a file, or that cannot be
-// written, would leave the race unsaved while it reported a new balance.
-bool CheckWritableFolder(const fs::path& folder, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);  // as the game does
-    if (!fs::is_directory(folder, ec)) {
-        error = "--data-dir '" + Printable(folder.string(), 1024) + "' is not a folder";
-        return false;
-    }
-    const fs::path probe = folder / (".revline-write-check-" + std::to_string(::getpid()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot save into --data-dir '" + Printable(folder.string(), 1024) + "': " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-}
-
 // The coins the profile on disk holds, or none when it cannot be read.
 std::optional<std::int64_t> SavedBalance(const fs::path& folder) {
     const SaveFileContent content = ReadSaveFile(folder.string() + std::string(kPlayerSaveName));
@@ -115,7 +95,7 @@ int RaceSimMain(int argc, char** argv) {
     fs::path folder;
     if (args.count("data-dir")) {
         folder = args["data-dir"].as<std::string>();
-        if (!CheckWritableFolder(folder, error)) {
+        if (!CheckWritableFolder(folder, "--data-dir", error)) {
             std::cerr << "revline sim race: " << error << "\n";
             return 2;
         }

@@ -65,6 +65,16 @@ protected:
     test::TempFolder folder_;
 };
 
+// A join the server turns down ends the run with the game's own answer, not a wait for the
+// timeout that says only that it gave up.
+TEST_F(BotPlay, AJoinOfNoSuchRoomFailsSayingWhy) {
+    test::ChildProcess bot(REVLINE_BOT_BINARY, Args("lost", {"--join", "999999", "--timeout", "120"}),
+                           folder_.path() / "lost.out", /*withErrors=*/true);
+    EXPECT_EQ(bot.Wait(120), 1);
+    EXPECT_NE(bot.Output().find("the game said: ERROR! Can't find this roomID"), std::string::npos) << bot.Output();
+    EXPECT_EQ(bot.Output().find("gave up"), std::string::npos) << bot.Output();
+}
+
 TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
     BotProcess a(Args("a", {"--host", "friend", "--driver", "builtin:good", "--bet", "500", "--races", "2"}), folder_.path() / "a.out");
     const std::optional<Json> id = a.FirstLine(30);
