@@ -17,6 +17,7 @@
 #include "app/ScratchDataFolder.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/TrackSO.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
