@@ -6,6 +6,7 @@
 #include "economy/InMatchInformationSO.h"
 #include "economy/MissionListSO.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/TrackSO.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/CanvasManager.h"
 #include "online/NetworkGameController.h"
@@ -27,7 +28,6 @@
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
 #include "race/PlayerController.h"
-#include "race/TrackSO.h"
 
 namespace rl {
 namespace {
