@@ -44,6 +44,18 @@ std::vector<std::string> BringIntoRange(nrbf::ProfileRecord& record, int bikeCou
         fixes.push_back("chosen bike " + std::to_string(record.XeDangChon) + " -> 0");
         record.XeDangChon = 0;
     }
+    if (record.PlayerName) {
+        // Cut at a character boundary: UTF-8 continuation bytes are 10xxxxxx.
+        std::size_t characters = 0, end = 0;
+        for (; end < record.PlayerName->size(); ++end)
+            if ((std::uint8_t((*record.PlayerName)[end]) & 0xC0) != 0x80 && ++characters > kMaxPlayerNameCharacters) break;
+        if (end < record.PlayerName->size()) {
+            fixes.push_back("a name of " + std::to_string(record.PlayerName->size()) + " bytes cut to " +
+                            std::to_string(kMaxPlayerNameCharacters) + " characters");
+            record.PlayerName->resize(end);
+            record.nameIsAuthText = false;
+        }
+    }
     if (record.NationIndex < 0) {
         fixes.push_back("nation " + std::to_string(record.NationIndex) + " -> 0");
         record.NationIndex = 0;

@@ -3,6 +3,7 @@
 // hand edit): a coin digit of 255 or -1, an ability level far past its maximum, millions of
 // unspent points, a rider piece of 2147483647. At load every such value is brought back into
 // the range the game itself keeps, and each correction is described so that it is told once.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace rl {
 class XeInformationSO;
 
 // Digits 0..9; the chosen bike one of the catalogue's `bikeCount` (when known, above 0); a
-// nation index of 0 or more.
+// nation index of 0 or more; a name of at most kMaxPlayerNameCharacters.
 std::vector<std::string> BringIntoRange(nrbf::ProfileRecord& record, int bikeCount);
 
 // Levels 1..the bike's maximum of each ability, unspent points 0 or more and no more than the
@@ -23,6 +24,9 @@ std::vector<std::string> BringIntoRange(nrbf::BikeRecord& record, const XeInform
 
 // Pieces from 0 to kMaxRiderPiece.
 std::vector<std::string> BringIntoRange(nrbf::RiderRecord& record);
+
+// The name editor's limit (its field's character limit); a longer name was never typed.
+inline constexpr std::size_t kMaxPlayerNameCharacters = 16;
 
 // Far more pieces than any rider model has: an index past it is damage, not a choice.
 inline constexpr int kMaxRiderPiece = 99;

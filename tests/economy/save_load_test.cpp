@@ -497,7 +497,7 @@ TEST_F(SaveLoadTest, ImpossibleValuesAreBroughtIntoRangeAndToldOnce) {
 
     nrbf::ProfileRecord profile;
     profile.AuthValues = "1.2.3.4";
-    profile.PlayerName = "Rider";
+    profile.PlayerName = "Ngọc Ánh the Fastest Rider" + std::string(60000, '!');
     profile.coinArray = {0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 65280};  // -1 once wiped the coins after a race
     profile.medalArray = {0, 0, 0, 5, 12};
     profile.XeDangChon = 40;
@@ -521,6 +521,7 @@ TEST_F(SaveLoadTest, ImpossibleValuesAreBroughtIntoRangeAndToldOnce) {
         EXPECT_EQ(p.getMedal(), 59);
         EXPECT_EQ(p.XeDangChon, 0);
         EXPECT_EQ(p.NationIndex, 0);
+        EXPECT_EQ(p.PlayerName, "Ngọc Ánh the Fas");  // 16 characters, not bytes
         const ChosenBikeInformation& b = system.chosenBikeInformations()[0];
         EXPECT_TRUE(b.isPurchased());
         EXPECT_EQ(b.getAbilityVarible()->forceLevel(), maxForce);
