@@ -16,6 +16,7 @@
 
 #include "ChatCommand.h"
 #include "app/CommandLine.h"
+#include "economy/SaveValueRanges.h"
 #include "PlayCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
@@ -46,6 +47,13 @@ constexpr double kMostRunSeconds = 3600.0;
 constexpr int kMostRaces = 1000;
 
 bool Within(double value, double lo, double hi) { return value >= lo && value <= hi; }
+
+// UTF-8 characters: every byte but the continuation bytes (10xxxxxx) starts one.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
 
 }  // namespace
 
@@ -180,6 +188,12 @@ int main(int argc, char** argv) {
         play.json = json;
         if (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend"))
             return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
+        // The game's own limit: a longer name is cut when the save is next read, and the server
+        // may turn it down before that.
+        if (CharacterCount(play.name) > rl::kMaxPlayerNameCharacters)
+            return Usage("play takes a --name of at most " + std::to_string(rl::kMaxPlayerNameCharacters) +
+                             " characters, as the game's name editor does",
+                         options);
         if (!Within(play.races, 1, kMostRaces) || play.bet < 0)
             return Usage("play needs --races from 1 to " + std::to_string(kMostRaces) + " and a --bet of 0 or more", options);
         if (!(play.timeoutSeconds > 0) || play.timeoutSeconds > kMostRunSeconds ||

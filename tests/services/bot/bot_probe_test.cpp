@@ -141,6 +141,7 @@ TEST(BotUsage, BadUsageAndAMissingServerAreReportedClearly) {
         {"play --host public --data-dir /dev/null --server 127.0.0.1:9", 2, "is not a folder"},
         {"play --host public --data-dir '' --server 127.0.0.1:9", 2, "--data-dir needs a value"},
         {"probe stray --scenario rooms --server 127.0.0.1:9", 2, "unexpected argument 'stray'"},
+        {"play --host public --name " + std::string(17, 'n') + " --server 127.0.0.1:9", 2, "--name of at most 16"},
         {"chat --server 127.0.0.1:9 --say " + std::string(1100, 'a'), 2, "a chat message takes at most 1024"},
         {"dance --server 127.0.0.1:9", 2, "unknown command dance"},
         // Nothing listens on the discard port of loopback.
