@@ -107,8 +107,17 @@ private:
         }
         // The game tells a refused create or join (no such room, a full one, no server) in a box:
         // that is the answer, not something to wait out.
-        if (const std::string box = ErrorBox(); !box.empty()) return Fail("the game said: " + box);
+        // A server that ended the connection (an identity bound elsewhere, a full server) has
+        // answered too: its cause goes with the game's words.
         RoomServiceConnector* connector = RoomServiceConnector::Instance;
+        const DisconnectCause cause = connector ? connector->lastDisconnectCause() : DisconnectCause::None;
+        const std::string ended = cause == DisconnectCause::None || cause == DisconnectCause::DisconnectByClientLogic
+                                      ? std::string()
+                                      : std::string("the room service ended the connection (") +
+                                            DisconnectCauseName(cause) + ")";
+        if (const std::string box = ErrorBox(); !box.empty())
+            return Fail("the game said: " + box + (ended.empty() ? "" : "; " + ended));
+        if (!ended.empty()) return Fail(ended);
         if (!connector || !connector->isConnectToMaster() || asked_) return true;
         RoomClient& room = connector->room();
         if (friendRoom) {
