@@ -15,16 +15,6 @@ namespace {
 
 class BottomBar : public test::MenuFixture {
 protected:
-    int Play(const std::string& text) {
-        std::string error;
-        auto script = ParseUiScript(text, "bar.txt", error);
-        EXPECT_TRUE(script) << error;
-        if (!script) return -1;
-        UiScriptPlayer player(*scene_, std::move(*script), false);
-        const int code = player.RunHeadless(kMenuFrame);
-        EXPECT_EQ(player.message(), "");
-        return code;
-    }
     static bool Clicked() {
         const AudioSource* click = UI_FXsound::Instance ? UI_FXsound::Instance->TabButtonFX_Source : nullptr;
         return click && click->isPlaying();

@@ -39,6 +39,15 @@ long long Digits(const json& digits) {
     return n;
 }
 
+// The 402 m battle race's time with the clean driver and seed 1 on the saves in `data`.
+double RaceTime(const fs::path& data) {
+    auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
+                                        data.string() + "'");
+    EXPECT_EQ(code, 0) << out;
+    const json result = json::parse(out.substr(out.find('{')), nullptr, false);
+    return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
+}
+
 class GarageScript : public ::testing::Test {
 protected:
     void SetUp() override { Resources::Clear(); }
@@ -158,13 +167,6 @@ TEST_F(GarageScript, ABoughtSkinCostsItsMedals) {
 // ability-tuned engine (each a share of it, summed), the part's details say what it adds, and
 // the same race, driver and seed is won sooner.
 TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceSooner) {
-    const auto raceTime = [](const fs::path& data) {
-        auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
-                                            data.string() + "'");
-        EXPECT_EQ(code, 0) << out;
-        const json result = json::parse(out.substr(out.find('{')), nullptr, false);
-        return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
-    };
     auto library = ShopLibrarySO::GetLocalFile();
     auto bike = XeLibrarySO::GetLocalFile()->getXeInformationSO(0);
     const EngineProperties& kind = bike->StandardEngineOption().engineProperties();
@@ -178,7 +180,7 @@ TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceS
     ASSERT_EQ(parts.size(), 2u) << "two force parts for the first bike within the starting coins";
 
     test::TempFolder stock;
-    const double before = raceTime(stock.path());
+    const double before = RaceTime(stock.path());
     Play("tap \"ITEMS\"\ntap \"FORCE\"\ntap \"SLOT 1\"\ntap \"" + parts[0]->itemName + "\"\ntap \"BUY\"\ntap \"SLOT 2\"\ntap \"" +
          parts[1]->itemName + "\"\ntap \"BUY\"\nexpect-text \"On this bike: +\"\n");
     EXPECT_EQ(Coins(), kStartCoins - spent);
@@ -193,7 +195,7 @@ TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceS
     ASSERT_GT(force, tuned.MaxEngineForce());
     Play("expect-text \"" + FormatF0(force) + "\"\n");
 
-    const double after = raceTime(data_.path());
+    const double after = RaceTime(data_.path());
     ASSERT_GT(before, 0.0);
     ASSERT_GT(after, 0.0);
     EXPECT_LT(after, before) << "stock " << before << " s, with parts " << after << " s";
@@ -202,15 +204,8 @@ TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceS
 // Felt on the strip: the same 402 m battle race, the same driver and seed, finishes sooner on a
 // bike given an engine part and ability levels through the garage.
 TEST_F(GarageScript, ABikeTunedInTheGarageRunsTheQuarterMileSooner) {
-    const auto raceTime = [](const fs::path& data) {
-        auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
-                                            data.string() + "'");
-        EXPECT_EQ(code, 0) << out;
-        const json result = json::parse(out.substr(out.find('{')), nullptr, false);
-        return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
-    };
     test::TempFolder stock;
-    const double before = raceTime(stock.path());
+    const double before = RaceTime(stock.path());
 
     auto item = ShopLibrarySO::GetLocalFile()->getAllItemList().front();
     Play("tap \"ITEMS\"\ntap \"SLOT 1\"\ntap \"" + item->itemName + "\"\ntap \"BUY\"\n"
@@ -219,7 +214,7 @@ TEST_F(GarageScript, ABikeTunedInTheGarageRunsTheQuarterMileSooner) {
          "tap-path " + kAbility + "Force/Upgrade Button\ntap-path " + kAbility + "Force/Upgrade Button\n"
          "tap-path " + kAbility + "Max Speed/Upgrade Button\ntap-path " + kAbility + "Dash/Upgrade Button\n");
     EXPECT_EQ(BikeFile(0)["_abilityVarible"]["members"]["_forceStep"], 3 * 3);
-    const double after = raceTime(data_.path());
+    const double after = RaceTime(data_.path());
     ASSERT_GT(before, 0.0);
     ASSERT_GT(after, 0.0);
     EXPECT_LT(after, before - 0.3) << "stock " << before << " s, tuned " << after << " s";

@@ -16,16 +16,6 @@ namespace {
 
 class PurchaseNotice : public test::MenuFixture {
 protected:
-    int Play(const std::string& text) {
-        std::string error;
-        auto script = ParseUiScript(text, "notice.txt", error);
-        EXPECT_TRUE(script) << error;
-        if (!script) return -1;
-        UiScriptPlayer player(*scene_, std::move(*script), false);
-        const int code = player.RunHeadless(kMenuFrame);
-        EXPECT_EQ(player.message(), "");
-        return code;
-    }
     static Text* TextUnder(GameObject& root, const std::string& wanted) {
         for (Text* t : root.GetComponentsInChildren<Text>())
             if (t->text == wanted) return t;
