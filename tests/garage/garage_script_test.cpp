@@ -194,6 +194,7 @@ TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceS
             if (property.canUsing(kind)) force += property.getBonusForce(*constants) * tuned.MaxEngineForce() / 100.f;
     ASSERT_GT(force, tuned.MaxEngineForce());
     Play("expect-text \"" + FormatF0(force) + "\"\n");
+    Play("tap \"ABILITY\"\nexpect-text \"" + FormatF1(force) + "\"\n");  // the ability screen's figure too
 
     const double after = RaceTime(data_.path());
     ASSERT_GT(before, 0.0);
