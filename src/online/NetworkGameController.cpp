@@ -102,7 +102,7 @@ void NetworkGameController::RefreshGamePlay() {
     _mine_RaceResult = RaceResult{};
     _oc_RaceResult = RaceResult{};
     mine_isDone = oc_isDone = is_OcLeftRoom = network_isTimeUp = false;
-    resultCalculated_ = countdownStarted_ = settled_ = false;
+    resultCalculated_ = countdownStarted_ = settled_ = isDraw_ = walkover_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
 
     const Transform* spawn = nullptr;
@@ -128,6 +128,9 @@ void NetworkGameController::OnRoomPropertiesUpdate(const PropertyTable&) {
 }
 
 void NetworkGameController::ApplyReadyProperty() {
+    // After the verdict the race buttons have nothing left to start; the master back in the
+    // room resets the flag, which must not bring the get-ready button back over the result.
+    if (resultCalculated_) return;
     RoomClient* client = room();
     const PropertyValue* value = client ? client->RoomProperty(kReadyProperty) : nullptr;
     if (!value) return;
@@ -265,13 +268,17 @@ void NetworkGameController::NetworkPlay_CaculateResult() {
     if (resultCalculated_) return;
     resultCalculated_ = true;
     if (mine_isDone) {
+        // The clocks move in whole frames, so equal times do happen: a draw, not two losers.
+        isDraw_ = oc_isDone && _mine_RaceResult.time == _oc_RaceResult.time;
         _mine_RaceResult.isWin = !oc_isDone || _mine_RaceResult.time < _oc_RaceResult.time;
+    } else if (walkover_) {
+        _mine_RaceResult.isWin = true;
     } else {
         _mine_RaceResult.isTimeUp = true;
         _mine_RaceResult.isWin = false;
     }
-    _oc_RaceResult.isWin = !_mine_RaceResult.isWin;
-    Log::Info(std::string("NETWORK RACE: WIN: ") + (_mine_RaceResult.isWin ? "True" : "False"));
+    _oc_RaceResult.isWin = !_mine_RaceResult.isWin && !isDraw_;
+    Log::Info(std::string("NETWORK RACE: WIN: ") + (_mine_RaceResult.isWin ? "True" : "False") + (isDraw_ ? " (a draw)" : ""));
     if (NetworkRaceScreen* s = screen()) {
         s->Close_All_GamePlayMessenger();
         s->OnNetworkPlayCaculatedRaceResult();
@@ -282,6 +289,15 @@ bool NetworkGameController::SettleOnce() {
     if (!resultCalculated_ || settled_) return false;
     settled_ = true;
     return true;
+}
+
+void NetworkGameController::OnOcLeftRoom() {
+    is_OcLeftRoom = true;
+    // Once the fight call is in, the race runs on: the one who stays wins on crossing the line.
+    if (gameControllerState == GameControllerState::OutGameplay || resultCalculated_ || countdownStarted_) return;
+    walkover_ = true;
+    StopAllRoutines();
+    NetworkPlay_CaculateResult();
 }
 
 void NetworkGameController::SetOutGameplay() {

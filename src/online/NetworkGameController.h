@@ -46,6 +46,10 @@ public:
     bool ocIsDone() const { return oc_isDone; }
     bool networkIsTimeUp() const { return network_isTimeUp; }
     bool resultCalculated() const { return resultCalculated_; }
+    // Both riders crossed the line with the same time: nobody wins, each stake goes back.
+    bool raceIsDraw() const { return isDraw_; }
+    // The other player left before the fight call: nobody rode, the one who stayed wins.
+    bool wonByWalkover() const { return walkover_; }
     // True once per race after the verdict: the result panel pays a win only then, however
     // often it is shown.
     bool SettleOnce();
@@ -70,6 +74,9 @@ public:
     void OnReceivedDoneSignal(const std::string& raceResultJson);
     // The race screen cleared the race.
     void SetOutGameplay();
+    // The other player left the room (the race screen hears it). Before the fight call there
+    // is no race left to ride: the stakes are taken, so the one who stayed wins at once.
+    void OnOcLeftRoom();
     // A notice in the room's chat ("has crossed the finish line!"); goes through
     // sendRoomNotification, which the room chat wires.
     void SendRoomNotification(const std::string& text);
@@ -103,6 +110,8 @@ private:
     bool resultCalculated_ = false;
     bool countdownStarted_ = false;
     bool settled_ = false;
+    bool isDraw_ = false;
+    bool walkover_ = false;
     NetworkView* view_ = nullptr;
     RoomClient* listening_ = nullptr;
 };

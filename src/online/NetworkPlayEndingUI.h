@@ -45,6 +45,9 @@ public:
     // What the last RefreshUI added to the coins (twice the stake on a win, else 0).
     int64_t paidCoins() const { return paidCoins_; }
 
+    // Between the sounds of the panel's parts as they come in.
+    static constexpr float kStageSeconds = 0.18f;
+
     void Awake() override;
     // Fills the panel and pays a win; once per race, when the race screen shows it.
     void RefreshUI();
@@ -75,6 +78,7 @@ public:
 
 private:
     void Publish();
+    void PlayStageSounds();
 
     Shown shown_;
     int64_t paidCoins_ = 0;

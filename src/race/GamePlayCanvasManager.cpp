@@ -269,6 +269,9 @@ void GamePlayCanvasManager::OnNetworkPlayCaculatedRaceResult() {
     Show(InOutUI, false);
     isPlaying = false;
     Close_All_GamePlayMessenger();
+    // Nothing is left to start: a fight or get-ready under the panel would only be refused.
+    Show(FightButton, false);
+    Show(GetReadyButton, false);
     Show(NetworkPlayEndingPannel, true);
     NetworkPlayEndingUI* panel = NetworkPlayEndingPannel ? NetworkPlayEndingPannel->GetComponent<NetworkPlayEndingUI>() : nullptr;
     if (panel) {

@@ -10,6 +10,8 @@
 #include "economy/InMatchInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/NationListSO.h"
+#include "garage/AbilityIcon.h"
+#include "garage/AbilitySpritesSO.h"
 #include "online/FriendRoomCanvasController.h"
 #include "online/InRoomMainStateController.h"
 #include "online/InRoomPlayerShowingInformations.h"
@@ -129,7 +131,10 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     EXPECT_EQ(TextAt(std::string(kRoom) + "Header/Title"), "<b>ROOM ID:</b> " + id);
     EXPECT_TRUE(match()->isMaster && match()->isFriendRoom);
     EXPECT_EQ(TextAt(std::string(kRoom) + "Actions/Room Messenger"), "Wait for client ready");
-    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    // Alone in the room: nobody to kick; distance and bet are the master's to change.
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Setup Pannel/Distance Row/Change Button"));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Setup Pannel/Bet Row/Change Button"));
     EXPECT_FALSE(Shown(std::string(kRoom) + "Oc Card/Information Pannel"));
 
     RoomClient& other = ConnectOther();
@@ -142,17 +147,27 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     ASSERT_TRUE(Until([&] { return boxes().TopLiteMessengerText->text == "CLIENT JOINED!"; }));
     other.SetCustomProperties({{Key::kOcPackageKey, HostileSnapshot()}, {Key::kInGameReadyKey, false}});
     ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button")) << "now there is someone to kick";
 
     // The name reads as typed; every index was kept inside its list.
     const InRoomPlayerShowingInformations& card = *inRoom().ocShowingInformation;
     EXPECT_EQ(PlainText(card.PlayerNameLabel->text), kMarkup);
     const auto nations = NationListSO::GetLocalFile();
     EXPECT_EQ(card.NationIcon->icon, FlagIconName(nations->nationItems.back().flagDesign));
-    for (const UiImage* bar : {card.ForceAbilityIcon, card.MaxSpeedAbilityIcon, card.OverflowAbilityIcon, card.DashAbilityIcon}) {
-        EXPECT_GE(bar->fillAmount, 0.f);
-        EXPECT_LE(bar->fillAmount, 1.f);
+    // Each ability shows its bar and the picture of its level, kept inside the pictures there are.
+    const auto sprites = AbilitySpritesSO::GetLocalFile();
+    ASSERT_TRUE(sprites);
+    for (const AbilityIcon* icon : {card.ForceAbilityIcon, card.MaxSpeedAbilityIcon, card.OverflowAbilityIcon, card.DashAbilityIcon}) {
+        ASSERT_TRUE(icon && icon->levelFill && icon->IconObject);
+        EXPECT_GE(icon->levelFill->fillAmount, 0.f);
+        EXPECT_LE(icon->levelFill->fillAmount, 1.f);
+        EXPECT_TRUE(icon->IconObject->activeInHierarchy());
     }
-    EXPECT_EQ(card.ForceAbilityIcon->fillAmount, 1.f);
+    auto picture = [](const AbilityIcon* icon) { return icon->IconObject->GetComponent<UiImage>()->texture; };
+    EXPECT_EQ(card.ForceAbilityIcon->levelFill->fillAmount, 1.f);
+    EXPECT_EQ(picture(card.ForceAbilityIcon), sprites->forceAbilitySprites.back());
+    EXPECT_EQ(picture(card.MaxSpeedAbilityIcon), sprites->maxspeedAbilitySprites.front());
+    EXPECT_EQ(picture(card.OverflowAbilityIcon), sprites->overflowdurationAbilitySprites.front());
     EXPECT_EQ(match()->Oc_networkPackageData.playerName, kMarkup);
 
     // Only the master may start a race: the opponent's own start call moves no coins.
