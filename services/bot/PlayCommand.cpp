@@ -240,7 +240,7 @@ private:
         ++racesDone_;
         counted_ = true;
         std::cout << Json{{"race", racesDone_},
-                          {"result", mine.isWin ? "win" : "lose"},
+                          {"result", race->raceIsDraw() ? "draw" : mine.isWin ? "win" : "lose"},
                           {"time", mine.time},
                           {"timeUp", mine.isTimeUp},
                           {"otherTime", other.time},

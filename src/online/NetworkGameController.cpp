@@ -1,5 +1,6 @@
 #include "online/NetworkGameController.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "economy/InMatchInformationSO.h"
@@ -120,11 +121,17 @@ void NetworkGameController::RefreshGamePlay() {
     gameControllerState = GameControllerState::ReadyToPlay;
     if (NetworkRaceScreen* s = screen()) s->OnReadyToPlayCalled();
     ApplyReadyProperty();
+    // Gone while the race screen was opening: the stakes are taken all the same.
+    if (RoomClient* client = room(); client && client->InRoom() && client->players().size() < 2) OnOcLeftRoom();
 }
 
 void NetworkGameController::OnRoomPropertiesUpdate(const PropertyTable&) {
     if (!InGamePlayState() || gameControllerState == GameControllerState::OutGameplay) return;
     ApplyReadyProperty();
+}
+
+void NetworkGameController::OnPlayerLeftRoom(const NetPlayer&) {
+    if (InGamePlayState() && gameControllerState != GameControllerState::OutGameplay) OnOcLeftRoom();
 }
 
 void NetworkGameController::ApplyReadyProperty() {
@@ -218,7 +225,7 @@ Routine NetworkGameController::OpenWatingTime() {
     while (!resultCalculated_) {
         if (is_OcLeftRoom) break;
         if (NetworkRaceScreen* s = screen()) s->Set_GamePlay_WaitForOcDone_Time(network_RemainingTime);
-        co_await WaitForSeconds{1.f};
+        co_await WaitOneWallSecond();
         network_RemainingTime -= 1.f;
         if (network_RemainingTime <= 0.f) {
             network_isTimeUp = true;
@@ -227,6 +234,16 @@ Routine NetworkGameController::OpenWatingTime() {
         if (oc_isDone) break;
     }
     NetworkPlay_CaculateResult();
+}
+
+double NetworkGameController::WallSeconds() const {
+    if (wallClock) return wallClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Routine NetworkGameController::WaitOneWallSecond() {
+    const double until = WallSeconds() + 1.0;
+    while (WallSeconds() < until) co_await NextFrame{};
 }
 
 void NetworkGameController::OnReceivedDoneSignal(const std::string& raceResultJson) {
@@ -251,7 +268,7 @@ Routine NetworkGameController::OpenTimeRemaining() {
         if (NetworkRaceScreen* s = screen())
             s->Open_GamePlay_TopMessenger(MessengerType::Notification,
                                           "The race will stop in " + FormatFixed(network_RemainingTime, 0) + " seconds");
-        co_await WaitForSeconds{1.f};
+        co_await WaitOneWallSecond();
         network_RemainingTime -= 1.f;
         if (mine_isDone) co_return;  // its own finish has calculated the result
         if (network_RemainingTime <= 0.f) {

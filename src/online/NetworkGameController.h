@@ -39,6 +39,10 @@ public:
     std::shared_ptr<GameControllerSettingSO> GCsettingSO;
     // The screen spoken to; none: the scene's GamePlayCanvasManager.
     NetworkRaceScreen* raceScreen = nullptr;
+    // Seconds of the wall clock. The time limits after the first finish are counted on it, not
+    // in frames: the other player lives in real time, however fast this device's frames come.
+    // Tools and tests that run their own clock put theirs here.
+    std::function<double()> wallClock;
 
     const RaceResult& mine_RaceResult() const { return _mine_RaceResult; }
     const RaceResult& oc_RaceResult() const { return _oc_RaceResult; }
@@ -84,6 +88,8 @@ public:
 
     // RoomCallbacks
     void OnRoomPropertiesUpdate(const PropertyTable& changed) override;
+    // The other player left: is_OcLeftRoom, and before the fight the race ends (OnOcLeftRoom).
+    void OnPlayerLeftRoom(const NetPlayer& player) override;
 
     template <class V>
     void Fields(V& v) {
@@ -101,6 +107,9 @@ private:
     Routine DemNguoc(float seconds);
     Routine OpenWatingTime();
     Routine OpenTimeRemaining();
+    // One second of the wall clock (or until the result is in).
+    Routine WaitOneWallSecond();
+    double WallSeconds() const;
 
     RaceResult _mine_RaceResult;
     bool mine_isDone = false;

@@ -95,7 +95,7 @@ void GamePlayCanvasManager::OnPlayerLeftRoom(const NetPlayer&) {
     if (IsOnlineMaster() && roomListening_)
         roomListening_->SetCustomProperties(
             {{InRoomMainStateController::kOcPackageKey, std::string()}, {InRoomMainStateController::kInRoomReadyKey, false}});
-    if (NetworkGameController* race = NetworkGameController::Instance) race->OnOcLeftRoom();
+    // The race controller hears the leave itself and marks it (is_OcLeftRoom).
 }
 
 }  // namespace rl

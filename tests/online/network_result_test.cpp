@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkResultStake,
     ::testing::Values(StakeCase{"Win", 1000, 8.f, 8.5f, "YOU WIN", "+2000", 2000},
                       StakeCase{"Lose", 1000, 8.f, 7.5f, "YOU LOSE", "-1000", 0},
-                      StakeCase{"EqualTimesNobodyPaid", 500, 8.f, 8.f, "YOU LOSE", "-500", 0},
+                      StakeCase{"EqualTimesADrawEachStakeBack", 500, 8.f, 8.f, "DRAW", "+500", 500},
                       StakeCase{"NoStake", 0, 8.f, 8.5f, "YOU WIN", "0", 0},
                       StakeCase{"OtherNeverFinished", 500, 8.f, -1.f, "YOU WIN", "+1000", 1000}),
     [](const auto& info) { return std::string(info.param.name); });
