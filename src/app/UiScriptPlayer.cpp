@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StopSignal.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/InputField.h"
@@ -65,13 +66,15 @@ void UiScriptPlayer::AfterTick() {
 }
 
 int UiScriptPlayer::RunHeadless(float frameSeconds) {
-    while (true) {
+    while (!StopRequested()) {
         BeforeTick(frameSeconds);
         if (finished_) return exitCode_;
         scene_.Tick(frameSeconds);
         AfterTick();
         if (finished_) return exitCode_;
     }
+    Finish(1, script_.file + ": stopped before the script's end");
+    return exitCode_;
 }
 
 void UiScriptPlayer::Finish(int code, std::string message) {

@@ -135,5 +135,36 @@ TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
     EXPECT_EQ(SavedCoins("b"), 10000 - 200);  // the stake stays taken
 }
 
+// Stopped by a signal (Ctrl-C, a service manager), the bot goes as a game closed by its player:
+// the server hears its goodbye, so the room goes at once instead of after the dead connection's
+// timeout, and the same player starting again may host under the same name.
+TEST_F(BotPlay, AStoppedHostLeavesItsRoomFreeForItsNextStart) {
+    RoomClient lobby;
+    ASSERT_TRUE(lobby.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "watcher",
+                                IdentityToken::Generate()));
+    bool joinedLobby = false;
+    auto watch = [&](double seconds, auto done) {
+        for (int i = 0; i < int(seconds * 100) && !done(); ++i) {
+            lobby.Service();
+            if (!joinedLobby && lobby.IsConnected()) joinedLobby = lobby.JoinLobby();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    const auto args = Args("host", {"--host", "public", "--name", "Rider", "--races", "1"});
+    {
+        BotProcess first(args, folder_.path() / "first.out");
+        ASSERT_TRUE(watch(30, [&] { return !lobby.roomList().empty(); })) << "the host's room never showed";
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(20), 0) << "left in order, not ended by the signal\n" << first.Output();
+        // Well inside the few seconds the server would wait on a connection gone silent.
+        EXPECT_TRUE(watch(3, [&] { return lobby.roomList().empty(); })) << "the room outlived its host";
+    }
+    BotProcess again(args, folder_.path() / "again.out");
+    EXPECT_TRUE(watch(30, [&] { return !lobby.roomList().empty(); })) << again.Output();
+    again.Signal(SIGINT);
+    EXPECT_EQ(again.Wait(20), 0) << again.Output();
+}
+
 }  // namespace
 }  // namespace rl
