@@ -131,6 +131,15 @@ protected:
         }
         return {player.finished() ? player.exitCode() : -1, player.message()};
     }
+    // The other client, master of its room, writes what a master's room screen writes on entering.
+    static bool MasterEntersItsRoom(RoomClient& master, int32_t bet) {
+        NetworkPackageData snapshot;
+        snapshot.playerName = "Host";
+        return master.SetCustomProperties({{Key::kMasterPackageKey, snapshot.ToJson()}, {Key::kInRoomReadyKey, false},
+                                           {Key::kInGameReadyKey, false}, {Key::kTrackIndexKey, int32_t(0)},
+                                           {Key::kDaytimeKey, int32_t(0)}, {Key::kDistanceIndexKey, int32_t(0)},
+                                           {Key::kBetsKey, bet}});
+    }
     GameObject* ResultPanel() { return GamePlayCanvasManager::Instance->NetworkPlayEndingPannel; }
     const NetworkPlayerRaceResultPannelUI* ResultCard(bool masterCard) {
         for (auto* card : ResultPanel()->GetComponentsInChildren<NetworkPlayerRaceResultPannelUI>(true))
@@ -335,20 +344,35 @@ TEST_F(RoomScreens, OpponentLeavingMidRaceFreesTheMastersRoom) {
     EXPECT_EQ(saves().playerData().getMoney(), coins + 400);
 }
 
+// The master gone before the fight: the opponent wins both stakes at once, and its exit tells it
+// the room is gone and takes it to the play menu.
+TEST_F(RoomScreens, TheOpponentLeftByItsMasterWinsAtOnceAndIsToldOnExit) {
+    RoomClient& other = JoinOthersRoom();
+    ASSERT_TRUE(MasterEntersItsRoom(other, 300));
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Ready Button") && TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "300"; }));
+    const int64_t coins = saves().playerData().getMoney();
+    auto [code, message] = Script("tap \"READY\"\n");
+    ASSERT_EQ(code, 0) << message;
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && *r; }));
+    ASSERT_TRUE(other.RPC(Key::kSceneViewId, Key::kStartMatchCall, RpcTarget::AllViaServer));
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    other.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().headerLabel, "YOU WIN");
+    EXPECT_EQ(saves().playerData().getMoney(), coins + 300);
+    EXPECT_FALSE(GamePlayCanvasManager::Instance->GetReadyButton->activeInHierarchy());
+    std::tie(code, message) = Script("tap-path Race Screen/Exit Button\nexpect-text \"Master has leave this room\"\n"
+                                     "expect-text \"You will return to main menu\"\ntap \"OK\"\nwait-state PlayState 10\n");
+    EXPECT_EQ(code, 0) << message;
+}
+
 // The opponent's whole race against a plain master client: READY and the pulsing GET READY
 // tapped, the master's finish, this rider out of time, the result panel's sounds one after the
 // other, no GET READY coming back when the master returns to the room, and EXIT tapped back to it.
 TEST_F(RoomScreens, TheOpponentRacesOutOfTimeAndTapsBackToTheRoom) {
     RoomClient& other = JoinOthersRoom();
     ASSERT_EQ(canvas().mainState, MainState::InRoomState);
-    NetworkPackageData master;
-    master.playerName = "Host";
-    auto masterEnters = [&] {
-        return other.SetCustomProperties({{Key::kMasterPackageKey, master.ToJson()}, {Key::kInRoomReadyKey, false},
-                                          {Key::kInGameReadyKey, false}, {Key::kTrackIndexKey, int32_t(0)},
-                                          {Key::kDaytimeKey, int32_t(0)}, {Key::kDistanceIndexKey, int32_t(0)},
-                                          {Key::kBetsKey, int32_t(0)}});
-    };
+    auto masterEnters = [&] { return MasterEntersItsRoom(other, 0); };
     ASSERT_TRUE(masterEnters());
     ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Ready Button"); }));
     auto [code, message] = Script("tap \"READY\"\n");
