@@ -78,8 +78,8 @@ public:
     void OnReceivedDoneSignal(const std::string& raceResultJson);
     // The race screen cleared the race.
     void SetOutGameplay();
-    // The other player left the room (the race screen hears it). Before the fight call there
-    // is no race left to ride: the stakes are taken, so the one who stayed wins at once.
+    // The other player left the room. Before the fight call there is no race left to ride:
+    // the stakes are taken, so the one who stayed wins at once.
     void OnOcLeftRoom();
     // A notice in the room's chat ("has crossed the finish line!"); goes through
     // sendRoomNotification, which the room chat wires.
@@ -107,7 +107,7 @@ private:
     Routine DemNguoc(float seconds);
     Routine OpenWatingTime();
     Routine OpenTimeRemaining();
-    // One second of the wall clock (or until the result is in).
+    // One second of the wall clock, frame by frame.
     Routine WaitOneWallSecond();
     double WallSeconds() const;
 
