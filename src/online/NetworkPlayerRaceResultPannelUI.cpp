@@ -85,6 +85,8 @@ void NetworkPlayerRaceResultPannelUI::RefreshUI() {
     Set(speedValueLabel, shown_.speed);
     Set(wheeliePointValueLabel, shown_.wheeliePoint);
     Set(timeUpLabel, shown_.timeUpText);
+    // The words in the colour of what they mean for this rider: a walkover is won.
+    if (timeUpLabel) timeUpLabel->color = result.isWin ? WinBodderColor : LoseBoderColor;
     if (frameImage) frameImage->color = shown_.draw ? DrawBorderColor : result.isWin ? WinBodderColor : LoseBoderColor;
 }
 
