@@ -67,6 +67,9 @@ void NetworkPlayEndingUI::RefreshUI() {
         reward = -stake;  // taken when the race started
     }
     shown_.betReward = (reward > 0 ? "+" : "") + std::to_string(reward);
+    // A player whose master has gone has no room to go back to: the exit leads to the menu.
+    const bool roomGone = game && game->is_OcLeftRoom && match && !match->isMaster;
+    shown_.hint = roomGone ? kHintToMenu : kHintToRoom;
     if (saves) shown_.playerMoney = GameMathf::ToMoneyString(saves->playerData().getMoney());
     Publish();
     PlayStageSounds();
@@ -88,7 +91,7 @@ void NetworkPlayEndingUI::Publish() {
         {DistanceText, &shown_.distance}, {PlayerMoneyText, &shown_.playerMoney},
         {HeaderLabelText, &shown_.headerLabel}, {TimeText, &shown_.time},
         {SpeedText, &shown_.speed}, {RacePointText, &shown_.racePoint},
-        {BetReward, &shown_.betReward}};
+        {BetReward, &shown_.betReward}, {HintText, &shown_.hint}};
     for (const auto& [label, value] : texts)
         if (label) label->text = *value;
     ResultPanelPictures{shown_.xeSkinIcon, shown_.itemIcons}.ShowOn(xeSkinImage, ItemSlotLists);

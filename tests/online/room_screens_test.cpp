@@ -330,6 +330,7 @@ TEST_F(RoomScreens, OpponentLeavingMidRaceFreesTheMastersRoom) {
 
     ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
     EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().headerLabel, "YOU WIN");
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().hint, NetworkPlayEndingUI::kHintToRoom);
     EXPECT_EQ(saves().playerData().getMoney(), coins - 400 + 800);
     GamePlayCanvasManager& race = *GamePlayCanvasManager::Instance;
     EXPECT_FALSE(race.FightButton->activeInHierarchy()) << "nothing left to fight";
@@ -359,6 +360,7 @@ TEST_F(RoomScreens, TheOpponentLeftByItsMasterWinsAtOnceAndIsToldOnExit) {
     other.LeaveRoom();
     ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
     EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().headerLabel, "YOU WIN");
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().hint, NetworkPlayEndingUI::kHintToMenu);
     EXPECT_EQ(saves().playerData().getMoney(), coins + 300);
     EXPECT_FALSE(GamePlayCanvasManager::Instance->GetReadyButton->activeInHierarchy());
     std::tie(code, message) = Script("tap-path Race Screen/Exit Button\nexpect-text \"Master has leave this room\"\n"
