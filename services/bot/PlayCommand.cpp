@@ -30,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StopSignal.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
@@ -269,7 +270,7 @@ private:
         ++racesDone_;
         counted_ = true;
         std::cout << Json{{"race", racesDone_},
-                          {"result", mine.isWin ? "win" : "lose"},
+                          {"result", race->raceIsDraw() ? "draw" : mine.isWin ? "win" : "lose"},
                           {"time", mine.time},
                           {"timeUp", mine.isTimeUp},
                           {"otherTime", other.time},
@@ -339,7 +340,9 @@ int RunPlayCommand(const PlayCommandOptions& o) {
     Player player(scene, o);
     const auto start = std::chrono::steady_clock::now();
     auto next = start;
-    while (player.Step()) {
+    // Stopped (Ctrl-C, a service manager): the bot leaves as a game closed by its player does.
+    InstallStopSignals();
+    while (!StopRequested() && player.Step()) {
         scene.Tick(kFrame);
         // Paced at the frame rate: the other player and the server live in wall-clock time.
         next += std::chrono::microseconds(int64_t(kFrame * 1e6));

@@ -237,7 +237,6 @@ std::optional<RoomRules> RoomRules::LoadOrThrow(const std::string& contentDir, s
     }
     const json race = file->value("raceResult", json::object());
     rules.race.speedHeadroom = race.value("speedHeadroom", rules.race.speedHeadroom);
-    rules.race.lateSeconds = race.value("lateSeconds", rules.race.lateSeconds);
     rules.race.maxRacePoint = race.value("maxRacePoint", rules.race.maxRacePoint);
     if (!ReadKick(file->value("kick", json::object()), rules.kick, error)) return std::nullopt;
     if (!ReadLimits(file->value("clientLimits", json::object()), rules.limits, error)) return std::nullopt;

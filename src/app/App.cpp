@@ -21,6 +21,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/StartupTimeline.h"
 #include "platform/json/FieldIO.h"
+#include "platform/core/StopSignal.h"
 #include "platform/core/Templates.h"
 #include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
@@ -190,6 +191,8 @@ int RunApp(int argc, char** argv) {
     Log::SetVerbose(args.count("verbose") > 0);
     Log::SetFile((DataFolder() / "revline.log").string());
     StartupTimeline startup(launched);
+    // A stopped game leaves its room as a closed one does.
+    InstallStopSignals();
 
     const bool headless = args.count("headless") > 0;
     // A window is coming: its libraries load while the scene is read.
@@ -300,6 +303,13 @@ int RunApp(int argc, char** argv) {
                 Log::Info("home from the race: a race started on its own ends here");
                 return true;
             };
+        window.shouldStop = [stop = std::move(window.shouldStop)] {
+            if (StopRequested()) {
+                Log::Info("asked to stop: the game closes");
+                return true;
+            }
+            return stop && stop();
+        };
         // Screenshots are reproducible: fixed frames unless a length is given.
         if (args.count("frame-time") || !window.screenshot.empty() || player) window.frameTime = frameTime;
         if (player) {
@@ -319,7 +329,7 @@ int RunApp(int argc, char** argv) {
     }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
-    for (int i = 0; i < toRun; ++i) {
+    for (int i = 0; i < toRun && !StopRequested(); ++i) {
         scene.Tick(float(frameTime));
         report.Sample();
     }
