@@ -27,6 +27,7 @@
 #include "online/NetworkGameController.h"
 #include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -471,7 +472,9 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
         scene.Tick(frame);
         if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
         const bool rivalDone = !AiController::Instance || driver.aiFinish;
-        if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
+        const bool tapeDone = !RaceTape::Instance || !RaceTape::Instance->handingOn();
+        if (finishedAt >= 0.0 && tapeDone && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds))
+            break;
         if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
     }
     if (run.loopEnded) run.loopEnded(scene);
