@@ -30,6 +30,9 @@
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
+#include "app/RecordedRace.h"
+#include "race/replay/RecordingLibrary.h"
+#include "race/replay/ReplayViewer.h"
 #include "presentation/DynoGraphManager.h"
 #include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
@@ -125,6 +128,8 @@ int RunApp(int argc, char** argv) {
                       "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
+        ("replay", "watch this race recording (PAUSE, x0.25, RESTART, the scrubber; CLOSE ends the run)",
+         cxxopts::value<std::string>())
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
 
@@ -156,7 +161,7 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     // The race options mean nothing to a run of the menus; saying so beats ignoring them.
-    for (const char* option : {"bike", "mission", "track", "daytime"})
+    for (const char* option : {"bike", "mission", "track", "daytime", "ghost"})
         if (args.count(option) && !args.count("race")) {
             std::cerr << "revline: --" << option << " needs --race\n";
             return 2;
@@ -240,7 +245,26 @@ int RunApp(int argc, char** argv) {
     startup.Mark("sound device");
     const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
-    if (args.count("race")) {
+    std::optional<RaceRecording> replay;
+    if (args.count("replay")) {
+        std::string error;
+        replay = ReadRecordingFile(args["replay"].as<std::string>(), error);
+        if (!replay) {
+            std::cerr << "revline: --replay: " << error << "\n";
+            return 2;
+        }
+        if (args.count("race")) {
+            std::cerr << "revline: --replay and --race are one or the other\n";
+            return 2;
+        }
+    }
+    if (replay) {
+        if (!OpenReplayScene(scene, std::move(*replay))) {
+            std::cerr << "revline: --replay: the race scene could not be loaded\n";
+            return 1;
+        }
+        sceneName = "race";
+    } else if (args.count("race")) {
         LocalRaceSetup setup;
         std::optional<RaceDriverPlan> driver;
         std::string error;
@@ -282,6 +306,8 @@ int RunApp(int argc, char** argv) {
         window.startup = &startup;
         window.interactive = FirstScreenUsable;
         window.openingDelaySeconds = FirstScreenOpeningDelay(args.count("race") > 0);
+        if (replay)
+            window.shouldStop = [] { return ReplayViewer::Instance && ReplayViewer::Instance->wasClosed(); };
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;

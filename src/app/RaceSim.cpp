@@ -184,7 +184,14 @@ int RaceSimMain(int argc, char** argv) {
     out["track"] = outcome.trackIndex;
     out["daytime"] = outcome.daytime;
     out["seed"] = run.seed;
-    out["simulatedSeconds"] = outcome.simulatedSeconds;  // set-up, countdown and race, in game time
+    out["simulatedSeconds"] = outcome.simulatedSeconds;
+    if (!run.setup.ghostFile.empty()) {
+        nlohmann::ordered_json ghost;
+        ghost["time"] = outcome.ghostTime ? nlohmann::ordered_json(*outcome.ghostTime) : nlohmann::ordered_json();
+        // The player's time minus the ghost's: below 0 the ghost was behind.
+        ghost["gap"] = outcome.ghostGap ? nlohmann::ordered_json(*outcome.ghostGap) : nlohmann::ordered_json();
+        out["ghost"] = ghost;
+    }  // set-up, countdown and race, in game time
     std::cout << out.dump() << "\n";
     return 0;
 }

@@ -5,10 +5,14 @@
 #include "economy/ChosenBikeInformation.h"
 #include "economy/RacerSkinInformation.h"
 #include "economy/SaveLoadSystem.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "race/GameController.h"
 #include "race/PlayerController.h"
+#include "frontend/CanvasManager.h"
+#include "platform/core/Templates.h"
 #include "race/replay/RaceTape.h"
+#include "race/replay/ReplayViewer.h"
 
 namespace rl {
 namespace {
@@ -49,6 +53,22 @@ bool PrepareRecordedRace(Scene& scene, const RaceRecording& recording, std::stri
     RaceTape& tape = RaceTape::In(scene);
     tape.storeRuns = false;
     tape.Play(recording);
+    return true;
+}
+
+bool OpenReplayScene(Scene& scene, RaceRecording recording) {
+    if (!Templates::LoadScene(scene, "race")) return false;
+    scene.Tick(0.f);
+    // The race screen shown as the race state shows it, without preparing a race on it.
+    if (CanvasManager* canvas = CanvasManager::Instance) {
+        canvas->mainState = MainState::GamePlayState;
+        if (canvas->GamePlayStatePannel) canvas->GamePlayStatePannel->SetActive(true);
+        canvas->Set_StateCamera_Gameplay();
+    }
+    // The viewer waits inactive in the race screen; its instance registers when it is made.
+    ReplayViewer* viewer = ReplayViewer::Instance;
+    if (!viewer) return false;
+    viewer->Open(std::make_shared<const RaceRecording>(std::move(recording)));
     return true;
 }
 

@@ -26,6 +26,9 @@ struct ResimulatedRace {
     uint32_t steps = 0;
 };
 
+// Loads the race scene into an empty scene with its replay viewer open on the recording.
+bool OpenReplayScene(Scene& scene, RaceRecording recording);
+
 // Runs in the current data folder (give it a scratch one: the race pays into its saves).
 ResimulatedRace ResimulateRecording(const RaceRecording& recording);
 

@@ -11,6 +11,10 @@
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
 #include "race/GameController.h"
+#include "race/GamePlayCanvasManager.h"
+#include "race/PlayerController.h"
+#include "race/TrackItemSetting.h"
+#include "race/replay/GhostRider.h"
 #include "race/replay/RecordingCodec.h"
 #include "race/replay/RecordingSetUp.h"
 
@@ -51,6 +55,22 @@ void RaceTape::OnRiderStart() {
     signalSeen_ = respawnedSinceState_ = false;
     newBest_ = false;
     firstDifferentStep_.reset();
+    if (!playing_) SpawnGhost();
+}
+
+void RaceTape::SpawnGhost() {
+    std::shared_ptr<const RaceRecording> ghost = ghost_;
+    if (!ghost && ghostOfBest_) {
+        if (auto best = library().Best(BestRunKey(rec_.header))) ghost = std::make_shared<const RaceRecording>(std::move(*best));
+    }
+    const PlayerController* player = PlayerController::Instance;
+    const GameController* game = GameController::Instance;
+    const TrackItemSetting* track = game ? game->trackItemSetting : nullptr;
+    if (!ghost || !player || !track || !track->VachXuatPhatTransform) return;
+    const Transform& lane = player->spawnTransform ? *player->spawnTransform : player->transform();
+    GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance;
+    GhostRider::Spawn(scene(), screen ? screen->gameplaySpawnTransform() : nullptr, std::move(ghost), lane.position(),
+                      lane.rotation(), track->VachXuatPhatTransform->position().z, true);
 }
 
 void RaceTape::OnRaceCleared() {

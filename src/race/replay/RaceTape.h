@@ -7,6 +7,7 @@
 // instead of the live ones, presses the fight button in the recorded frame, and compares the
 // drivetrain after every step with the recorded one.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     bool newBest() const { return newBest_; }
     const std::optional<RecordingLibrary::Stored>& lastStored() const { return lastStored_; }
 
+    // A ghost in the races that follow: this very recording (nullptr: none)...
+    void SetGhost(std::shared_ptr<const RaceRecording> recording) { ghost_ = std::move(recording); }
+    // ...or the best run of whichever mission is raced, until turned off.
+    void SetGhostOfBest(bool on) { ghostOfBest_ = on; }
+    bool ghostOfBest() const { return ghostOfBest_; }
+
     // --- told by the race -----------------------------------------------------------------
     // A new race is being set up (the riders are made next).
     void OnRaceSetUp(RecordedRaceKind kind);
@@ -77,6 +84,10 @@ public:
     uint32_t stepsRun() const { return step_; }
     // Finished, and still recording the roll past the line before handing the race on.
     bool handingOn() const { return racing_ && finished_ && !playing_; }
+    // Hands a finished race on now instead of a second after its finish line.
+    void FinishNow() {
+        if (handingOn()) Complete();
+    }
     bool recordedToEnd() const { return playing_ && step_ >= rec_.steps.size(); }
 
     template <class V>
@@ -100,6 +111,9 @@ private:
     bool respawnedSinceState_ = false;
     std::vector<RecordedGearTap> due_;
     std::optional<uint32_t> firstDifferentStep_;
+    void SpawnGhost();
+    std::shared_ptr<const RaceRecording> ghost_;
+    bool ghostOfBest_ = false;
     std::optional<RecordingLibrary> library_;
     std::optional<RecordingLibrary::Stored> lastStored_;
     bool newBest_ = false;
