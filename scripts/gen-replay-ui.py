@@ -65,7 +65,7 @@ def button(name, label, anchor, pivot, pos, size, color=ORANGE, font=26):
 
 def ghost_race_view():
     gap = node("Gap Pannel", [rect((1, 1), (1, 1), (-24, -100), (176, 74)), image(PANEL, 18)], [
-        node("Caption", [rect((0, 1), (0, 1), (0, -6), (176, 22), (1, 1)), text("<b>GHOST</b>", 15, DIM)]),
+        node("Caption", [rect((0, 1), (0.5, 1), (0, -6), (0, 22), (1, 1)), text("<b>GHOST</b>", 15, DIM)]),
         node("Gap Text", [rect((0, 0), (0.5, 0), (0, 6), (0, 44), (1, 0)), text("", 34, WHITE, 4, True)]),
     ], active=False)
     extras = node("Result Extras", [fill()], [

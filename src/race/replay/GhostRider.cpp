@@ -22,6 +22,9 @@ namespace {
 
 // The bike stands on its rear wheel this far behind its middle; a wheelie turns it about there.
 constexpr float kRearAxleBehind = 0.7f;
+// A ghost rides a little to the side of the lane's middle: in the lane still, but not hidden
+// behind the player's own bike and rider when it is just ahead.
+constexpr float kGhostSideOffset = -0.9f;
 
 }  // namespace
 
@@ -76,7 +79,8 @@ void GhostRider::ShowAt(float raceTime) {
     const float pitch = -shown_.wheelieAngle * 3.14159265f / 180.f;
     const Quat turn = laneTurn_ * glm::angleAxis(pitch, Vec3{1.f, 0.f, 0.f});
     const Vec3 forward = laneTurn_ * Vec3{0.f, 0.f, 1.f};
-    const Vec3 axle = laneStart_ + forward * (startLineZ_ - laneStart_.z + shown_.distance - kRearAxleBehind);
+    const Vec3 side = laneTurn_ * Vec3{translucent ? kGhostSideOffset : 0.f, 0.f, 0.f};
+    const Vec3 axle = laneStart_ + side + forward * (startLineZ_ - laneStart_.z + shown_.distance - kRearAxleBehind);
     transform().setPosition(axle + turn * Vec3{0.f, 0.f, kRearAxleBehind});
     transform().setRotation(turn);
     if (skin_ && !skin_->isDestroyed()) {
