@@ -16,12 +16,12 @@
 #include "app/ScratchDataFolder.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/TrackSO.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
 #include "platform/core/Scene.h"
-#include "race/TrackSO.h"
 #include "race/replay/RaceTape.h"
 #include "race/replay/RecordingLibrary.h"
 

@@ -8,7 +8,7 @@
 #include "economy/SaveLoadSystem.h"
 #include "economy/XeLibrarySO.h"
 #include "platform/core/Random.h"
-#include "race/MissionListSO.h"
+#include "economy/MissionListSO.h"
 #include "race/replay/RecordingCodec.h"
 
 namespace rl {
