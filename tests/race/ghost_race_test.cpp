@@ -81,6 +81,23 @@ TEST_F(GhostRace, NewBestThenGhostThenReplayFromTheResultPanel) {
     EXPECT_FALSE(viewer->isOpen());
 }
 
+TEST_F(GhostRace, TheMissionsListOffersTheGhostOfAMissionOnceItHasABestRun) {
+    scene_ = std::make_unique<Scene>();
+    ASSERT_TRUE(Templates::LoadScene(*scene_, "main"));
+    std::string error;
+    scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = *ParseRaceDriver("builtin:good", error);
+    Play("wait-state PlayState\ntap \"WHEELIE TRAINING\"\ntap \"1.\"\nexpect-text \"START\"\nwait 0.5\n");
+    EXPECT_EQ(GhostRider::Instance, nullptr);
+    const GameObject* ghostButton = scene_->Find("Menu Canvas/Play State Pannel/Play Mission/Mission Content Pannel/Ghost Button/Button");
+    ASSERT_NE(ghostButton, nullptr);
+    EXPECT_FALSE(ghostButton->activeInHierarchy()) << "no best run yet";
+    Play("tap \"START\"\nwait-state GamePlayState\nwait 30\nexpect-text \"BALANCE\"\n"
+         "tap-path Race Screen/Home Button\nwait-state PlayState\n"
+         "tap \"WHEELIE TRAINING\"\ntap \"1.\"\ntap \"GHOST\"\nwait-state GamePlayState\nwait 6\n");
+    ASSERT_NE(GhostRider::Instance, nullptr);
+    EXPECT_EQ(GhostRider::Instance->recording->header.kind, RecordedRaceKind::WheelieTraining);
+}
+
 TEST(GhostRaceTool, AGoodRiderLeavesTheGhostOfAMouseRiderBehind) {
     test::TempFolder folder;
     const std::string mouse = (folder.path() / "mouse.rlrec").string();

@@ -38,11 +38,14 @@ void GhostRaceView::Start() {
 void GhostRaceView::Update() {
     UpdateGap();
     UpdateResultExtras();
-    // Leaving the races (home) ends the ghost of the best; a restart keeps it.
-    const GameController* game = GameController::Instance;
-    const bool raceOn = game && game->gameControllerState != GameControllerState::OutGameplay;
-    if (raceWasOn_ && !raceOn && RaceTape::Instance) RaceTape::Instance->SetGhostOfBest(false);
-    raceWasOn_ = raceOn;
+}
+
+void GhostRaceView::OnDisable() {
+    // Leaving the races (home) ends the ghost of the best; a restart, which shows the race
+    // screen afresh, keeps it.
+    const CanvasManager* canvas = CanvasManager::Instance;
+    if (RaceTape::Instance && canvas && canvas->mainState != MainState::GamePlayState)
+        RaceTape::Instance->SetGhostOfBest(false);
 }
 
 void GhostRaceView::UpdateGap() {

@@ -27,6 +27,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
     // The two result-panel buttons.
     void OnGhostButton();
@@ -45,7 +46,6 @@ public:
 private:
     void UpdateGap();
     void UpdateResultExtras();
-    bool raceWasOn_ = false;
 };
 
 }  // namespace rl
