@@ -5,7 +5,7 @@
 
 Interface/Ghost Race View.json   the live gap to the ghost, and NEW BEST / GHOST / REPLAY on the result panel
 Interface/Replay Viewer.json     the replay viewer: recorded speed, RPM and gear, pause, slow motion,
-                                 restart, a scrubber and the way out
+                                 restart, a scrubber, the next recording of the folder and the way out
 
 Layouts are for the 1280x720 reference canvas.
 """
@@ -71,8 +71,9 @@ def ghost_race_view():
     extras = node("Result Extras", [fill()], [
         node("New Best", [rect((0.5, 1), (0.5, 1), (0, -88), (420, 56)), text(
             "<b><color=#FFC400>NEW BEST</color></b>", 44)], active=False),
-        button("Ghost Button", "<b>GHOST</b>", (0.5, 0), (1, 0), (-12, 22), (210, 72)),
-        button("Replay Button", "<b>REPLAY</b>", (0.5, 0), (0, 0), (12, 22), (210, 72), BLUE),
+        # Beside the panel, clear of its own buttons and hints.
+        button("Ghost Button", "<b>GHOST</b>", (1, 0.5), (1, 0.5), (-30, 46), (220, 72)),
+        button("Replay Button", "<b>REPLAY</b>", (1, 0.5), (1, 0.5), (-30, -46), (220, 72), BLUE),
     ], active=False)
     view = node("Ghost Race View", [fill(), {
         "type": "GhostRaceView", "GapPannel": "Gap Pannel", "GapText": "Gap Pannel/Gap Text",
@@ -113,6 +114,7 @@ def replay_viewer():
         readout("Speed", "KM/H", -170),
         readout("Rpm", "RPM", 50),
         readout("Gear", "GEAR", 270),
+        button("Next Button", "<b>NEXT RUN</b>", (1, 1), (1, 1), (-24, -100), (190, 56), PANEL, 22),
     ])
     return node("Replay Viewer", [fill(), {
         "type": "ReplayViewer", "SpeedText": "Hud/Speed/Value", "RpmText": "Hud/Rpm/Value", "GearText": "Hud/Gear/Value",
@@ -120,6 +122,7 @@ def replay_viewer():
         "PauseButton": "Controls/Pause Button", "PauseLabel": "Controls/Pause Button/Label",
         "SlowButton": "Controls/Slow Button", "SlowLabel": "Controls/Slow Button/Label",
         "RestartButton": "Controls/Restart Replay Button", "CloseButton": "Controls/Close Button",
+        "NextButton": "Hud/Next Button",
         "Scrubber": "Controls/Scrub Area/Scrubber"}], [hud, controls], active=False)
 
 

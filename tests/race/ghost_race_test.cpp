@@ -4,11 +4,14 @@
 // tool: a good rider against the ghost of a mouse rider leaves the ghost behind.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/LocalRace.h"
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
+#include "platform/core/Log.h"
 #include "race/GameController.h"
 #include "race/replay/GhostRaceView.h"
 #include "race/replay/GhostRider.h"
@@ -77,6 +80,18 @@ TEST_F(GhostRace, NewBestThenGhostThenReplayFromTheResultPanel) {
     Play("tap \"RESTART\"\nwait 1\n");
     EXPECT_FALSE(viewer->paused());
     EXPECT_LT(viewer->raceTime(), 0.5f);  // a second of slow motion from the lead-in
+    // A recording dropped into the folder is watched too; a damaged one is passed over, told once.
+    RaceRecording dropped = first;
+    dropped.result.time = 99.f;
+    ASSERT_TRUE(WriteRecordingFile(data_.path() / "replays" / "zz-dropped.rlrec", dropped, error)) << error;
+    std::ofstream(data_.path() / "replays" / "zzz-damaged.rlrec") << "RLRC and then nothing";
+    LogCapture log;
+    Play("tap \"NEXT RUN\"\nwait 0.1\n");
+    ASSERT_TRUE(viewer->recording());
+    EXPECT_FLOAT_EQ(viewer->recording()->result.time, 99.f);
+    EXPECT_TRUE(log.contains("zzz-damaged.rlrec"));
+    Play("tap \"NEXT RUN\"\nwait 0.1\n");
+    EXPECT_NE(viewer->recording()->result.time, 99.f);
     Play("tap \"CLOSE\"\nwait-state PlayState\n");
     EXPECT_FALSE(viewer->isOpen());
 }

@@ -48,11 +48,28 @@ void ReplayViewer::Start() {
     WireClick(SlowButton, [this] { ToggleSlowMotion(); });
     WireClick(RestartButton, [this] { Restart(); });
     WireClick(CloseButton, [this] { Close(); });
+    WireClick(NextButton, [this] { OpenNextInFolder(); });
+}
+
+void ReplayViewer::OpenNextInFolder() {
+    if (!library_) library_.emplace();
+    const std::vector<std::filesystem::path> files = library_->Files();
+    const auto at = std::find(files.begin(), files.end(), file_);
+    const size_t from = at == files.end() ? 0 : size_t(at - files.begin()) + 1;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::filesystem::path& file = files[(from + i) % files.size()];
+        if (auto recording = library_->Open(file)) {
+            Open(std::make_shared<const RaceRecording>(std::move(*recording)));
+            file_ = file;
+            return;
+        }
+    }
 }
 
 void ReplayViewer::Open(std::shared_ptr<const RaceRecording> recording) {
     if (!recording) return;
     recording_ = std::move(recording);
+    file_.clear();
     closed_ = false;
     paused_ = slow_ = false;
     startTime_ = std::max(StateTime(*recording_, 0), -kLeadIn);

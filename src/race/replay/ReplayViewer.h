@@ -1,13 +1,17 @@
 #pragma once
 // Watching a recording: the recorded bike and rider on the recorded track and time of day,
 // seen through the race's chase camera, with the recorded speed, RPM and gear. PAUSE, slow
-// motion (x0.25), RESTART and a scrubber move through it; CLOSE goes back to the menu (or
+// motion (x0.25), RESTART and a scrubber move through it; NEXT RUN shows the next recording
+// of the replays folder; CLOSE goes back to the menu (or
 // ends a `revline --replay` run). Drawn from the recorded states, so any moment is at hand.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 #include "race/replay/RaceRecording.h"
+#include "race/replay/RecordingLibrary.h"
 
 namespace rl {
 
@@ -30,14 +34,19 @@ public:
     Text* SlowLabel = nullptr;
     GameObject* RestartButton = nullptr;
     GameObject* CloseButton = nullptr;
+    GameObject* NextButton = nullptr;
     Slider* Scrubber = nullptr;
 
     static constexpr float kSlowMotion = 0.25f;
 
     // Clears the race screen and plays this recording from its start.
     void Open(std::shared_ptr<const RaceRecording> recording);
+    // The next recording of the data folder's replays (newest first, then round again), so a
+    // file dropped in there is watched too. Unreadable ones are skipped.
+    void OpenNextInFolder();
     void Close();
     bool isOpen() const { return recording_ != nullptr; }
+    const RaceRecording* recording() const { return recording_.get(); }
     // Closed after it was open: a `--replay` run ends there.
     bool wasClosed() const { return closed_; }
 
@@ -65,6 +74,7 @@ public:
         v("SlowLabel", SlowLabel);
         v("RestartButton", RestartButton);
         v("CloseButton", CloseButton);
+        v("NextButton", NextButton);
         v("Scrubber", Scrubber);
     }
 
@@ -73,6 +83,8 @@ private:
     void Refresh();
 
     std::shared_ptr<const RaceRecording> recording_;
+    std::filesystem::path file_;  // the folder's file on show, or none
+    std::optional<RecordingLibrary> library_;
     GhostRider* rider_ = nullptr;
     float time_ = 0.f;
     float startTime_ = 0.f, endTime_ = 0.f;
