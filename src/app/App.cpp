@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
 #include "app/RecordedRace.h"
+#include "platform/core/PrintableText.h"
 #include "race/replay/RecordingLibrary.h"
 #include "race/replay/ReplayViewer.h"
 #include "presentation/DynoGraphManager.h"
@@ -128,7 +130,8 @@ int RunApp(int argc, char** argv) {
                       "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
-        ("replay", "watch this race recording (PAUSE, x0.25, RESTART, the scrubber; CLOSE ends the run)",
+        ("replay", "watch this race recording, or a folder's newest (PAUSE, x0.25, RESTART, the scrubber, NEXT RUN; "
+                   "CLOSE ends the run)",
          cxxopts::value<std::string>())
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
@@ -248,7 +251,17 @@ int RunApp(int argc, char** argv) {
     std::optional<RaceRecording> replay;
     if (args.count("replay")) {
         std::string error;
-        replay = ReadRecordingFile(args["replay"].as<std::string>(), error);
+        const std::filesystem::path named = args["replay"].as<std::string>();
+        std::error_code ec;
+        if (std::filesystem::is_directory(named, ec)) {
+            // A folder (the data folder's replays, say): its newest readable recording.
+            RecordingLibrary folder(named);
+            for (const auto& file : folder.Files())
+                if ((replay = folder.Open(file))) break;
+            if (!replay) error = "no readable recording in '" + Printable(named.string(), 512) + "'";
+        } else {
+            replay = ReadRecordingFile(named, error);
+        }
         if (!replay) {
             std::cerr << "revline: --replay: " << error << "\n";
             return 2;

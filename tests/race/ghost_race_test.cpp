@@ -125,6 +125,17 @@ TEST(GhostRaceTool, AGoodRiderLeavesTheGhostOfAMouseRiderBehind) {
     const float ghostTime = race["ghost"]["time"].get<float>();
     EXPECT_GT(ghostTime, time);
     EXPECT_FLOAT_EQ(race["ghost"]["gap"].get<float>(), time - ghostTime);
+
+    // The viewer from the command line: the file, or a folder's newest; CLOSE ends the run.
+    const std::string script = folder.Write("close.txt", "expect-text \"REPLAY\"\nexpect-text \"KM/H\"\ntap \"CLOSE\"\n").string();
+    for (const std::string& target : {mouse, folder.path().string()}) {
+        auto [viewed, said] = test::RunRevline("--headless --data-dir '" + (folder.path() / "data").string() + "' --replay '" +
+                                               target + "' --ui-script '" + script + "'");
+        EXPECT_EQ(viewed, 0) << said;
+    }
+    auto [refused, why] = test::RunRevline("--headless --replay '" + script + "'");
+    EXPECT_EQ(refused, 2);
+    EXPECT_NE(why.find("not a RevLine race recording"), std::string::npos) << why;
     EXPECT_EQ(GhostRaceView::GapText_(-0.23f), "<color=#2EE66B>\u22120.23 s</color>");
     EXPECT_EQ(GhostRaceView::GapText_(0.41f), "<color=#FF5A4F>+0.41 s</color>");
 }
