@@ -9,16 +9,16 @@ Interface/Replay Viewer.json     the replay viewer: recorded speed, RPM and gear
 
 Layouts are for the 1280x720 reference canvas.
 """
+import argparse
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates", "Interface")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
 
 ORANGE = (1.0, 0.427, 0.0, 0.96)
 WHITE = (1, 1, 1, 1)
 DIM = (0.72, 0.76, 0.84, 1)
 PANEL = (0.04, 0.05, 0.08, 0.8)
-GOLD = (1.0, 0.769, 0.0, 1)
 BLUE = (0.16, 0.45, 0.85, 0.96)
 SHADOW = {"x": 0, "y": 0, "z": 0, "w": 0.65}
 
@@ -126,12 +126,17 @@ def replay_viewer():
         "Scrubber": "Controls/Scrub Area/Scrubber"}], [hud, controls], active=False)
 
 
-def write(name, tree):
-    with open(os.path.join(ROOT, name + ".json"), "w") as f:
+def write(out, name, tree):
+    folder = os.path.join(out, "Interface")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".json"), "w") as f:
         json.dump(tree, f, indent=1)
         f.write("\n")
 
 
 if __name__ == "__main__":
-    write("Ghost Race View", ghost_race_view())
-    write("Replay Viewer", replay_viewer())
+    parser = argparse.ArgumentParser(description="Writes the race screen's ghost and replay templates")
+    parser.add_argument("--out", default=ROOT, help="the templates folder (default: content/templates)")
+    out = parser.parse_args().out
+    write(out, "Ghost Race View", ghost_race_view())
+    write(out, "Replay Viewer", replay_viewer())
