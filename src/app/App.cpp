@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -32,6 +33,10 @@
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
+#include "app/RecordedRace.h"
+#include "platform/core/PrintableText.h"
+#include "race/replay/RecordingLibrary.h"
+#include "race/replay/ReplayViewer.h"
 #include "presentation/DynoGraphManager.h"
 #include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
@@ -128,6 +133,9 @@ int RunApp(int argc, char** argv) {
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
         ("verbose", "print the log's information lines on the terminal too (they are always in revline.log)")
+        ("replay", "watch this race recording, or a folder's newest (PAUSE, x0.25, RESTART, the scrubber, NEXT RUN; "
+                   "CLOSE ends the run)",
+         cxxopts::value<std::string>())
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
 
@@ -161,7 +169,7 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     // The race options mean nothing to a run of the menus; saying so beats ignoring them.
-    for (const char* option : {"bike", "mission", "track", "daytime"})
+    for (const char* option : {"bike", "mission", "track", "daytime", "ghost"})
         if (args.count(option) && !args.count("race")) {
             std::cerr << "revline: --" << option << " needs --race\n";
             return 2;
@@ -255,7 +263,36 @@ int RunApp(int argc, char** argv) {
     };
     const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
-    if (args.count("race")) {
+    std::optional<RaceRecording> replay;
+    if (args.count("replay")) {
+        std::string error;
+        const std::filesystem::path named = args["replay"].as<std::string>();
+        std::error_code ec;
+        if (std::filesystem::is_directory(named, ec)) {
+            // A folder (the data folder's replays, say): its newest readable recording.
+            RecordingLibrary folder(named);
+            for (const auto& file : folder.Files())
+                if ((replay = folder.Open(file))) break;
+            if (!replay) error = "no readable recording in '" + Printable(named.string(), 512) + "'";
+        } else {
+            replay = ReadRecordingFile(named, error);
+        }
+        if (!replay) {
+            std::cerr << "revline: --replay: " << error << "\n";
+            return 2;
+        }
+        if (args.count("race")) {
+            std::cerr << "revline: --replay and --race are one or the other\n";
+            return 2;
+        }
+    }
+    if (replay) {
+        if (!OpenReplayScene(scene, std::move(*replay))) {
+            std::cerr << "revline: --replay: the race scene could not be loaded\n";
+            return 1;
+        }
+        sceneName = "race";
+    } else if (args.count("race")) {
         LocalRaceSetup setup;
         std::optional<RaceDriverPlan> driver;
         std::string error;
@@ -297,6 +334,8 @@ int RunApp(int argc, char** argv) {
         window.startup = &startup;
         window.interactive = FirstScreenUsable;
         window.openingDelaySeconds = FirstScreenOpeningDelay(args.count("race") > 0);
+        if (replay)
+            window.shouldStop = [] { return ReplayViewer::Instance && ReplayViewer::Instance->wasClosed(); };
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;

@@ -29,6 +29,7 @@ struct LocalRaceSetup {
     int missionIndex = 0;                 // into the bike's list of that type
     int trackIndex = -1;                  // -1: a random track
     int daytime = -1;                     // -1: a random time of day
+    std::string ghostFile;                // a recording raced beside the player, or none
 };
 
 // Loads the race scene into an empty scene, writes the match information and opens the race
@@ -126,6 +127,8 @@ struct LocalRaceOutcome {
     int daytime = 0;
     std::string missionName;
     double simulatedSeconds = 0.0;
+    // With a ghost: its finish time, and the player's time minus the ghost's when the race ended.
+    std::optional<float> ghostTime, ghostGap;
 };
 
 struct LocalRaceRun {

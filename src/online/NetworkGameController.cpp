@@ -18,6 +18,7 @@
 #include "platform/net/RoomServicePump.h"
 #include "race/GamePlayCanvasManager.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -97,6 +98,7 @@ bool NetworkGameController::InGamePlayState() const {
 
 void NetworkGameController::RefreshGamePlay() {
     gameControllerState = GameControllerState::Initialize;
+    RaceTape::In(scene()).OnRaceSetUp(RecordedRaceKind::Online);
     if (NetworkRaceScreen* s = screen()) s->Close_All_GamePlayMessenger();
     StopAllRoutines();
 
@@ -184,6 +186,7 @@ void NetworkGameController::OnReceiveFightSignal() {
     // One countdown per race: a repeated call would start the clock twice.
     if (gameControllerState != GameControllerState::ReadyToPlay || countdownStarted_) return;
     countdownStarted_ = true;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFight();
     if (NetworkRaceScreen* s = screen()) {
         s->Close_GamePlay_BottomMessengerText();
         s->Open_GamePlay_FightLight();

@@ -12,6 +12,7 @@
 #include "race/GamePlayCanvasManager.h"
 #include "race/PlayerController.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -44,6 +45,9 @@ void GameController::RefreshGamePlay() {
     }
     _missionItem = match->missionItem;
     _misionRaceResult = RaceResult{};
+    RaceTape::In(scene()).OnRaceSetUp(_missionItem.missionType == MissionType::RacePointRequest
+                                          ? RecordedRaceKind::WheelieTraining
+                                          : RecordedRaceKind::BattleRace);
 
     SpawnRider(scene(), kLocalPlayerTemplate, trackItemSetting ? trackItemSetting->MasterSpawnTransform : nullptr);
     _aiRaceTime = -1.f;
@@ -62,6 +66,7 @@ void GameController::Fight() {
     // a second countdown.
     if (gameControllerState != GameControllerState::ReadyToPlay) return;
     gameControllerState = GameControllerState::WaitingLight;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFight();
     auto* screen = GamePlayCanvasManager::Instance;
     if (screen) screen->Open_GamePlay_FightLight();
     StartRoutine(DemNguoc(GCsettingSO ? GCsettingSO->DemNguocSecond : 3.f));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <thread>
 
 #include "online/RoomItem.h"
@@ -15,6 +16,7 @@
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
 #include "support/ChildProcess.h"
+#include "race/replay/RecordingLibrary.h"
 #include "support/RunBot.h"
 #include "support/ServerUnderTest.h"
 #include "support/TempFolder.h"
@@ -137,6 +139,21 @@ TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
     }
     EXPECT_EQ(SavedCoins("a"), 10000 + 1000);
     EXPECT_EQ(SavedCoins("b"), 10000 - 1000);
+
+    // Each finished online race is recorded, the faster as the distance's best; the rider who
+    // never crossed the line has none.
+    const std::vector<std::filesystem::path> files = RecordingLibrary(folder_.path() / "a" / "replays").Files();
+    ASSERT_EQ(files.size(), 3u);
+    const auto best = std::find_if(files.begin(), files.end(),
+                                   [](const auto& f) { return f.filename().string().rfind("best-online-", 0) == 0; });
+    ASSERT_NE(best, files.end());
+    std::string error;
+    const auto recording = ReadRecordingFile(*best, error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->header.kind, RecordedRaceKind::Online);
+    EXPECT_FLOAT_EQ(recording->result.time,
+                    std::min(aLines[1]["time"].get<float>(), aLines[2]["time"].get<float>()));
+    EXPECT_TRUE(RecordingLibrary(folder_.path() / "b" / "replays").Files().empty());
 }
 
 TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
