@@ -273,7 +273,7 @@ int RunPlayCommand(const PlayCommandOptions& o) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     SetDataFolderOverride(folder);
-    const std::string server = o.server.host + ":" + std::to_string(o.server.port);
+    const std::string server = FormatServerAddress(o.server);
     ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);
 
     std::string error;
