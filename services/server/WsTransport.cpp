@@ -74,6 +74,15 @@ int ListenOn(const std::string& host, std::uint16_t port, std::uint16_t& bound, 
     return fd;
 }
 
+std::string AddressOf(const sockaddr_storage& from) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    const void* at = from.ss_family == AF_INET6
+                         ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr)
+                         : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&from)->sin_addr);
+    inet_ntop(from.ss_family, at, text, sizeof text);
+    return text;
+}
+
 // A stream's identity within one connection's queue: its kind, sender and object.
 std::uint64_t StreamKey(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 9) return 0;
@@ -151,15 +160,22 @@ void WsTransport::service(ServerCore& core) {
         socklen_t size = sizeof from;
         const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
+        const std::string address = AddressOf(from);
+        std::size_t& fromThere = halfOpenFrom_[address];
         // Half-open handshakes are bounded: past the bound a new one is hung up at once.
-        if (halfOpen_.size() >= kMaxHalfOpen) {
+        if (halfOpen_.size() >= kMaxHalfOpen || fromThere >= kMaxHalfOpenPerAddress) {
+            if (fromThere == 0) halfOpenFrom_.erase(address);
             close(fd);
             continue;
         }
         lws* wsi = lws_adopt_socket_vhost(vhost_, fd);
-        if (!wsi) continue;  // lws closed it
+        if (!wsi) {  // lws closed it
+            if (fromThere == 0) halfOpenFrom_.erase(address);
+            continue;
+        }
         fds_[wsi] = fd;
-        halfOpen_.insert(wsi);
+        halfOpen_[wsi] = address;
+        ++fromThere;
     }
     // Without waiting: the loop's own poll did that.
     lws_service(context_, -1);
@@ -188,7 +204,7 @@ int WsTransport::callback(lws* wsi, int reason, void* user, void* in, std::size_
             return 0;
         case LWS_CALLBACK_WSI_DESTROY:
             fds_.erase(wsi);
-            halfOpen_.erase(wsi);
+            handshakeOver(wsi);
             return 0;
         default: return 0;
     }
@@ -203,8 +219,16 @@ bool WsTransport::originAllowed(lws* wsi) const {
     return std::find(origins_.begin(), origins_.end(), origin) != origins_.end();
 }
 
+void WsTransport::handshakeOver(lws* wsi) {
+    auto it = halfOpen_.find(wsi);
+    if (it == halfOpen_.end()) return;
+    auto from = halfOpenFrom_.find(it->second);
+    if (from != halfOpenFrom_.end() && --from->second == 0) halfOpenFrom_.erase(from);
+    halfOpen_.erase(it);
+}
+
 void WsTransport::established(lws* wsi, ConnId* slot) {
-    halfOpen_.erase(wsi);
+    handshakeOver(wsi);
     const ConnId id = kConnBit | nextId_++;
     if (nextId_ >= kConnBit) nextId_ = 1;
     *slot = id;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "server/Transport.h"
@@ -41,8 +40,9 @@ public:
     // reader is too slow and it is dropped.
     static constexpr std::size_t kPeerQueueBytes = 32 * 1024;
     static constexpr std::size_t kOutputCapBytes = 1024 * 1024;
-    // Connections still in their HTTP handshake at once; more are refused at accept.
-    static constexpr std::size_t kMaxHalfOpen = 256;
+    // Connections still in their HTTP handshake at once, in all and from one address; more are
+    // hung up at accept, so one address's half-open flood leaves room for everyone else.
+    static constexpr std::size_t kMaxHalfOpen = 1024, kMaxHalfOpenPerAddress = 32;
     static constexpr unsigned kHandshakeSeconds = 5;
     // Silent this long: pinged; no answer within the same again and a bit: dropped (5 s as ENet).
     static constexpr std::uint16_t kPingSeconds = 2, kHangupSeconds = 5;
@@ -96,6 +96,7 @@ private:
     // Closes from our side with a code and reason once what is queued has left.
     void closeWith(Session& s, int code, std::string reason);
     void closed(ConnId id);
+    void handshakeOver(lws* wsi);
     void enqueue(Session& s, std::span<const std::uint8_t> bytes, std::uint64_t streamKey);
 
     lws_context* context_ = nullptr;
@@ -109,7 +110,8 @@ private:
     std::uint32_t nextId_ = 1;
     std::unordered_map<ConnId, Session> sessions_;
     std::unordered_map<lws*, int> fds_;  // every socket lws holds, for the loop's poll
-    std::unordered_set<lws*> halfOpen_;
+    std::unordered_map<lws*, std::string> halfOpen_;  // and the address each came from
+    std::unordered_map<std::string, std::size_t> halfOpenFrom_;
     std::vector<ConnId> overflowed_;
 };
 
