@@ -33,8 +33,12 @@ int Thunk(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size
     return self ? self->callback(wsi, static_cast<int>(reason), user, in, len) : 0;
 }
 
+// libwebsockets keeps a receive buffer of this size for every connection: small, as an idle
+// connection should cost little; a larger message arrives in pieces and is put together here.
+constexpr std::size_t kReceiveChunkBytes = 512;
+
 const lws_protocols kProtocols[] = {
-    {"revline", Thunk, sizeof(ConnId), proto::kMaxMessageBytes, 0, nullptr, 0},
+    {"revline", Thunk, sizeof(ConnId), kReceiveChunkBytes, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
