@@ -56,6 +56,7 @@ void Service(Server& s, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         s.ws->service(*s.core);
         s.core->tick(s.now += 0.05);
+        s.ws->flush();
     }
 }
 

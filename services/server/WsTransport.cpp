@@ -5,10 +5,12 @@
 #include <libwebsockets.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -26,6 +28,13 @@ constexpr int kCauseCloseBase = 4000;
 constexpr int kAcceptsPerService = 256;
 // Messages written per connection per service call while the socket takes them.
 constexpr int kWritesPerTurn = 16;
+// libwebsockets' timers (pings, handshake and close timeouts) and its own poll run this often;
+// everything else is serviced socket by socket as epoll reports it.
+constexpr double kFullServiceSeconds = 0.05;
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int Thunk(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t len) {
     lws_context* context = lws_get_context(wsi);
@@ -42,9 +51,10 @@ const lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-const lws_retry_bo_t kKeepalive = {
-    nullptr, 0, 0, WsTransport::kPingSeconds, WsTransport::kHangupSeconds, 0,
-};
+// No keepalive of libwebsockets' own: sweep() does it.
+const lws_retry_bo_t kNoKeepalive = {nullptr, 0, 0, 0, 0, 0};
+// In a session's queue: a ping rather than a message.
+constexpr std::uint64_t kPingKey = ~std::uint64_t{0};
 
 bool Loopback(const std::string& host) {
     return host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
@@ -112,6 +122,12 @@ std::unique_ptr<WsTransport> WsTransport::Listen(const WsListenOptions& options,
     std::unique_ptr<WsTransport> self(new WsTransport());
     self->listenFd_ = ListenOn(options.host, options.port, self->port_, error);
     if (self->listenFd_ < 0) return nullptr;
+    self->epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (self->epoll_ < 0) {
+        error = "no epoll for the WebSocket listener";
+        return nullptr;
+    }
+    self->watch(self->listenFd_, false);
     self->secure_ = !options.certFile.empty();
     self->origins_ = options.origins;
     self->anyOrigin_ = (options.origins.empty() && Loopback(options.host)) ||
@@ -127,7 +143,7 @@ std::unique_ptr<WsTransport> WsTransport::Listen(const WsListenOptions& options,
     info.timeout_secs_ah_idle = kHandshakeSeconds;
     info.max_http_header_data = 4096;  // a larger request header is refused
     info.max_http_header_pool = 64;
-    info.retry_and_idle_policy = &kKeepalive;
+    info.retry_and_idle_policy = &kNoKeepalive;
     if (self->secure_) {
         info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
         info.ssl_cert_filepath = options.certFile.c_str();
@@ -147,18 +163,29 @@ WsTransport::~WsTransport() {
     core_ = nullptr;
     if (context_) lws_context_destroy(context_);
     if (listenFd_ >= 0) close(listenFd_);
+    if (epoll_ >= 0) close(epoll_);
 }
 
-void WsTransport::addPollFds(std::vector<pollfd>& fds) const {
-    fds.push_back(pollfd{listenFd_, POLLIN, 0});
-    for (const auto& [wsi, fd] : fds_) fds.push_back(pollfd{fd, POLLIN, 0});
-    // What the core queued leaves as soon as the socket takes it, not at the loop's next wake-up.
-    for (const auto& [id, s] : sessions_)
-        if (s.head < s.out.size() || !s.open) fds.push_back(pollfd{s.fd, POLLOUT, 0});
+void WsTransport::addPollFds(std::vector<pollfd>& fds) const { fds.push_back(pollfd{epoll_, POLLIN, 0}); }
+
+void WsTransport::watch(int fd, bool out) {
+    epoll_event e{};
+    e.events = EPOLLIN | (out ? EPOLLOUT : 0u);
+    e.data.fd = fd;
+    if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &e) != 0) epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+}
+
+void WsTransport::serviceFd(int fd, short events) {
+    lws_pollfd p{};
+    p.fd = fd;
+    p.events = static_cast<short>(POLLIN | (events & POLLOUT));
+    p.revents = events;
+    lws_service_fd(context_, &p);
 }
 
 void WsTransport::service(ServerCore& core) {
     core_ = &core;
+    now_ = Seconds();
     for (int i = 0; i < kAcceptsPerService; ++i) {
         sockaddr_storage from{};
         socklen_t size = sizeof from;
@@ -180,12 +207,93 @@ void WsTransport::service(ServerCore& core) {
         fds_[wsi] = fd;
         halfOpen_[wsi] = address;
         ++fromThere;
+        watch(fd, false);
     }
-    // Without waiting: the loop's own poll did that.
-    lws_service(context_, -1);
+    epoll_event events[512];
+    for (int round = 0; round < 8; ++round) {
+        const int n = epoll_wait(epoll_, events, 512, 0);
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.fd == listenFd_) continue;  // accepted above, or at the next service
+            const std::uint32_t e = events[i].events;
+            const short revents = static_cast<short>(((e & EPOLLIN) ? POLLIN : 0) | ((e & EPOLLOUT) ? POLLOUT : 0) |
+                                                     ((e & EPOLLHUP) ? POLLHUP : 0) | ((e & EPOLLERR) ? POLLERR : 0));
+            serviceFd(events[i].data.fd, revents);
+        }
+        if (n < 512) break;
+    }
+    // Its timers, and input it holds back from an earlier read, need lws' own service now and then.
+    if (now_ - lastFullService_ > kFullServiceSeconds || lws_service_adjust_timeout(context_, 1, 0) == 0) {
+        lastFullService_ = now_;
+        lws_service(context_, -1);
+    }
+    if (now_ - lastSweep_ > 0.5) {
+        lastSweep_ = now_;
+        sweep();
+    }
     for (ConnId id : overflowed_) core.onDisconnect(id);
     overflowed_.clear();
     core_ = nullptr;
+    flush();
+}
+
+void WsTransport::sweep() {
+    std::vector<ConnId> gone;
+    for (auto& [id, s] : sessions_) {
+        if (!s.open) continue;
+        const double silent = now_ - s.lastHeard;
+        if (silent > kHangupSeconds) {
+            gone.push_back(id);
+        } else if (silent > kPingSeconds && !s.pinged) {
+            s.pinged = true;
+            Outgoing ping;
+            ping.bytes.resize(LWS_PRE);
+            ping.streamKey = kPingKey;
+            s.out.push_back(std::move(ping));
+            wantWrite(id, s);
+        }
+    }
+    for (ConnId id : gone) {
+        Session& s = sessions_[id];
+        closeWith(id, s, LWS_CLOSE_STATUS_GOINGAWAY, "timed out");
+        if (core_) core_->onDisconnect(id);
+    }
+}
+
+void WsTransport::wantWrite(ConnId id, Session& s) {
+    lws_callback_on_writable(s.wsi);
+    if (s.toWrite || s.watchingOut) return;
+    s.toWrite = true;
+    writes_.push_back(id);
+}
+
+void WsTransport::flush() {
+    std::vector<ConnId> due;
+    due.swap(writes_);
+    for (ConnId id : due) {
+        auto it = sessions_.find(id);
+        if (it == sessions_.end()) continue;
+        it->second.toWrite = false;
+        serviceFd(it->second.fd, POLLOUT);
+        // It may have closed meanwhile; a socket that took less than all waits for epoll.
+        it = sessions_.find(id);
+        if (it == sessions_.end()) continue;
+        Session& s = it->second;
+        if ((s.head < s.out.size() || lws_partial_buffered(s.wsi)) && !s.watchingOut) {
+            s.watchingOut = true;
+            watchingOut_.push_back(id);
+            watch(s.fd, true);
+        }
+    }
+    // Sockets that took everything again stop reporting that they could take more.
+    std::erase_if(watchingOut_, [this](ConnId id) {
+        auto it = sessions_.find(id);
+        if (it == sessions_.end()) return true;
+        Session& s = it->second;
+        if (s.head < s.out.size() || !s.open || lws_partial_buffered(s.wsi)) return false;
+        s.watchingOut = false;
+        watch(s.fd, false);
+        return true;
+    });
 }
 
 int WsTransport::callback(lws* wsi, int reason, void* user, void* in, std::size_t len) {
@@ -196,9 +304,17 @@ int WsTransport::callback(lws* wsi, int reason, void* user, void* in, std::size_
         case LWS_CALLBACK_RECEIVE: {
             auto it = slot ? sessions_.find(*slot) : sessions_.end();
             if (it == sessions_.end() || !it->second.open) return 0;
+            it->second.lastHeard = now_;
+            it->second.pinged = false;
             received(*slot, it->second, wsi, in, len);
             return 0;
         }
+        case LWS_CALLBACK_RECEIVE_PONG:
+            if (auto it = slot ? sessions_.find(*slot) : sessions_.end(); it != sessions_.end()) {
+                it->second.lastHeard = now_;
+                it->second.pinged = false;
+            }
+            return 0;
         case LWS_CALLBACK_SERVER_WRITEABLE: {
             auto it = slot ? sessions_.find(*slot) : sessions_.end();
             return it == sessions_.end() ? 0 : writable(it->second, wsi);
@@ -207,7 +323,10 @@ int WsTransport::callback(lws* wsi, int reason, void* user, void* in, std::size_
             if (slot && *slot) closed(*slot);
             return 0;
         case LWS_CALLBACK_WSI_DESTROY:
-            fds_.erase(wsi);
+            if (auto fd = fds_.find(wsi); fd != fds_.end()) {
+                epoll_ctl(epoll_, EPOLL_CTL_DEL, fd->second, nullptr);
+                fds_.erase(fd);
+            }
             handshakeOver(wsi);
             return 0;
         default: return 0;
@@ -238,6 +357,7 @@ void WsTransport::established(lws* wsi, ConnId* slot) {
     *slot = id;
     Session& s = sessions_[id];
     s.wsi = wsi;
+    s.lastHeard = now_;
     auto fd = fds_.find(wsi);
     s.fd = fd == fds_.end() ? -1 : fd->second;
     char ip[64] = "?";
@@ -247,12 +367,12 @@ void WsTransport::established(lws* wsi, ConnId* slot) {
 
 void WsTransport::received(ConnId id, Session& s, lws* wsi, const void* in, std::size_t len) {
     if (!lws_frame_is_binary(wsi)) {
-        closeWith(s, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, "binary messages only");
+        closeWith(id, s, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, "binary messages only");
         if (core_) core_->onDisconnect(id);
         return;
     }
     if (s.in.size() + len > proto::kMaxMessageBytes) {
-        closeWith(s, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, "message too large");
+        closeWith(id, s, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, "message too large");
         if (core_) core_->onDisconnect(id);
         return;
     }
@@ -271,11 +391,12 @@ void WsTransport::received(ConnId id, Session& s, lws* wsi, const void* in, std:
 
 int WsTransport::writable(Session& s, lws* wsi) {
     for (int i = 0; i < kWritesPerTurn && s.head < s.out.size(); ++i) {
-        if (i > 0 && lws_send_pipe_choked(wsi)) break;
+        if (i > 0 && lws_partial_buffered(wsi)) break;
         Outgoing& o = s.out[s.head++];
         const std::size_t size = o.bytes.size() - LWS_PRE;
         s.queued -= size;
-        if (lws_write(wsi, o.bytes.data() + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size)) return -1;
+        const auto kind = o.streamKey == kPingKey ? LWS_WRITE_PING : LWS_WRITE_BINARY;
+        if (lws_write(wsi, o.bytes.data() + LWS_PRE, size, kind) < static_cast<int>(size)) return -1;
         std::vector<std::uint8_t>().swap(o.bytes);
     }
     if (s.head < s.out.size()) {
@@ -291,13 +412,13 @@ int WsTransport::writable(Session& s, lws* wsi) {
     return -1;
 }
 
-void WsTransport::closeWith(Session& s, int code, std::string reason) {
+void WsTransport::closeWith(ConnId id, Session& s, int code, std::string reason) {
     s.open = false;
     s.closeCode = code;
     s.closeReason = std::move(reason);
     s.in.clear();
     lws_set_timeout(s.wsi, PENDING_TIMEOUT_USER_REASON_BASE, 2);  // a peer that reads nothing is cut
-    lws_callback_on_writable(s.wsi);
+    wantWrite(id, s);
 }
 
 void WsTransport::closed(ConnId id) {
@@ -337,18 +458,18 @@ void WsTransport::send(ConnId conn, proto::Channel channel, std::span<const std:
         s.head = 0;
         s.queued = 0;
         s.overflowed = true;
-        closeWith(s, LWS_CLOSE_STATUS_POLICY_VIOLATION, "too slow");
+        closeWith(conn, s, LWS_CLOSE_STATUS_POLICY_VIOLATION, "too slow");
         overflowed_.push_back(conn);
         return;
     }
-    lws_callback_on_writable(s.wsi);
+    wantWrite(conn, s);
 }
 
 void WsTransport::disconnect(ConnId conn, proto::Cause cause) {
     auto it = sessions_.find(conn);
     if (it == sessions_.end() || !it->second.open) return;
     // What is queued (the Goodbye) goes out first.
-    closeWith(it->second, kCauseCloseBase + static_cast<int>(cause), std::string(proto::CauseName(cause)));
+    closeWith(conn, it->second, kCauseCloseBase + static_cast<int>(cause), std::string(proto::CauseName(cause)));
 }
 
 std::size_t WsTransport::room(ConnId conn) const {

@@ -44,7 +44,7 @@ public:
     // hung up at accept, so one address's half-open flood leaves room for everyone else.
     static constexpr std::size_t kMaxHalfOpen = 1024, kMaxHalfOpenPerAddress = 32;
     static constexpr unsigned kHandshakeSeconds = 5;
-    // Silent this long: pinged; no answer within the same again and a bit: dropped (5 s as ENet).
+    // Silent this long: pinged; nothing heard for the second figure: dropped (5 s as ENet).
     static constexpr std::uint16_t kPingSeconds = 2, kHangupSeconds = 5;
 
     static std::unique_ptr<WsTransport> Listen(const WsListenOptions& options, std::string& error);
@@ -54,10 +54,13 @@ public:
 
     std::uint16_t port() const { return port_; }
     bool secure() const { return secure_; }
-    // The sockets to wake on, for a loop that also waits on ENet and Redis.
+    // What to wake on, for a loop that also waits on ENet and Redis: one epoll descriptor that
+    // holds every socket, so the loop's poll costs the same with ten connections or ten thousand.
     void addPollFds(std::vector<pollfd>& fds) const;
     // Accepts, reads and writes what is ready without waiting, and hands what arrived to the core.
     void service(ServerCore& core);
+    // Writes what the core queued since, as far as the sockets take it (the rest when they can).
+    void flush();
     // No connection left, open or closing.
     bool idle() const { return sessions_.empty(); }
     std::size_t halfOpen() const { return halfOpen_.size(); }
@@ -84,6 +87,10 @@ private:
         std::vector<std::uint8_t> in;  // a message arriving in fragments
         bool open = true;           // the core knows it
         bool overflowed = false;    // over the output cap: dropped at the next service
+        bool toWrite = false;       // in writes_
+        bool pinged = false;        // since it was last heard
+        double lastHeard = 0;
+        bool watchingOut = false;   // its socket was full: epoll says when it takes more
         int closeCode = 1000;
         std::string closeReason;
     };
@@ -94,10 +101,16 @@ private:
     void received(ConnId id, Session& s, lws* wsi, const void* in, std::size_t len);
     int writable(Session& s, lws* wsi);
     // Closes from our side with a code and reason once what is queued has left.
-    void closeWith(Session& s, int code, std::string reason);
+    void closeWith(ConnId id, Session& s, int code, std::string reason);
     void closed(ConnId id);
     void handshakeOver(lws* wsi);
     void enqueue(Session& s, std::span<const std::uint8_t> bytes, std::uint64_t streamKey);
+    void wantWrite(ConnId id, Session& s);
+    void serviceFd(int fd, short events);
+    void watch(int fd, bool out);
+    // Pings the silent, drops the gone. libwebsockets' own keepalive would re-sort a timer list
+    // of every connection on every message; one pass twice a second costs far less.
+    void sweep();
 
     lws_context* context_ = nullptr;
     lws_vhost* vhost_ = nullptr;
@@ -109,7 +122,11 @@ private:
     ServerCore* core_ = nullptr;  // during service()
     std::uint32_t nextId_ = 1;
     std::unordered_map<ConnId, Session> sessions_;
-    std::unordered_map<lws*, int> fds_;  // every socket lws holds, for the loop's poll
+    std::unordered_map<lws*, int> fds_;  // every socket handed to lws
+    int epoll_ = -1;
+    std::vector<ConnId> writes_;         // sessions with something to write since the last flush
+    std::vector<ConnId> watchingOut_;
+    double lastFullService_ = 0, lastSweep_ = 0, now_ = 0;
     std::unordered_map<lws*, std::string> halfOpen_;  // and the address each came from
     std::unordered_map<std::string, std::size_t> halfOpenFrom_;
     std::vector<ConnId> overflowed_;

@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
         if (node) node->service(clock());
         // The poll comes before the next service: what is queued leaves now.
         transport->flush(clock());
+        ws->flush();
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
