@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "RawWebSocket.h"
+#include "ServerProcess.h"
 #include "protocol/Codec.h"
 #include "support/ChildProcess.h"
 #include "support/ServerUnderTest.h"
@@ -129,6 +130,29 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
     EXPECT_EQ(joinerLines[0]["result"], "lose");
     EXPECT_EQ(hostLines[1]["otherTime"], joinerLines[0]["time"]);
     EXPECT_TRUE(server_.Running());
+}
+
+// Browsers name the page that opens a socket; only the listed pages get in. A client that names
+// none is no page.
+TEST(WsTransportOrigins, OnlyListedPagesAreUpgraded) {
+    ServerProcess server({"--ws-origin", "https://revline.example,https://m.revline.example"});
+    ASSERT_TRUE(server.running()) << server.log();
+    const struct {
+        const char* header;
+        bool upgraded;
+    } cases[] = {
+        {"Origin: https://revline.example\r\n", true},
+        {"Origin: https://m.revline.example\r\n", true},
+        {"Origin: https://evil.example\r\n", false},
+        {"Origin: https://revline.example.evil.example\r\n", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        RawSocket s(server.wsPort());
+        s.send(UpgradeRequest(server.wsPort(), c.header));
+        EXPECT_EQ(Upgraded(s), c.upgraded) << s.received();
+    }
 }
 
 }  // namespace
