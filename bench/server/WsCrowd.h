@@ -86,12 +86,7 @@ public:
         flush();
     }
     bool pumpUntil(const std::function<bool()>& done, const Receive& receive, double seconds = 60) {
-        const double end = Now() + seconds;
-        while (!done()) {
-            if (Now() > end) return false;
-            pump(1, receive);
-        }
-        return true;
+        return PumpUntil(*this, done, receive, seconds);
     }
 
 private:
