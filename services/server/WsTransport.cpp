@@ -232,7 +232,6 @@ void WsTransport::service(ServerCore& core) {
     }
     for (ConnId id : overflowed_) core.onDisconnect(id);
     overflowed_.clear();
-    core_ = nullptr;
     flush();
 }
 

@@ -119,7 +119,8 @@ private:
     bool secure_ = false;
     bool anyOrigin_ = false;
     std::vector<std::string> origins_;
-    ServerCore* core_ = nullptr;  // during service()
+    // The core, from the first service() on: a connection may also end while flush() writes.
+    ServerCore* core_ = nullptr;
     std::uint32_t nextId_ = 1;
     std::unordered_map<ConnId, Session> sessions_;
     std::unordered_map<lws*, int> fds_;  // every socket handed to lws

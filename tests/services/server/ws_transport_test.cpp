@@ -6,6 +6,7 @@
 
 #include "RawWebSocket.h"
 #include "ServerProcess.h"
+#include "WireClient.h"
 #include "protocol/Codec.h"
 #include "support/ChildProcess.h"
 #include "support/ServerUnderTest.h"
@@ -130,6 +131,31 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
     EXPECT_EQ(joinerLines[0]["result"], "lose");
     EXPECT_EQ(hostLines[1]["otherTime"], joinerLines[0]["time"]);
     EXPECT_TRUE(server_.Running());
+}
+
+// A client that stops answering is pinged, then dropped, as ENet drops a silent peer; its room
+// partner hears that it left.
+TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom) {
+    ServerProcess server;
+    ASSERT_TRUE(server.running()) << server.log();
+    WireClient host(server.port());
+    ASSERT_TRUE(host.hello("keepalive-host"));
+    host.send(proto::CreateRoom{"keepalive", false, 2});
+    ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
+
+    RawSocket silent(server.wsPort());
+    silent.send(UpgradeRequest(server.wsPort()));
+    ASSERT_TRUE(Upgraded(silent));
+    ASSERT_TRUE(Welcomed(silent, "keepalive-guest", false));
+    const auto join = proto::Encode(proto::JoinRoom{"keepalive"});
+    silent.send(Frame(0x2, std::string(join.begin(), join.end())));
+    ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
+    // From here on it reads what comes but never answers.
+    EXPECT_TRUE(silent.closedWithin(15)) << server.log();
+    bool pinged = false;
+    for (const ServerFrame& f : FramesIn(silent.received())) pinged |= f.opcode == 9;
+    EXPECT_TRUE(pinged);
+    EXPECT_TRUE(host.waitFor<proto::PlayerLeft>(5));
 }
 
 // Browsers name the page that opens a socket; only the listed pages get in. A client that names
