@@ -120,6 +120,8 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
         ASSERT_TRUE(Upgraded(honest)) << honest.received();
         EXPECT_TRUE(Welcomed(honest, "honest-during-flood", false));
     }
+    // And a handshake left unfinished is hung up by the server in time.
+    EXPECT_TRUE(flood.front()->closedWithin(15));
     flood.clear();
 
     ASSERT_EQ(joiner->Wait(120), 0) << server_.Log();
