@@ -72,7 +72,7 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
         int closeCode;        // 0: only closed
         const char* reason;   // in the close frame, when given
     } cases[] = {
-        {"garbage before the handshake", false, std::string("\x16\x03\x01\x00\xff garbage\r\n\r\n", 19), 0, nullptr},
+        {"garbage before the handshake", false, std::string("\x16\x03\x01\x00\xff garbage\r\n\r\n", 17), 0, nullptr},
         {"a huge header", false, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n", 0,
          nullptr},
         {"a text frame", true, Frame(0x1, "{\"hello\":1}"), 1003, "binary messages only"},
