@@ -306,7 +306,7 @@ int RunPlayCommand(const PlayCommandOptions& o) {
         return 2;
     }
     SetDataFolderOverride(folder);
-    const std::string server = o.server.host + ":" + std::to_string(o.server.port);
+    const std::string server = FormatServerAddress(o.server);
     ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);
 
     std::string error;

@@ -38,7 +38,10 @@ protected:
         ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
     }
     std::vector<std::string> Args(const std::string& who, std::vector<std::string> more) {
-        std::vector<std::string> args{"play", "--server", server_.Address(), "--data-dir", (folder_.path() / who).string()};
+        return ArgsAt(server_.Address(), who, std::move(more));
+    }
+    std::vector<std::string> ArgsAt(const std::string& server, const std::string& who, std::vector<std::string> more) {
+        std::vector<std::string> args{"play", "--server", server, "--data-dir", (folder_.path() / who).string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -154,6 +157,30 @@ TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
     EXPECT_FLOAT_EQ(recording->result.time,
                     std::min(aLines[1]["time"].get<float>(), aLines[2]["time"].get<float>()));
     EXPECT_TRUE(RecordingLibrary(folder_.path() / "b" / "replays").Files().empty());
+}
+
+// A browser's player and a desktop's meet in one room: the host over WebSocket, the other over ENet.
+TEST_F(BotPlay, AWebSocketHostAndAnEnetPlayerRaceOneFriendRoomForTheStake) {
+    BotProcess a(ArgsAt(server_.WsAddress(), "ws", {"--host", "friend", "--driver", "builtin:good", "--bet", "500"}),
+                 folder_.path() / "ws.out");
+    const std::optional<Json> id = a.FirstLine(30);
+    ASSERT_TRUE(id && id->contains("roomId")) << "no room id from the WebSocket host\n" << server_.Log();
+    BotProcess b(Args("enet", {"--join", (*id)["roomId"].get<std::string>(), "--driver", "builtin:idle"}),
+                 folder_.path() / "enet.out");
+    ASSERT_EQ(b.Wait(120), 0) << server_.Log();
+    ASSERT_EQ(a.Wait(30), 0);
+    const std::vector<Json> aLines = a.Lines(), bLines = b.Lines();
+    ASSERT_EQ(aLines.size(), 2u);
+    ASSERT_EQ(bLines.size(), 1u);
+    const Json &mine = aLines[1], &theirs = bLines[0];
+    EXPECT_EQ(mine["result"], "win");
+    EXPECT_EQ(theirs["result"], "lose");
+    EXPECT_EQ(mine["otherTime"], theirs["time"]);
+    EXPECT_EQ(theirs["otherTime"], mine["time"]);
+    EXPECT_EQ(mine["coinsAfter"].get<int64_t>() - mine["coinsBefore"].get<int64_t>(), 500);
+    EXPECT_EQ(theirs["coinsAfter"].get<int64_t>() - theirs["coinsBefore"].get<int64_t>(), -500);
+    EXPECT_EQ(SavedCoins("ws"), 10000 + 500);
+    EXPECT_EQ(SavedCoins("enet"), 10000 - 500);
 }
 
 TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {

@@ -166,6 +166,7 @@ protected:
         return *nodes_.back();
     }
     std::uint16_t port(int node) const { return nodes_.at(node - 1)->port(); }
+    std::uint16_t wsPort(int node) const { return nodes_.at(node - 1)->wsPort(); }
 
     void waitForMesh() {
         Player host(port(1), "mesh-host");
