@@ -135,10 +135,17 @@ RedisCluster::RedisCluster(ServerCore& core, ClusterConfig config, std::function
       config_(std::move(config)),
       log_(std::move(log)),
       // The commands link needs nothing but to be up; service() reads that.
-      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl, {}),
+      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl, {},
+                [this](const std::string& why) { trouble(why); }),
       feed_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
-            [this](bool up) { feedChanged(up); }) {
+            [this](bool up) { feedChanged(up); }, [this](const std::string& why) { trouble(why); }) {
     core_.chat().forEachChannel([this](const std::string& name) { chat_[name]; });
+}
+
+void RedisCluster::trouble(const std::string& why) {
+    // Once per reason until the cluster is whole again: a retry every second says nothing new.
+    if (!troubleLogged_.insert(why).second || !log_) return;
+    log_("cluster: " + why);
 }
 
 bool RedisCluster::reachable() const { return commands_.up() && feed_.up() && subscribed_; }
@@ -162,6 +169,7 @@ void RedisCluster::service(double now) {
                                        : "cluster: node " + config_.nodeId + " joined through Redis at " +
                                              config_.redisHost + ":" + std::to_string(config_.redisPort));
             lossLogged_ = false;
+            troubleLogged_.clear();
             lastRefresh_ = -1e9;  // re-publish everything now
             reseedDue_ = true;
             // Redis may have restarted empty, its line numbers with it: what we knew is no guide.

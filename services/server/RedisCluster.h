@@ -68,6 +68,7 @@ private:
     };
 
     void feedChanged(bool up);
+    void trouble(const std::string& why);
     void refresh();
     void publishRooms(bool all);
     // This node's user ids, and how many players are online on other nodes only.
@@ -92,6 +93,7 @@ private:
     std::optional<std::uint32_t> elsewhereOnly_;
     std::uint64_t publishedVersion_ = ~std::uint64_t{0};
     std::map<std::string, ChatMirror> chat_;
+    std::set<std::string> troubleLogged_;
     double now_ = 0, lastRefresh_ = -1e9, lastPublish_ = -1e9;
     int pending_ = 0;  // leave()'s commands not yet answered
     bool leaving_ = false;
