@@ -20,6 +20,7 @@
 
 #include <cxxopts.hpp>
 
+#include "files/RegularFile.h"
 #include "server/EnetTransport.h"
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
@@ -29,16 +30,16 @@ namespace {
 
 using namespace rl::server;
 
-// Written next to the target and renamed into place, so a reader never sees half a file.
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!(out << text)) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+// 200,000 bindings of about a hundred bytes each, with room to spare.
+constexpr std::size_t kMaxIdentityFileBytes = 64u << 20;
+
+// Written next to the target and renamed into place, so a reader never sees half a file; only a
+// regular file is ever replaced.
+bool WriteWhole(const std::string& path, const std::string& text, const char* what, mode_t mode = 0644) {
+    std::string error;
+    if (rl::files::WriteRegularFile(path, text, error, mode)) return true;
+    std::cerr << "revline-server: cannot write the " << what << " file " << error << std::endl;
+    return false;
 }
 
 std::string DefaultContentDir() {
@@ -73,6 +74,32 @@ std::string NumericHost(const std::string& host, std::string& error) {
     inet_ntop(found->ai_family, at, text, sizeof text);
     freeaddrinfo(found);
     return text;
+}
+
+// host, host:port, [v6] or [v6]:port; `hasPort` tells whether a port was given (1..65535).
+bool ValidPublicAddress(const std::string& at, bool& hasPort) {
+    if (at.empty() || at.size() > 58 || at.find_first_of("\t\n ") != std::string::npos) return false;
+    std::string host = at, port;
+    if (at.front() == '[') {
+        const auto close = at.find(']');
+        if (close == std::string::npos || close == 1) return false;
+        if (close + 1 < at.size()) {
+            if (at[close + 1] != ':') return false;
+            port = at.substr(close + 2);
+            if (port.empty()) return false;
+        }
+    } else if (const auto colon = at.find(':'); colon != std::string::npos) {
+        if (colon == 0 || at.find(':', colon + 1) != std::string::npos) return false;  // a bare v6 needs brackets
+        host = at.substr(0, colon);
+        port = at.substr(colon + 1);
+        if (port.empty()) return false;
+    }
+    hasPort = !port.empty();
+    if (!hasPort) return true;
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535;
 }
 
 bool StopRequested(int fd) {
@@ -119,6 +146,20 @@ int main(int argc, char** argv) {
         std::cout << options.help() << std::endl;
         return 0;
     }
+    if (!args.unmatched().empty()) {
+        std::cerr << "revline-server: unexpected argument \"" << args.unmatched().front() << "\"" << std::endl;
+        return 2;
+    }
+    std::string error;
+    // Refused now rather than at the stop, hours later, when the counters or bindings are due.
+    for (const char* option : {"port-file", "stats-file", "identity-file"}) {
+        if (!args.count(option)) continue;
+        const std::string path = args[option].as<std::string>();
+        if (path.empty() || !rl::files::Replaceable(path, error)) {
+            std::cerr << "revline-server: --" << option << " " << (path.empty() ? "needs a path" : error) << std::endl;
+            return 2;
+        }
+    }
     const int port = args["port"].as<int>();
     const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
     const double rateScale = args["rate-scale"].as<double>();
@@ -131,7 +172,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string error;
     std::optional<ClusterConfig> cluster;
     if (args.count("redis")) {
         cluster.emplace();
@@ -151,15 +191,17 @@ int main(int argc, char** argv) {
         const bool idOk = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
             return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
         });
-        const std::string& at = cluster->publicAddress;
-        const bool addressOk = !at.empty() && at.size() <= 58 && at.front() != ':' &&
-                               at.find_first_of("\t\n ") == std::string::npos;
-        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3)) {
+        bool hasPort = false;
+        const bool addressOk = ValidPublicAddress(cluster->publicAddress, hasPort);
+        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3 && cluster->nodeTtl <= 3600)) {
             std::cerr << "revline-server: --redis needs --node-id (letters, digits, - and _), --public-address "
-                         "host[:port] (without a port: the one in use), and --node-ttl of 0.3 s or more"
+                         "host[:port] or [v6][:port] with a port of 1..65535 (without a port: the one in use), and "
+                         "--node-ttl of 0.3 s to 3600 s"
                       << std::endl;
             return 2;
         }
+        // Without a port the players reach this node at the one it listens on (known once listening).
+        if (!hasPort) cluster->publicAddress += ":";
     }
     auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
     if (!rules) {
@@ -184,33 +226,30 @@ int main(int argc, char** argv) {
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
     if (!identityFile.empty()) {
-        std::ifstream in(identityFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
+        std::string text;
+        bool missing = false;
+        if (!rl::files::ReadRegularFile(identityFile, kMaxIdentityFileBytes, text, error, &missing) && !missing) {
+            std::cerr << "revline-server: cannot read the identity file " << error << std::endl;
+            return 1;
+        }
+        std::cout << "revline-server: " << core.identities().Load(text) << " bound user ids from " << identityFile
                   << std::endl;
     }
+    // Bindings kept only in memory would be given away at the next start.
     auto saveIdentities = [&] {
-        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
-            std::cerr << "revline-server: cannot write the identity file" << std::endl;
+        return identityFile.empty() || WriteWhole(identityFile, core.identities().Save(), "identity", 0600);
     };
 
     std::optional<RedisCluster> node;
     if (cluster) {
-        // Without a port the players reach this node at the one it listens on.
-        const std::string& at = cluster->publicAddress;
-        const bool bracketed = at.front() == '[';
-        if (bracketed ? at.find("]:") == std::string::npos : at.find(':') == std::string::npos)
-            cluster->publicAddress += ":" + std::to_string(transport->port());
+        if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(transport->port());
         node.emplace(core, *cluster, [](const std::string& line) { std::cout << line << std::endl; });
         core.setCluster(&*node);
     }
 
     const int signals = StopSignals();
-    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
-        std::cerr << "revline-server: cannot write the port file" << std::endl;
+    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n", "port"))
         return 1;
-    }
     std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
               << std::endl;
 
@@ -255,14 +294,11 @@ int main(int argc, char** argv) {
         if (node) node->service(clock());
         transport->flush(clock());
     }
-    saveIdentities();
+    const bool identitiesSaved = saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;
-    if (args.count("stats-file") && !WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson())) {
-        std::cerr << "revline-server: cannot write the stats file" << std::endl;
-        return 1;
-    }
+    const bool statsSaved = !args.count("stats-file") || WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson(), "stats");
     close(signals);
-    return 0;
+    return identitiesSaved && statsSaved ? 0 : 1;
 }

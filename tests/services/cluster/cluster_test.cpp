@@ -396,17 +396,16 @@ TEST(ClusterOptions, BadSettingsAreRefusedWithAReason) {
         {"--redis redis://127.0.0.1:6379 --node-id 'a b' --public-address 127.0.0.1", 2, "--node-id"},
         {"--redis redis://127.0.0.1:6379 --node-id a", 2, "--public-address"},
         {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 0", 2, "--node-ttl"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 1e300", 2, "--node-ttl"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1:99999", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address :abc", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address '[::1'", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address ::1", 2, "--public-address"},
         {"--redis redis://no-such-host.invalid:6379 --node-id a --public-address 127.0.0.1", 1, "cannot find"},
     };
     for (const auto& c : cases) {
-        const std::string command = std::string(REVLINE_SERVER_BINARY) + " --port 0 " + c.args + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        std::string out;
-        char buffer[1024];
-        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        const auto [code, out] = RunServerToEnd(std::string("--port 0 ") + c.args);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
     }
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,18 @@
 extern char** environ;
 
 namespace rl::server::test {
+
+// revline-server run to its end with `args` (passed to the shell): exit code and what it printed.
+inline std::pair<int, std::string> RunServerToEnd(const std::string& args) {
+    const std::string command = std::string(REVLINE_SERVER_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "cannot start " + command};
+    std::string out;
+    char buffer[1024];
+    while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
 
 class ServerProcess {
 public:
