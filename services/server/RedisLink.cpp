@@ -106,12 +106,13 @@ void RedisLink::retarget(const std::string& host, int port) {
     const std::string from = address();
     host_ = host;
     port_ = port;
-    if (fd_ >= 0) drop("leaving Redis at " + from + " for " + address());
+    if (fd_ >= 0) drop("leaving " + name_ + " at " + from + " for " + address());
     retryAt_ = 0;  // at once
 }
 
 void RedisLink::connect(double now) {
     retryAt_ = now + retrySeconds_;
+    if (host_.empty()) return;  // nowhere to go yet (a Sentinel has not named the primary)
     sockaddr_storage to{};
     socklen_t size = 0;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&to);
@@ -125,7 +126,7 @@ void RedisLink::connect(double now) {
         v6->sin6_port = htons(static_cast<std::uint16_t>(port_));
         size = sizeof *v6;
     } else {
-        if (onTrouble_) onTrouble_("cannot connect to Redis at " + address() + ": not a numeric address");
+        if (onTrouble_) onTrouble_("cannot connect to " + name_ + " at " + address() + ": not a numeric address");
         return;
     }
     fd_ = ::socket(to.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -138,7 +139,7 @@ void RedisLink::connect(double now) {
     connectStarted_ = now;
     connecting_ = true;
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), size) != 0 && errno != EINPROGRESS) {
-        drop("cannot connect to Redis at " + address() + ": " + std::strerror(errno));
+        drop("cannot connect to " + name_ + " at " + address() + ": " + std::strerror(errno));
         return;
     }
     reader_.reset(redisReaderCreateWithFunctions(BoundedFunctions()));
@@ -205,18 +206,18 @@ void RedisLink::service(double now) {
         if (fd_ < 0) return;
     }
     if (connecting_ && now - connectStarted_ > stallSeconds_) {
-        return drop("Redis at " + address() + " did not take the connection within " +
+        return drop(name_ + " at " + address() + " did not take the connection within " +
                     std::to_string(stallSeconds_).substr(0, 4) + " s");
     }
     if (!connecting_ && !pending_.empty() && now - lastProgress_ > stallSeconds_)
-        return drop("Redis at " + address() + " stopped answering");
+        return drop(name_ + " at " + address() + " stopped answering");
     pollfd p{fd_, events(), 0};
     if (poll(&p, 1, 0) <= 0) return;
     if (connecting_) {
         int error = 0;
         socklen_t size = sizeof error;
         if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
-        if (error != 0) return drop("cannot connect to Redis at " + address() + ": " + std::strerror(error));
+        if (error != 0) return drop("cannot connect to " + name_ + " at " + address() + ": " + std::strerror(error));
         connected();
         if (fd_ < 0) return;
     } else if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !readSome()) {
@@ -234,11 +235,11 @@ bool RedisLink::writeSome() {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        drop("lost Redis at " + address() + ": " + std::strerror(errno));
+        drop("lost " + name_ + " at " + address() + ": " + std::strerror(errno));
         return false;
     }
     if (out_.size() > kMaxUnsentBytes) {
-        drop("Redis at " + address() + " does not take what this node sends");
+        drop(name_ + " at " + address() + " does not take what this node sends");
         return false;
     }
     return true;
@@ -250,13 +251,13 @@ bool RedisLink::readSome() {
     while (taken < kReadPerService) {
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         if (n == 0) {
-            drop("Redis at " + address() + " closed the connection");
+            drop(name_ + " at " + address() + " closed the connection");
             return false;
         }
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
-            drop("lost Redis at " + address() + ": " + std::strerror(errno));
+            drop("lost " + name_ + " at " + address() + ": " + std::strerror(errno));
             return false;
         }
         taken += static_cast<std::size_t>(n);
@@ -265,7 +266,7 @@ bool RedisLink::readSome() {
         for (;;) {
             void* reply = nullptr;
             if (redisReaderGetReply(reader_.get(), &reply) != REDIS_OK) {
-                drop("Redis at " + address() + " sent what is not a Redis reply (" +
+                drop(name_ + " at " + address() + " sent what is not a Redis reply (" +
                      std::string(reader_->errstr) + ")");
                 return false;
             }
@@ -274,7 +275,7 @@ bool RedisLink::readSome() {
             if (!deliver(static_cast<redisReply*>(reply))) return false;
         }
         if (bytesSinceReply_ > kMaxReplyBytes) {
-            drop("Redis at " + address() + " sent a reply of more than " + std::to_string(kMaxReplyBytes >> 20) + " MB");
+            drop(name_ + " at " + address() + " sent a reply of more than " + std::to_string(kMaxReplyBytes >> 20) + " MB");
             return false;
         }
     }
@@ -292,7 +293,7 @@ bool RedisLink::deliver(redisReply* raw) {
         return fd_ >= 0;
     }
     if (subscriber_) return deliverPushed(reply.get());
-    drop("Redis at " + address() + " sent a reply nobody asked for (" + Describe(reply.get()) + ")");
+    drop(name_ + " at " + address() + " sent a reply nobody asked for (" + Describe(reply.get()) + ")");
     return false;
 }
 
@@ -300,7 +301,7 @@ bool RedisLink::deliverPushed(const redisReply* r) {
     const bool shaped = r->type == REDIS_REPLY_ARRAY && r->elements >= 3 && IsText(r->element[0]) &&
                         IsText(r->element[1]);
     if (!shaped) {
-        drop("Redis at " + address() + " sent " + Describe(r) + " where a subscription message belongs");
+        drop(name_ + " at " + address() + " sent " + Describe(r) + " where a subscription message belongs");
         return false;
     }
     const std::string kind(r->element[0]->str, r->element[0]->len);

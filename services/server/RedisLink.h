@@ -32,6 +32,8 @@ public:
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
 
+    // What the log calls the peer ("Redis", "Sentinel").
+    void setName(std::string name) { name_ = std::move(name); }
     bool up() const { return up_; }
     const std::string& host() const { return host_; }
     int port() const { return port_; }
@@ -61,7 +63,7 @@ private:
     bool deliver(redisReply* reply);
     bool deliverPushed(const redisReply* reply);
 
-    std::string host_;
+    std::string host_, name_ = "Redis";
     int port_, db_;
     double retrySeconds_, stallSeconds_;
     std::function<void(bool)> onState_;

@@ -1,6 +1,4 @@
 // revline-server: the room service and the chat service in one foreground process.
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -21,6 +19,7 @@
 #include <cxxopts.hpp>
 
 #include "files/RegularFile.h"
+#include "server/ClusterOptions.h"
 #include "server/EnetTransport.h"
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
@@ -57,51 +56,6 @@ int StopSignals() {
     return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-// The name is looked up once: a lookup while reconnecting would block the relay loop.
-std::string NumericHost(const std::string& host, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        error = "cannot find the Redis host " + host;
-        return {};
-    }
-    char text[INET6_ADDRSTRLEN] = "";
-    const void* at = found->ai_family == AF_INET6
-                         ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                         : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-    inet_ntop(found->ai_family, at, text, sizeof text);
-    freeaddrinfo(found);
-    return text;
-}
-
-// host, host:port, [v6] or [v6]:port; `hasPort` tells whether a port was given (1..65535).
-bool ValidPublicAddress(const std::string& at, bool& hasPort) {
-    if (at.empty() || at.size() > 58 || at.find_first_of("\t\n ") != std::string::npos) return false;
-    std::string host = at, port;
-    if (at.front() == '[') {
-        const auto close = at.find(']');
-        if (close == std::string::npos || close == 1) return false;
-        if (close + 1 < at.size()) {
-            if (at[close + 1] != ':') return false;
-            port = at.substr(close + 2);
-            if (port.empty()) return false;
-        }
-    } else if (const auto colon = at.find(':'); colon != std::string::npos) {
-        if (colon == 0 || at.find(':', colon + 1) != std::string::npos) return false;  // a bare v6 needs brackets
-        host = at.substr(0, colon);
-        port = at.substr(colon + 1);
-        if (port.empty()) return false;
-    }
-    hasPort = !port.empty();
-    if (!hasPort) return true;
-    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const int number = std::stoi(port);
-    return number >= 1 && number <= 65535;
-}
-
 bool StopRequested(int fd) {
     signalfd_siginfo info;
     return read(fd, &info, sizeof info) == sizeof info;
@@ -127,14 +81,9 @@ int main(int argc, char** argv) {
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
         ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
          cxxopts::value<std::string>())
-        ("redis", "join the cluster of nodes sharing this Redis: redis://host:port[/db]", cxxopts::value<std::string>())
-        ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
-        ("public-address", "host:port the players reach this node at (redirects point here)",
-         cxxopts::value<std::string>())
-        ("node-ttl", "seconds a silent node keeps its rooms in the cluster's directory",
-         cxxopts::value<double>()->default_value("3"))
         ("quiet", "no line per connection")
         ("h,help", "show this help");
+    AddClusterOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -172,37 +121,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::optional<ClusterConfig> cluster;
-    if (args.count("redis")) {
-        cluster.emplace();
-        if (!ParseRedisUrl(args["redis"].as<std::string>(), *cluster, error)) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 2;
-        }
-        cluster->redisHost = NumericHost(cluster->redisHost, error);
-        if (cluster->redisHost.empty()) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 1;
-        }
-        cluster->nodeId = args.count("node-id") ? args["node-id"].as<std::string>() : "";
-        cluster->publicAddress = args.count("public-address") ? args["public-address"].as<std::string>() : "";
-        cluster->nodeTtl = args["node-ttl"].as<double>();
-        const std::string& id = cluster->nodeId;
-        const bool idOk = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
-            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
-        });
-        bool hasPort = false;
-        const bool addressOk = ValidPublicAddress(cluster->publicAddress, hasPort);
-        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3 && cluster->nodeTtl <= 3600)) {
-            std::cerr << "revline-server: --redis needs --node-id (letters, digits, - and _), --public-address "
-                         "host[:port] or [v6][:port] with a port of 1..65535 (without a port: the one in use), and "
-                         "--node-ttl of 0.3 s to 3600 s"
-                      << std::endl;
-            return 2;
-        }
-        // Without a port the players reach this node at the one it listens on (known once listening).
-        if (!hasPort) cluster->publicAddress += ":";
-    }
+    int exitCode = 0;
+    std::optional<ClusterConfig> cluster = ReadClusterOptions(args, exitCode);
+    if (exitCode != 0) return exitCode;
     auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
     if (!rules) {
         std::cerr << "revline-server: " << error << std::endl;
