@@ -73,13 +73,20 @@ if [ "$game" = 1 ]; then
             echo 'wait 2'
             echo 'tap "READY"'
             echo 'wait-state GamePlayState 60'
-            for s in 5 7 9 11; do echo "wait 2"; echo "screenshot $out/game-race$r-$s.png"; done
-            echo 'wait-state InRoomState 120'
+            for s in 4 6 8 10 12 14; do echo "wait 2"; echo "screenshot $out/game-race$r-$s.png"; done
+            # Both results on the panel, then its exit button takes the game back to the room.
+            echo 'wait 14'
+            echo 'expect-text "CHALLENGER"'
+            echo "screenshot $out/game-race$r-result.png"
+            echo 'tap-at 1222 54'
         done
         echo 'wait 3'
         echo 'quit'
     } >"$out/game.script"
+    # The software renderer is slow: a small window without shadows, and frames as long as they
+    # take (GAME_FRAME seconds), so that the game keeps to the wall clock like the other player.
     inns b env REVLINE_DATA_DIR="$out/b" xvfb-run -a -s "-screen 0 1280x720x24" "$build/revline" --driver builtin:good \
+        --width 640 --height 360 --no-shadows --no-msaa --frame-time "${GAME_FRAME:-0.0333}" \
         --data-dir "$out/b" --server "$server" --content-dir "$content" --ui-script "$out/game.script" \
         >"$out/b.out" 2>&1 &
 else

@@ -108,14 +108,15 @@ private:
 
 // One player: its identity and its current connection (a redirect replaces the connection).
 struct Player {
-    std::string userId, token;
+    std::string userId, token, serverIp;
     std::unique_ptr<WireClient> link;
 
-    Player(std::uint16_t port, std::string id) : userId(std::move(id)), token("install-token-" + userId) {
+    Player(std::uint16_t port, std::string id, std::string ip = "127.0.0.1")
+        : userId(std::move(id)), token("install-token-" + userId), serverIp(std::move(ip)) {
         connect(port);
     }
     bool connect(std::uint16_t port) {
-        link = std::make_unique<WireClient>(port);
+        link = std::make_unique<WireClient>(port, serverIp);
         return link->hello(userId, token);
     }
     WireClient& operator*() { return *link; }
