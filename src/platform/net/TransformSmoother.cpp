@@ -10,25 +10,33 @@
 
 namespace rl {
 
-bool TransformSmoother::AddSample(Vec3 position, Quat rotation, float secondsSinceLast) {
+bool TransformSmoother::AddSample(Vec3 position, Quat rotation, float secondsSinceLast, float ageSeconds) {
     if (!IsFinite(position) || !IsUsableRotation(rotation) || !std::isfinite(secondsSinceLast)) return false;
     rotation = glm::normalize(rotation);
-    if (!hasPose_ || glm::length(position - position_) > settings_.teleportDistance) {
-        position_ = target_ = reported_ = position;
+    const float lead = std::isfinite(ageSeconds) ? std::clamp(ageSeconds, 0.f, settings_.maxLead) : 0.f;
+    // From report to report: the owner's speed (reports bunched by jitter can suggest any speed).
+    Vec3 v = velocity_;
+    bool jumped = false;
+    if (hasPose_ && secondsSinceLast > 1e-3f) {
+        v = (position - reported_) / secondsSinceLast;
+        const float speed = glm::length(v);
+        jumped = speed > settings_.maxSpeed;
+        if (jumped) v *= settings_.maxSpeed / speed;
+    }
+    if (!hasPose_ || glm::length(position + v * lead - position_) > settings_.teleportDistance) {
+        // Taken at once. After a mere gap in the reports (a partitioned link) the owner's speed
+        // still holds; after a jump no speed is known.
+        velocity_ = hasPose_ && !jumped && lead > 0.f ? v : Vec3(0.f);
+        position_ = target_ = position + velocity_ * lead;
+        reported_ = position;
         rotation_ = targetRotation_ = rotation;
-        velocity_ = Vec3(0.f);
         hasPose_ = true;
         sinceSample_ = 0.f;
         return true;
     }
-    if (secondsSinceLast > 1e-3f) {
-        // From report to report: the drawn target has run on since the last one.
-        Vec3 v = (position - reported_) / secondsSinceLast;
-        const float speed = glm::length(v);
-        if (speed > settings_.maxSpeed) v *= settings_.maxSpeed / speed;
-        velocity_ = v;
-    }
-    target_ = reported_ = position;
+    if (secondsSinceLast > 1e-3f) velocity_ = v;
+    reported_ = position;
+    target_ = position + velocity_ * lead;
     targetRotation_ = rotation;
     sinceSample_ = 0.f;
     return true;
