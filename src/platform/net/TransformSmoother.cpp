@@ -14,27 +14,30 @@ bool TransformSmoother::AddSample(Vec3 position, Quat rotation, float secondsSin
     if (!IsFinite(position) || !IsUsableRotation(rotation) || !std::isfinite(secondsSinceLast)) return false;
     rotation = glm::normalize(rotation);
     const float lead = std::isfinite(ageSeconds) ? std::clamp(ageSeconds, 0.f, settings_.maxLead) : 0.f;
-    // From report to report: the owner's speed (reports bunched by jitter can suggest any speed).
-    Vec3 v = velocity_;
-    bool jumped = false;
-    if (hasPose_ && secondsSinceLast > 1e-3f) {
-        v = (position - reported_) / secondsSinceLast;
-        const float speed = glm::length(v);
-        jumped = speed > settings_.maxSpeed;
-        if (jumped) v *= settings_.maxSpeed / speed;
-    }
-    if (!hasPose_ || glm::length(position + v * lead - position_) > settings_.teleportDistance) {
-        // Taken at once. After a mere gap in the reports (a partitioned link) the owner's speed
-        // still holds; after a jump no speed is known.
-        velocity_ = hasPose_ && !jumped && lead > 0.f ? v : Vec3(0.f);
-        position_ = target_ = position + velocity_ * lead;
-        reported_ = position;
+    // A report far from where the last one and the owner's speed put it is a jump (a respawn, a
+    // teleport), taken at once; the drawn pose is not the measure, as it runs ahead by the lead.
+    const float since = std::max(secondsSinceLast, 0.f);
+    if (!hasPose_ || glm::length(position - (reported_ + velocity_ * since)) > settings_.teleportDistance) {
+        position_ = target_ = reported_ = position;
         rotation_ = targetRotation_ = rotation;
+        velocity_ = Vec3(0.f);
+        recent_.assign(1, {0.f, position});
+        clock_ = 0.f;
         hasPose_ = true;
         sinceSample_ = 0.f;
         return true;
     }
-    if (secondsSinceLast > 1e-3f) velocity_ = v;
+    // The owner's speed over the last reports: from one to the next, a link's jitter can make any
+    // speed of them.
+    if (secondsSinceLast > 1e-3f) {
+        clock_ += secondsSinceLast;
+        while (recent_.size() > 1 && clock_ - recent_[1].first >= settings_.speedWindow) recent_.pop_front();
+        Vec3 v = (position - recent_.front().second) / std::max(clock_ - recent_.front().first, 1e-3f);
+        const float speed = glm::length(v);
+        if (speed > settings_.maxSpeed) v *= settings_.maxSpeed / speed;
+        velocity_ = v;
+        recent_.emplace_back(clock_, position);
+    }
     reported_ = position;
     target_ = position + velocity_ * lead;
     targetRotation_ = rotation;

@@ -62,10 +62,10 @@ TEST(TransformSmoother, AReportIsLedByItsAgeToWhereTheOwnerIsNow) {
     s.AddSample(Vec3(0.f), kIdentity, 0.f, kAge);
     ride(2.f, true);
     EXPECT_NEAR(s.position().z, kSpeed * now, 1.f);
-    // Three seconds without a report (a partition): the first one after it puts the bike where
-    // its owner is, riding on.
+    // Three seconds without a report (a partition): the bike slides up to where its owner is now
+    // (no jump: the owner kept its course), and rides on with it.
     ride(3.f, false);
-    ride(0.05f, true);
+    ride(0.5f, true);
     EXPECT_NEAR(s.position().z, kSpeed * now, 1.f);
     EXPECT_NEAR(s.velocity().z, kSpeed, 1.f);
     // A respawn at the start is a jump, not a ride: taken as it is.

@@ -132,6 +132,15 @@ inline bool PumpUntil(const std::vector<Player*>& players, const std::function<b
     }
     return true;
 }
+// Polls a condition of something outside (a process's log, a peer) until it holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 inline void PumpFor(const std::vector<Player*>& players, double seconds) {
     PumpUntil(players, [] { return false; }, seconds);
 }

@@ -68,15 +68,6 @@ private:
     std::thread thread_;
 };
 
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 TEST(RedisPeer, WhateverThePeerSaysTheNodeLogsItAndConnectsAgain) {
     const struct {
         const char* greeting;  // nullptr: nothing listens

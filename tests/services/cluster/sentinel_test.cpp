@@ -18,15 +18,6 @@ std::string RedisCli(std::uint16_t port, const std::string& command) {
     return code == 0 ? out : "";
 }
 
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 class SentinelTest : public ClusterTest {
 protected:
     void SetUp() override {
