@@ -41,6 +41,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "race/GamePlayCanvasManager.h"
+#include "RiderTrace.h"
 
 namespace rl::bot {
 namespace {
@@ -337,6 +338,11 @@ int RunPlayCommand(const PlayCommandOptions& o) {
         saves->Save_PlayerData();
     }
 
+    RiderTrace trace;
+    if (!trace.open(o.trace)) {
+        std::cerr << "revline-bot play: cannot write the trace file " << o.trace << "\n";
+        return 1;
+    }
     Player player(scene, o);
     const auto start = std::chrono::steady_clock::now();
     auto next = start;
@@ -344,6 +350,7 @@ int RunPlayCommand(const PlayCommandOptions& o) {
     InstallStopSignals();
     while (!StopRequested() && player.Step()) {
         scene.Tick(kFrame);
+        trace.sample(scene);
         // Paced at the frame rate: the other player and the server live in wall-clock time.
         next += std::chrono::microseconds(int64_t(kFrame * 1e6));
         std::this_thread::sleep_until(next);
