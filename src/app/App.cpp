@@ -296,7 +296,7 @@ int RunApp(int argc, char** argv) {
                 player->AfterTick();
                 return !player->finished();
             };
-            return UiScriptExitCode(*player, RunWindowed(scene, window));
+            window.exitCode = [&](int code) { return UiScriptExitCode(*player, code); };
         }
         return RunWindowed(scene, window);
     }

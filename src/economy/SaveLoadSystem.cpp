@@ -6,6 +6,7 @@
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/LastingStorage.h"
 #include "platform/core/Log.h"
 #include "platform/json/FieldIO.h"
 
@@ -69,6 +70,9 @@ RacerSkinInformation FromRecord(const nrbf::RiderRecord& r) {
 
 void SaveLoadSystem::Awake() {
     // The instance is set when the component is created.
+    // Where the folder is copied to lasting storage later (a browser's), a failed copy is a
+    // failed save like any other.
+    SetPersistFailureListener(this, [this](const std::string& why) { ReportSaveFailure(why); });
     RemoveLeftovers();
     Reload_PlayerData();
     _playerData.CheckValidClass();
@@ -80,6 +84,8 @@ void SaveLoadSystem::Awake() {
         Log::Error("SaveLoadSystem: " + std::to_string(_failedSaveCount) + " save files could not be written in " +
                    DataFolder().string() + " (" + _lastSaveError + "); progress will not be kept");
 }
+
+void SaveLoadSystem::OnDestroy() { ClearPersistFailureListener(this); }
 
 // A kill between writing a temporary file and renaming it leaves the temporary behind; the
 // file it was to replace is whole, so the leftover is only clutter.
@@ -126,13 +132,18 @@ bool SaveLoadSystem::WriteSave(const std::filesystem::path& file, const std::vec
     } else if (FileHolds(file, bytes)) {
         return true;  // unchanged: no rewrite, no flush
     } else if (ReplaceFile(file, bytes, error, _replaceStop)) {
+        PersistDataFolder();
         return true;
     }
+    ReportSaveFailure(error);
+    return false;
+}
+
+void SaveLoadSystem::ReportSaveFailure(const std::string& error) {
     Log::Error("SaveLoadSystem: " + error);
     ++_failedSaveCount;
     _lastSaveError = error;
     Event_OnSaveFailed.Invoke();
-    return false;
 }
 
 std::string SaveLoadSystem::UnreadableSaveMessage(const std::vector<std::filesystem::path>& keptFiles) {

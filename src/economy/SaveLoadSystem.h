@@ -94,6 +94,7 @@ public:
     void SetReplaceStop(ReplaceStop stop) { _replaceStop = stop; }
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     enum class ReadOutcome { Missing, Unreadable, UnreadableLeftInPlace };
@@ -101,6 +102,7 @@ private:
     std::optional<Record> ReadRecord(const std::filesystem::path& file, ReadFn read, ReadOutcome& outcome);
     void KeepUnreadable(const std::filesystem::path& file, const std::string& error, ReadOutcome& outcome);
     bool WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    void ReportSaveFailure(const std::string& error);
     void RemoveLeftovers();
     ChosenBikeInformation* Bike(int xeIndex, const char* operation);
     template <class Change>

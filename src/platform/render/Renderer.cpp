@@ -472,7 +472,7 @@ bool Renderer::Attach(Window& window) {
     window.MakeCurrent();
     auto gpu = std::make_unique<Gpu>();
     gpu->gles = window.isGles();
-    if (gpu->gles && window.glVersion() < 32 && !epoxy_has_gl_extension("GL_EXT_color_buffer_float")) {
+    if (gpu->gles && window.glVersion() < 32 && !GlHasExtension("GL_EXT_color_buffer_float")) {
         gpu->hdrFormat = GL_RGBA8;  // no float targets: bloom works from what fits in 8 bits
     }
     glGetIntegerv(GL_MAX_SAMPLES, &gpu->maxSamples);
