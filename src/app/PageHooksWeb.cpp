@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
 
 namespace rl {
@@ -46,6 +47,14 @@ EMSCRIPTEN_KEEPALIVE int rl_web_medals() {
 EMSCRIPTEN_KEEPALIVE int rl_web_race_finished() {
     const rl::GamePlayCanvasManager* race = rl::GamePlayCanvasManager::Instance;
     return race && (Shown(race->LocalPlayEndingPannel) || Shown(race->NetworkPlayEndingPannel)) ? 1 : 0;
+}
+
+// The player's result of the race whose result panel is up, as the game's JSON; "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* rl_web_race_result() {
+    static std::string answer;
+    const rl::GameController* game = rl::GameController::Instance;
+    answer = game && rl_web_race_finished() ? game->missionRaceResult().ToJson() : std::string();
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int rl_web_interactive() { return rl::FirstScreenUsable() ? 1 : 0; }

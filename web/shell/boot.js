@@ -27,6 +27,8 @@
     get coins() { const c = call('rl_web_coins', 'number'); return c === null || c < 0 ? null : c; },
     get medals() { const m = call('rl_web_medals', 'number'); return m === null || m < 0 ? null : m; },
     get raceFinished() { return call('rl_web_race_finished', 'number') === 1; },
+    // The player's result of the finished race (time, speed, points, win), or null.
+    get raceResult() { const r = call('rl_web_race_result', 'string'); return r ? JSON.parse(r) : null; },
     get interactive() { return call('rl_web_interactive', 'number') === 1; },
     get scriptExit() { return page.scriptExit; },
     // True while saves are being copied to the browser's storage (or a copy is owed).
@@ -54,7 +56,7 @@
       '--width', String(Math.max(1, Math.round(innerWidth))), '--height', String(Math.max(1, Math.round(innerHeight)))];
     const server = params.get('server') || config.server;
     if (server) args.push('--server', server.replace('{host}', location.hostname));
-    for (const name of ['driver', 'seed', 'ads', 'frames', 'mission', 'bike', 'track', 'daytime']) {
+    for (const name of ['driver', 'seed', 'ads', 'frames', 'frame-time', 'mission', 'bike', 'track', 'daytime']) {
       if (params.has(name)) args.push('--' + name, params.get(name));
     }
     for (const flag of ['race', 'profile', 'dyno', 'no-shadows', 'no-msaa']) {
@@ -173,6 +175,7 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       revlinePersist: persist,
+      // The run's exit code, told by its last frame.
       revlineRunEnded: (code) => { page.scriptExit = code; },
       preRun: [() => {
         Module.ENV.REVLINE_FONT_DIR = '/fonts';
@@ -189,7 +192,14 @@
         page.started = true;
         page.startMs = performance.now();
         $('loading').classList.add('hidden');
-        Module.callMain(args);
+        const code = Module.callMain(args);
+        // Back from main without frames to run: the run is over before it began (a malformed
+        // script, a bad parameter). Otherwise the frames run and the last one tells.
+        if (!Module.revlineLooping) {
+          page.scriptExit = code;
+          stopWith('RevLine stopped (exit code ' + code + '); the browser\'s console says why.');
+          return;
+        }
         const watch = () => {
           if (window.revline.interactive) {
             page.interactiveMs = performance.now();  // from the navigation's start
@@ -216,16 +226,24 @@
     start().catch((e) => stopWith('RevLine could not start: ' + (e && e.message ? e.message : e)));
   }
   // One tab plays at a time: two copies of the game would overwrite each other's saves. The
-  // lock is held for the life of the tab; a second tab is told and does not start.
+  // lock is held for the life of the tab. A second tab is told, and starts by itself once the
+  // first one is gone (a reload's old page, too, lets go a moment after the new one asks).
+  const forever = () => new Promise(() => {});
   if (navigator.locks && navigator.locks.request) {
     navigator.locks.request('revline-saves', { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        stopWith('RevLine is already open in another tab or window of this browser. Close it, then reload this page: ' +
-          'two at once would overwrite each other\'s saves.');
-        return undefined;
+      if (lock) {
+        begin();
+        return forever();
       }
-      begin();
-      return new Promise(() => {});
+      stopWith('RevLine is already open in another tab or window of this browser. It starts here when that one ' +
+        'is closed: two at once would overwrite each other\'s saves.');
+      return navigator.locks.request('revline-saves', () => {
+        page.error = null;
+        $('stopped').classList.add('hidden');
+        $('loading').classList.remove('hidden');
+        begin();
+        return forever();
+      });
     });
   } else {
     begin();

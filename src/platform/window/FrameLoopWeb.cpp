@@ -37,6 +37,7 @@ void OneFrame(void*) {
 // program. Once the unwinding is over (a microtask runs after the current script), the stack
 // pointer is set below them for good: every later call, each frame included, runs beneath.
 EM_JS(void, rl_web_keep_frames_below, (uintptr_t stackPointer), {
+    Module.revlineLooping = true;
     Promise.resolve().then(() => { stackRestore(stackPointer); });
 });
 
