@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     options.positional_help("probe|crowd|chat");
     options.add_options()
         ("command", "probe, crowd or chat", cxxopts::value<std::string>())
-        ("server", "host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
+        ("server", "host:port (ENet) or ws://host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
          cxxopts::value<std::string>())
         ("scenario", "probe: rooms, order, acl, chat or abuse", cxxopts::value<std::string>())
         ("clients", "probe: the crowd size of the scenario (order: operations; chat: flood messages; abuse: abusive clients); 0 for its default",
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::optional<rl::ServerAddress> server;
     if (args.count("server")) server = rl::ParseServerAddress(args["server"].as<std::string>());
     else if (auto settings = rl::RoomServiceSettingsSO::GetLocalFile()) server = settings->ResolvedServer();
-    if (!server) return Usage("--server must be host:port", options);
+    if (!server) return Usage("--server must be host:port, ws://host:port or wss://host:port", options);
     rl::Log::SetQuiet(!args.count("verbose"));
     const bool json = args.count("json") > 0;
     const std::string command = args["command"].as<std::string>();

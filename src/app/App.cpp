@@ -108,7 +108,7 @@ int RunApp(int argc, char** argv) {
         ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
          cxxopts::value<std::string>())
         ("content-dir", "folder of the game's content", cxxopts::value<std::string>())
-        ("server", "the room and chat server as host:port (default: $REVLINE_SERVER or the settings asset's)",
+        ("server", "the room and chat server as host:port (ENet) or ws://host:port (default: $REVLINE_SERVER or the settings asset's)",
          cxxopts::value<std::string>())
         ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
         ("screenshot", "write the last frame to this PNG file and exit (with --frames N: after N frames)",
@@ -174,7 +174,7 @@ int RunApp(int argc, char** argv) {
     if (args.count("server")) {
         const std::string server = args["server"].as<std::string>();
         if (!ParseServerAddress(server)) {
-            std::cerr << "revline: --server must be host:port (a port from 1 to 65535)\n";
+            std::cerr << "revline: --server must be host:port, ws://host:port or wss://host:port (a port from 1 to 65535)\n";
             return 2;
         }
         // The same override the environment gives, read whenever the game connects.

@@ -4,16 +4,19 @@
 #include <iostream>
 
 #include "economy/InMatchInformationSO.h"
+#include "economy/MissionListSO.h"
 #include "economy/SaveLoadSystem.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/CanvasManager.h"
+#include "online/NetworkGameController.h"
+#include "online/NetworkPlayerController.h"
 #include "physics/XeController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PrintableText.h"
-#include "platform/core/TextFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -23,9 +26,6 @@
 #include "race/InGameButton.h"
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
-#include "race/MissionListSO.h"
-#include "online/NetworkGameController.h"
-#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {

@@ -16,11 +16,11 @@
 #include "app/ScratchDataFolder.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/TrackSO.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
-#include "race/TrackSO.h"
 
 namespace rl {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-// The room and chat server over a WebSocket: one binary message per protocol message. What
-// ENet sends unreliably goes the same way (the stream keeps order; the latest simply wins).
+// ByteTransport over WebSocket: one binary message is one protocol message. Reliable messages
+// keep their order; an unreliable one is sent only if nothing newer for the same object replaces
+// it first (the stream's latest wins). The browser build has its own implementation on the
+// browser's WebSocket; native builds speak the protocol over a TCP socket of their own.
 #include <memory>
 
 #include "platform/net/ByteTransport.h"

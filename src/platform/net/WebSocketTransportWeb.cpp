@@ -22,7 +22,9 @@ public:
     bool Connect() override {
         if (socket_ > 0 || !emscripten_websocket_is_supported()) return false;
         const bool literalV6 = server_.host.find(':') != std::string::npos;
-        const std::string url = "ws://" + (literalV6 ? "[" + server_.host + "]" : server_.host) + ":" +
+        // A plain host:port means a WebSocket here too: a page has nothing else.
+        const char* scheme = server_.scheme == ServerScheme::Wss ? "wss://" : "ws://";
+        const std::string url = scheme + (literalV6 ? "[" + server_.host + "]" : server_.host) + ":" +
                                 std::to_string(server_.port) + "/";
         EmscriptenWebSocketCreateAttributes attributes;
         emscripten_websocket_init_create_attributes(&attributes);
