@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "race/GameController.h"
+#include "race/InputManager.h"
 #include "race/GamePlayCanvasManager.h"
 
 namespace rl {
@@ -57,6 +58,13 @@ EMSCRIPTEN_KEEPALIVE const char* rl_web_race_result() {
     return answer.c_str();
 }
 
+// The race controls held this frame, as the rider reads them: clutch 1, gas 2, brake 4.
+EMSCRIPTEN_KEEPALIVE int rl_web_race_controls() {
+    const rl::InputManager* input = rl::InputManager::Instance;
+    if (!input) return 0;
+    return (input->isConPress ? 1 : 0) | (input->isTangGa ? 2 : 0) | (input->isBrake ? 4 : 0);
+}
+
 EMSCRIPTEN_KEEPALIVE int rl_web_interactive() { return rl::FirstScreenUsable() ? 1 : 0; }
 
 // "left bottom right top" in drawable pixels from the bottom left, or "" when no control a
@@ -64,8 +72,10 @@ EMSCRIPTEN_KEEPALIVE int rl_web_interactive() { return rl::FirstScreenUsable() ?
 EMSCRIPTEN_KEEPALIVE const char* rl_web_rect_of(const char* text) {
     static std::string answer;
     answer.clear();
-    const rl::CanvasManager* canvas = rl::CanvasManager::Instance;
-    rl::UiSystem* ui = canvas ? canvas->gameObject().scene().FindSystem<rl::UiSystem>() : nullptr;
+    // The scene through whichever screen it has: the menus', or a race started on its own.
+    const rl::Component* screen = rl::CanvasManager::Instance;
+    if (!screen) screen = rl::GamePlayCanvasManager::Instance;
+    rl::UiSystem* ui = screen ? screen->gameObject().scene().FindSystem<rl::UiSystem>() : nullptr;
     if (!ui || !text) return answer.c_str();
     const rl::UiScreenReader reader(*ui);
     const rl::VisibleControl* control = reader.FindControl(text);

@@ -10,6 +10,14 @@
   const page = { scriptExit: null, started: false, saving: 0, persisted: 0, persistFailures: 0,
     fullscreenAsked: false, audioUnlocked: false, error: null, startMs: null, interactiveMs: null };
 
+  // Past twice the CSS pixels a phone's GPU spends more on pixels than the eye gets back:
+  // the picture is drawn at most at that ratio (?dpr=N picks another cap).
+  const pixelRatioCap = Number(params.get('dpr')) || 2;
+  const devicePixelRatio = window.devicePixelRatio || 1;
+  if (devicePixelRatio > pixelRatioCap) {
+    Object.defineProperty(window, 'devicePixelRatio', { get: () => pixelRatioCap, configurable: true });
+  }
+
   function setStatus(text) { $('status').textContent = text; }
   function setProgress(fraction) { $('progress').style.width = (100 * Math.min(1, Math.max(0, fraction))).toFixed(1) + '%'; }
   function stopWith(text) {
@@ -29,6 +37,11 @@
     get raceFinished() { return call('rl_web_race_finished', 'number') === 1; },
     // The player's result of the finished race (time, speed, points, win), or null.
     get raceResult() { const r = call('rl_web_race_result', 'string'); return r ? JSON.parse(r) : null; },
+    // The race controls held now, as the rider reads them.
+    get controls() {
+      const held = call('rl_web_race_controls', 'number') || 0;
+      return { clutch: (held & 1) !== 0, gas: (held & 2) !== 0, brake: (held & 4) !== 0 };
+    },
     get interactive() { return call('rl_web_interactive', 'number') === 1; },
     get scriptExit() { return page.scriptExit; },
     // True while saves are being copied to the browser's storage (or a copy is owed).

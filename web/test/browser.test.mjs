@@ -21,6 +21,8 @@ const root = process.env.REVLINE_WEB_ROOT || join(repo, 'build-web/www');
 const shots = process.env.REVLINE_WEB_SHOTS || join(repo, 'build-web/shots');
 const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const small = { viewport: { width: 480, height: 270 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+// For a run whose frames are fixed steps of game time: software WebGL draws few pixels quickly.
+const tiny = { viewport: { width: 320, height: 180 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 
 let server, browser, base;
 const timings = {};
@@ -72,7 +74,7 @@ async function tapText(page, text) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-test('the play menu comes up at a phone viewport, with the starting purse', async () => {
+test('the play menu comes up at a phone viewport, with the starting purse, and GARAGE opens the garage', async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -83,6 +85,9 @@ test('the play menu comes up at a phone viewport, with the starting purse', asyn
   assert.deepEqual(size, [1830, 824], 'the canvas is drawn at the device pixel ratio');
   await page.waitForTimeout(500);
   await page.screenshot({ path: join(shots, 'menu.png') });
+  await tapText(page, 'GARAGE');
+  await until(page, () => window.revline.state === 'GarageState' && window.revline.rectOf('ITEMS') !== null, 30);
+  await page.screenshot({ path: join(shots, 'garage.png') });
   assert.deepEqual(page.problems, []);
   await context.close();
 });
@@ -104,6 +109,27 @@ test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is p
   await page.reload();
   await until(page, menuUp, 30);
   assert.equal(await page.evaluate(() => window.revline.coins), paid, 'the coins after a reload');
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('two fingers hold the clutch and the gas at once, and both let go', async () => {
+  const context = await browser.newContext(small);
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  await tapText(page, 'BATTLE RACE');
+  await until(page, () => window.revline.rectOf('FIGHT') !== null, 20);
+  await tapText(page, 'FIGHT');
+  await until(page, () => window.revline.rectOf('CLUTCH') !== null && window.revline.rectOf('GAS') !== null, 20);
+  const middle = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const [clutch, gas] = await page.evaluate(() => [window.revline.rectOf('CLUTCH'), window.revline.rectOf('GAS')]);
+  // Both fingers go down in one touch event, as a player's two thumbs do.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: [{ ...middle(clutch), id: 1 }, { ...middle(gas), id: 2 }] });
+  await until(page, () => window.revline.controls.clutch && window.revline.controls.gas, 10);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await until(page, () => !window.revline.controls.clutch && !window.revline.controls.gas, 10);
   assert.deepEqual(page.problems, []);
   await context.close();
 });
@@ -163,10 +189,10 @@ test('a race ridden in the page ends as the same race does on the desktop', { sk
   const native = JSON.parse(execFileSync(process.env.REVLINE_NATIVE, ['sim', 'race', '--bike', '0', '--mission', 'battle:1',
     '--driver', 'builtin:good', '--seed', '1', '--json'], { encoding: 'utf8' })).raceResult;
   // The desktop tool's frames are 1/60 s of game time: the page's are made the same.
-  const context = await browser.newContext(small);
+  const context = await browser.newContext(tiny);
   const page = await open(context,
     '?race&frame-time=0.016666667&mission=battle:1&bike=0&driver=builtin:good&seed=1&no-msaa&no-shadows');
-  await until(page, () => window.revline.raceResult !== null, 180);
+  await until(page, () => window.revline.raceResult !== null, 300);
   const web = await page.evaluate(() => window.revline.raceResult);
   timings.sameRace = { web, native };
   assert.deepEqual(web, native);
