@@ -15,6 +15,8 @@
 #include <cxxopts.hpp>
 
 #include "ChatCommand.h"
+#include "app/CommandLine.h"
+#include "economy/SaveValueRanges.h"
 #include "PlayCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
@@ -33,6 +35,24 @@ const std::map<std::string, rl::bot::Scenario> kScenarios = {
 int Usage(const std::string& problem, const cxxopts::Options& options) {
     std::cerr << "revline-bot: " << problem << "\n\n" << options.help() << "\n";
     return 2;
+}
+
+// Every number has a bound: a count or a time past it is a typing mistake that would exhaust
+// memory or never end. NaN fails both comparisons.
+constexpr int kMostClients = 10000;
+constexpr int kMostRoundTrips = 1000000;
+constexpr double kMostWaitSeconds = 600.0;
+constexpr int kMostCrowdRooms = 5000;
+constexpr double kMostRunSeconds = 3600.0;
+constexpr int kMostRaces = 1000;
+
+bool Within(double value, double lo, double hi) { return value >= lo && value <= hi; }
+
+// UTF-8 characters: every byte but the continuation bytes (10xxxxxx) starts one.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
 }
 
 }  // namespace
@@ -88,6 +108,9 @@ int main(int argc, char** argv) {
         std::cout << options.help() << "\n";
         return 0;
     }
+    if (!args.unmatched().empty()) return Usage("unexpected argument '" + args.unmatched().front() + "'", options);
+    if (!rl::RefuseEmptyValues(args, {"server", "data-dir", "host", "join", "driver", "channel", "room"}, "revline-bot"))
+        return 2;
     if (!args.count("command")) return Usage("say what to do: probe or crowd", options);
     std::optional<rl::ServerAddress> server;
     if (args.count("server")) server = rl::ParseServerAddress(args["server"].as<std::string>());
@@ -103,7 +126,12 @@ int main(int argc, char** argv) {
         const auto scenario = kScenarios.find(name);
         if (scenario == kScenarios.end()) return Usage("no scenario named " + name, options);
         ProbeOptions probe{*server, args["clients"].as<int>(), args["round-trips"].as<int>(), args["wait"].as<double>()};
-        if (probe.clients < 0 || probe.roundTrips < 0 || probe.seconds < 0) return Usage("counts cannot be negative", options);
+        if (!Within(probe.clients, 0, kMostClients) || !Within(probe.roundTrips, 0, kMostRoundTrips) ||
+            !Within(probe.seconds, 0, kMostWaitSeconds))
+            return Usage("probe takes --clients from 0 to " + std::to_string(kMostClients) + ", --round-trips from 0 to " +
+                             std::to_string(kMostRoundTrips) + " and --wait from 0 to " +
+                             std::to_string(int(kMostWaitSeconds)) + " seconds",
+                         options);
         rl::bot::ProbeReport report(name);
         scenario->second(probe, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -113,8 +141,12 @@ int main(int argc, char** argv) {
     }
     if (command == "crowd") {
         rl::bot::CrowdOptions crowd{*server, args["rooms"].as<int>(), args["hz"].as<int>(), args["seconds"].as<double>()};
-        if (crowd.rooms < 1 || crowd.hz < 1 || crowd.hz > 100 || !(crowd.seconds > 0))
-            return Usage("crowd needs --rooms of at least 1, --hz from 1 to 100 and --seconds above 0", options);
+        if (!Within(crowd.rooms, 1, kMostCrowdRooms) || !Within(crowd.hz, 1, 100) || !(crowd.seconds > 0) ||
+            crowd.seconds > kMostRunSeconds)
+            return Usage("crowd needs --rooms from 1 to " + std::to_string(kMostCrowdRooms) +
+                             ", --hz from 1 to 100 and --seconds above 0 and at most " +
+                             std::to_string(int(kMostRunSeconds)),
+                         options);
         rl::bot::ProbeReport report("crowd");
         rl::bot::RunCrowd(crowd, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -156,7 +188,19 @@ int main(int argc, char** argv) {
         play.json = json;
         if (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend"))
             return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
-        if (play.races < 1 || play.bet < 0) return Usage("play needs --races of at least 1 and a --bet of 0 or more", options);
+        // The game's own limit: a longer name is cut when the save is next read, and the server
+        // may turn it down before that.
+        if (CharacterCount(play.name) > rl::kMaxPlayerNameCharacters)
+            return Usage("play takes a --name of at most " + std::to_string(rl::kMaxPlayerNameCharacters) +
+                             " characters, as the game's name editor does",
+                         options);
+        if (!Within(play.races, 1, kMostRaces) || play.bet < 0)
+            return Usage("play needs --races from 1 to " + std::to_string(kMostRaces) + " and a --bet of 0 or more", options);
+        if (!(play.timeoutSeconds > 0) || play.timeoutSeconds > kMostRunSeconds ||
+            !(play.leaveAfter < 0 || Within(play.leaveAfter, 0, play.timeoutSeconds)))
+            return Usage("play needs --timeout above 0 and at most " + std::to_string(int(kMostRunSeconds)) +
+                             " seconds, and --leave-after below 0 (never) or from 0 to the timeout",
+                         options);
         return rl::bot::RunPlayCommand(play);
     }
     return Usage("unknown command " + command, options);

@@ -24,6 +24,7 @@
 #include "platform/core/Templates.h"
 #include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
+#include "app/CommandLine.h"
 #include "app/LocalRace.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/PlayMainStateController.h"
@@ -143,6 +144,8 @@ int RunApp(int argc, char** argv) {
         std::cout << options.help() << "\nTools: revline sim --help\n";
         return 0;
     }
+    if (!RefuseEmptyValues(args, {"data-dir", "content-dir", "audio-capture", "screenshot", "ui-script", "scene"}, "revline"))
+        return 2;
 
     const int frames = args["frames"].as<int>();
     const double fixedStep = args["fixed-step"].as<double>();
@@ -238,6 +241,13 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     startup.Mark("sound device");
+    // The capture file is finished before the exit code is settled: a run that could not
+    // write it has failed.
+    const auto finished = [&audio](int code) {
+        if (audio.Finish()) return code;
+        std::cerr << "revline: --audio-capture: " << audio.error() << "\n";
+        return code == 0 ? 1 : code;
+    };
     const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
     if (args.count("race")) {
@@ -298,12 +308,12 @@ int RunApp(int argc, char** argv) {
             };
             window.exitCode = [&](int code) { return UiScriptExitCode(*player, code); };
         }
-        return RunWindowed(scene, window);
+        return finished(RunWindowed(scene, window));
     }
     Log::Info("headless run of scene '" + sceneName + "'");
     if (player) {
-        player->RunHeadless(float(frameTime));
-        return UiScriptExitCode(*player, 0);
+        player->RunHeadless(float(frameTime), frames);
+        return finished(UiScriptExitCode(*player, 0));
     }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
@@ -312,7 +322,7 @@ int RunApp(int argc, char** argv) {
         report.Sample();
     }
     report.Print(std::cout);
-    return 0;
+    return finished(0);
 }
 
 }  // namespace rl
