@@ -155,6 +155,18 @@ test('a UI script runs in the page and its exit code reaches scriptExit', async 
   await context.close();
 });
 
+test('saves the browser refuses to store are told like any failed save', async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  // A browser whose storage is switched off (as some private windows have it).
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get: () => ({ open() { throw new Error('storage is off'); } }) });
+  });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, () => window.revline.state === 'PlayState' && window.revline.rectOf('OK') !== null, 30);
+  assert.equal(await page.evaluate(() => window.revline.persisted), 0);
+  await context.close();
+});
+
 test('a second tab is told the game is already open, and starts once the first is closed', async () => {
   const context = await browser.newContext(phone);
   const first = await open(context);

@@ -277,8 +277,8 @@ void Window::PumpEvents(Input* input) {
 
 void Window::WaitForNextFrame() {
 #ifdef __EMSCRIPTEN__
-    return;  // the browser calls the next frame when it is due
-#endif
+    // The browser calls the next frame when it is due.
+#else
     using Clock = std::chrono::steady_clock;
     const auto now = Clock::now();
     if (targetFrameRate_ <= 0) {
@@ -291,6 +291,7 @@ void Window::WaitForNextFrame() {
     if (nextFrame_ == Clock::time_point{} || now - nextFrame_ > period) nextFrame_ = now;
     nextFrame_ += period;
     if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+#endif
 }
 
 void Window::StartTextInput() {
