@@ -357,7 +357,7 @@ int RunApp(int argc, char** argv) {
                 player->AfterTick();
                 return !player->finished();
             };
-            return finished(UiScriptExitCode(*player, RunWindowed(scene, window)));
+            window.exitCode = [&](int code) { return UiScriptExitCode(*player, code); };
         }
         return finished(RunWindowed(scene, window));
     }

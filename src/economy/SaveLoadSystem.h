@@ -112,6 +112,7 @@ public:
     [[nodiscard]] SaveBatch BatchSaves() { return SaveBatch(*this); }
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     enum class ReadOutcome { Missing, Unreadable, UnreadableLeftInPlace };
