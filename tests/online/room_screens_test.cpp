@@ -380,6 +380,8 @@ TEST_F(RoomScreens, TheOpponentRacesOutOfTimeAndTapsBackToTheRoom) {
     auto [code, message] = Script("tap \"READY\"\n");
     ASSERT_EQ(code, 0) << message;
     ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && *r; }));
+    // The slower rider's limit is the settings' real seconds: two of them are enough here.
+    NetworkGameController::Instance->GCsettingSO->NetworkRaceTimeRemaining = 2;
     ASSERT_TRUE(other.RPC(Key::kSceneViewId, Key::kStartMatchCall, RpcTarget::AllViaServer));
 
     GamePlayCanvasManager& race = *GamePlayCanvasManager::Instance;
