@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -125,6 +126,21 @@ TEST(RaceRecording, DamagedFilesAreRefusedWithASentence) {
     for (size_t n = 0; n < bytes.size(); n += 7) {
         std::string error;
         EXPECT_FALSE(DecodeRecording(std::span(bytes).first(n), error)) << n;
+    }
+    // A file made to pass the checksum but with garbled insides is read or refused, never a
+    // crash or a runaway allocation (the sanitizer build watches this one).
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<uint8_t> garbled = bytes;
+        const size_t body = garbled.size() - 4;
+        for (int n = 0; n < 1 + i % 4; ++n) garbled[10 + random() % (body - 10)] = uint8_t(random());
+        uint32_t h = 2166136261u;
+        for (size_t k = 0; k < body; ++k) h = (h ^ garbled[k]) * 16777619u;
+        for (int k = 0; k < 4; ++k) garbled[body + size_t(k)] = uint8_t(h >> (8 * k));
+        std::string error;
+        if (!DecodeRecording(garbled, error)) {
+            EXPECT_FALSE(error.empty());
+        }
     }
 }
 
