@@ -3,6 +3,7 @@
 // folder keeps the best run of each mission and the newest runs.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,6 +94,21 @@ TEST(RaceRecording, AScriptedRaceIsRecordedWholeAndSmall) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(EncodeRecording(*back), bytes);
     EXPECT_EQ(back->steps, r.steps);
+
+    // Frames of a window: lengths that wobble, now and then a long one with several steps.
+    RaceRecording windowed = r;
+    std::mt19937 random(3);
+    for (RecordedFrame& f : windowed.frames) {
+        f.deltaTime = 1.f / 60.f + float(random() % 2000) * 1e-6f;
+        if (random() % 50 == 0) f.steps = 3 + random() % 5;
+    }
+    const auto again = DecodeRecording(EncodeRecording(windowed), error);
+    ASSERT_TRUE(again) << error;
+    ASSERT_EQ(again->frames.size(), windowed.frames.size());
+    for (size_t i = 0; i < windowed.frames.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(again->frames[i].deltaTime), std::bit_cast<uint32_t>(windowed.frames[i].deltaTime));
+        EXPECT_EQ(again->frames[i].steps, windowed.frames[i].steps);
+    }
 }
 
 TEST(RaceRecording, DamagedFilesAreRefusedWithASentence) {
