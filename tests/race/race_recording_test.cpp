@@ -199,6 +199,24 @@ TEST(RaceRecording, AWheelieTrainingWithAFalseStartReplaysToo) {
     EXPECT_EQ(code, 0) << j.dump();
 }
 
+TEST(RaceTape, ARaceRestartedInTheSecondAfterItsFinishIsStillKept) {
+    Scene scene;
+    RaceTape& tape = RaceTape::In(scene);
+    tape.storeRuns = false;
+    int handedOn = 0;
+    tape.onRecorded = [&handedOn](const RaceRecording& r) { handedOn += r.result.finished; };
+    tape.OnRiderStart();
+    RaceResult result;
+    result.time = 12.f;
+    tape.OnResult(result);
+    EXPECT_TRUE(tape.handingOn());
+    tape.OnRaceSetUp(RecordedRaceKind::BattleRace);  // the round button, at once
+    EXPECT_EQ(handedOn, 1);
+    tape.OnRiderStart();
+    tape.OnRaceSetUp(RecordedRaceKind::BattleRace);  // an unfinished race is dropped
+    EXPECT_EQ(handedOn, 1);
+}
+
 TEST(RecordingLibrary, KeepsTheFastestRunOfEachMissionAndTheNewestRuns) {
     test::TempFolder folder;
     RecordingLibrary library(folder.path());
