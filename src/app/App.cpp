@@ -22,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/StartupTimeline.h"
 #include "platform/json/FieldIO.h"
+#include "platform/core/StopSignal.h"
 #include "platform/core/Templates.h"
 #include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
@@ -131,6 +132,7 @@ int RunApp(int argc, char** argv) {
                       "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
+        ("verbose", "print the log's information lines on the terminal too (they are always in revline.log)")
         ("replay", "watch this race recording, or a folder's newest (PAUSE, x0.25, RESTART, the scrubber, NEXT RUN; "
                    "CLOSE ends the run)",
          cxxopts::value<std::string>())
@@ -194,8 +196,11 @@ int RunApp(int argc, char** argv) {
     // A given seed makes a run reproducible; otherwise every run plays differently.
     Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 
+    Log::SetVerbose(args.count("verbose") > 0);
     Log::SetFile((DataFolder() / "revline.log").string());
     StartupTimeline startup(launched);
+    // A stopped game leaves its room as a closed one does.
+    InstallStopSignals();
 
     const bool headless = args.count("headless") > 0;
     // A window is coming: its libraries load while the scene is read.
@@ -337,6 +342,13 @@ int RunApp(int argc, char** argv) {
                 Log::Info("home from the race: a race started on its own ends here");
                 return true;
             };
+        window.shouldStop = [stop = std::move(window.shouldStop)] {
+            if (StopRequested()) {
+                Log::Info("asked to stop: the game closes");
+                return true;
+            }
+            return stop && stop();
+        };
         // Screenshots are reproducible: fixed frames unless a length is given.
         if (args.count("frame-time") || !window.screenshot.empty() || player) window.frameTime = frameTime;
         if (player) {
@@ -345,7 +357,7 @@ int RunApp(int argc, char** argv) {
                 player->AfterTick();
                 return !player->finished();
             };
-            return finished(UiScriptExitCode(*player, RunWindowed(scene, window)));
+            window.exitCode = [&](int code) { return UiScriptExitCode(*player, code); };
         }
         return finished(RunWindowed(scene, window));
     }
@@ -356,7 +368,7 @@ int RunApp(int argc, char** argv) {
     }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
-    for (int i = 0; i < toRun; ++i) {
+    for (int i = 0; i < toRun && !StopRequested(); ++i) {
         scene.Tick(float(frameTime));
         report.Sample();
     }

@@ -1,6 +1,7 @@
 #include "app/LocalRace.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 
 #include "economy/InMatchInformationSO.h"
@@ -34,6 +35,15 @@
 
 namespace rl {
 namespace {
+
+// A number of seconds from 0 to 60 and nothing else.
+bool ParseSeconds(const std::string& text, float& seconds) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= 0.f && value <= 60.f)) return false;
+    seconds = value;
+    return true;
+}
 
 constexpr const char* kRaceScene = "race";
 // Seconds on the clutch at the rev ceiling before a launch: enough to fill the over-rev.
@@ -118,6 +128,14 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
         return plan;
     }
     if (text == "builtin:false-start") {
+        plan.kind = RaceDriverPlan::Kind::FalseStart;
+        return plan;
+    }
+    if (const std::string prefix = "builtin:false-start:"; text.rfind(prefix, 0) == 0) {
+        if (!ParseSeconds(text.substr(prefix.size()), plan.falseStartAt)) {
+            error = "builtin:false-start:S takes seconds after the fight button from 0 to 60, not '" + Printable(text) + "'";
+            return std::nullopt;
+        }
         plan.kind = RaceDriverPlan::Kind::FalseStart;
         return plan;
     }
@@ -402,14 +420,15 @@ void RaceDriver::RideFalseStart(float sinceFight) {
     const auto player = Rider();
     if (!player) return;
     if (!falseStartMade_) {
-        if (sinceFight < 0.5f) {
-            Press("clutch", true);
+        // Still short of the line at the green: no false start after all, a race like any other.
+        if (sinceFight < plan.falseStartAt || (player->DebaSignal && !player->isDebaFailed)) {
+            RideGood(sinceFight);
             return;
         }
         // Away before the lights: over the line it goes.
         Press("clutch", false);
         Press("slider", true);
-        Slide(0.2f);
+        Slide(plan.slider);
         if (player->isDebaFailed) falseStartMade_ = true;
         return;
     }

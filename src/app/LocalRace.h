@@ -44,9 +44,11 @@ struct RaceDriverPlan {
     Kind kind = Kind::Good;
     std::vector<DrivetrainInput> script;  // Kind::Script; times in seconds after the fight button
     float slider = 0.55f;                 // wheelie slider held while racing (1: no pull)
+    float falseStartAt = 0.5f;            // Kind::FalseStart: seconds after the fight button it lets go
 };
 
-// Parses "builtin:good", "builtin:idle", "builtin:false-start", "builtin:mouse" or "script:<file>".
+// Parses "builtin:good", "builtin:idle", "builtin:false-start" (or "builtin:false-start:S", away
+// S seconds after the fight button), "builtin:mouse" or "script:<file>".
 std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error);
 
 // The race options `revline --race` and `revline sim race` share: --bike, --mission

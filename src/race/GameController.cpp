@@ -50,6 +50,7 @@ void GameController::RefreshGamePlay() {
                                           : RecordedRaceKind::BattleRace);
 
     SpawnRider(scene(), kLocalPlayerTemplate, trackItemSetting ? trackItemSetting->MasterSpawnTransform : nullptr);
+    _aiRaceTime = -1.f;
     if (_missionItem.missionType == MissionType::BattleRace) {
         isAiDone = false;
         if (SpawnRider(scene(), kAiTemplate, trackItemSetting ? trackItemSetting->OcSpawnTransform : nullptr)) {
@@ -95,7 +96,11 @@ void GameController::OnLocalPlayDone(RaceResult raceResult) {
     if (auto* screen = GamePlayCanvasManager::Instance) screen->OnLocalPlayDoneCalled();
 }
 
-void GameController::OnAiDone() { isAiDone = true; }
+void GameController::OnAiDone() {
+    isAiDone = true;
+    // The player's race clock runs from the green for both riders.
+    if (const PlayerController* player = PlayerController::Instance) _aiRaceTime = player->timer;
+}
 
 // The lines go by the tag of the collider's own object: a rider's root carries the tag and its
 // body box, its wheels are untagged children, so each crossing counts once.
