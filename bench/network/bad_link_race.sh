@@ -52,7 +52,7 @@ pids+=($!)
 sleep 0.5
 timeout=$((60 + races * 60))
 inns a "$build/services/bot/revline-bot" play --server "$server" --data-dir "$out/a" --host friend \
-    --bet "$bet" --races "$races" --timeout "$timeout" --trace "$out/a.trace" >"$out/a.out" 2>"$out/a.err" &
+    --bet "$bet" --races "$races" --timeout "$timeout" --trace "$out/a.trace" ${BOT_FLAGS:-} >"$out/a.out" 2>"$out/a.err" &
 botA=$!
 pids+=($botA)
 for _ in $(seq 1 300); do grep -q roomId "$out/a.out" 2>/dev/null && break; sleep 0.1; done
@@ -92,7 +92,7 @@ if [ "$game" = 1 ]; then
 else
     # Another bike than the host's: two equal bikes on the same driver tie to the millisecond.
     inns b "$build/services/bot/revline-bot" play --server "$server" --data-dir "$out/b" --join "$room" --bike 1 \
-        --races "$races" --timeout "$timeout" --trace "$out/b.trace" >"$out/b.out" 2>"$out/b.err" &
+        --races "$races" --timeout "$timeout" --trace "$out/b.trace" ${BOT_FLAGS:-} >"$out/b.out" 2>"$out/b.err" &
 fi
 playerB=$!
 pids+=($playerB)
