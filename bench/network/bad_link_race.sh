@@ -64,7 +64,7 @@ if [ "$game" = 1 ]; then
     {
         echo 'wait-state PlayState 20'
         echo 'tap "FRIEND ROOM"'
-        echo 'wait 1'
+        echo 'wait 6'  # connecting to the server takes a few round trips on a slow link
         echo 'tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field'
         echo "type \"$room\""
         echo 'tap "JOIN ROOM"'
