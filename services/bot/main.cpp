@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     else if (auto settings = rl::RoomServiceSettingsSO::GetLocalFile()) server = settings->ResolvedServer();
     if (!server) return Usage("--server must be host:port, ws://host:port or wss://host:port", options);
     rl::Log::SetQuiet(!args.count("verbose"));
+    rl::Log::SetVerbose(args.count("verbose") > 0);
     const bool json = args.count("json") > 0;
     const std::string command = args["command"].as<std::string>();
 

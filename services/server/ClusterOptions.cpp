@@ -93,6 +93,9 @@ void AddClusterOptions(cxxopts::Options& options) {
         ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
         ("public-address", "host:port the players reach this node at (redirects point here)",
          cxxopts::value<std::string>())
+        ("public-ws-address", "ws://host:port (or wss://) its WebSocket players reach this node at (default: "
+                              "ws:// or wss:// on the --public-address host and the WebSocket port in use)",
+         cxxopts::value<std::string>())
         ("node-ttl", "seconds a silent node keeps its rooms in the cluster's directory",
          cxxopts::value<double>()->default_value("3"));
 }
@@ -149,6 +152,12 @@ std::optional<ClusterConfig> ReadClusterOptions(const cxxopts::ParseResult& args
         return std::nullopt;
     }
     if (port.empty()) cluster.publicAddress += ":";
+    cluster.publicWsAddress = args.count("public-ws-address") ? args["public-ws-address"].as<std::string>() : "";
+    const std::string& wsAt = cluster.publicWsAddress;
+    if (!wsAt.empty() && (wsAt.size() > 64 || !(wsAt.starts_with("ws://") || wsAt.starts_with("wss://")))) {
+        std::cerr << "revline-server: --public-ws-address is ws://host:port or wss://host:port" << std::endl;
+        return std::nullopt;
+    }
     exitCode = 0;
     return cluster;
 }

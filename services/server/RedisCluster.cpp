@@ -280,7 +280,7 @@ void RedisCluster::refresh() {
     const std::string ttl = Ms(config_.nodeTtl);
     commands_.command({"SET", keys::Node(config_.nodeId),
                        config_.publicAddress + "\t" + std::to_string(core_.playersOnline()) + "\t" +
-                           std::to_string(core_.roomCount()),
+                           std::to_string(core_.roomCount()) + "\t" + config_.publicWsAddress,
                        "PX", ttl});
     commands_.command({"SADD", keys::kNodes, config_.nodeId});
     commands_.command({"PEXPIRE", keys::kNodes, Ms(24 * 3600)});
@@ -362,10 +362,11 @@ void RedisCluster::readNode(const std::string& id) {
             commands_.command({"SREM", keys::kNodes, id});
             return;
         }
-        const auto parts = Split(Str(node), '\t', 3);
+        const auto parts = Split(Str(node), '\t', 4);
         if (parts.size() < 3) return;
         RemoteNode& n = remote_[id];
         n.address = parts[0];
+        n.wsAddress = parts.size() > 3 ? parts[3] : "";
         n.players = Number(parts[1]);
         n.rooms = Number(parts[2]);
         readList(id);
@@ -436,8 +437,14 @@ void RedisCluster::findRoom(ConnId conn, const std::string& userId, const std::s
         const auto owner = Split(Str(r), '\t', 2);
         if (IsNil(r) || owner.size() != 2 || owner[0] == config_.nodeId || owner[1].empty())
             return core_.joinFailed(conn, Cause::NotFound, true);
+        // A WebSocket player goes to the other node's WebSocket listener.
+        std::string address = owner[1];
+        if (IsWebSocketConn(conn)) {
+            auto node = remote_.find(owner[0]);
+            address = node == remote_.end() ? "" : node->second.wsAddress;
+            if (address.empty()) return core_.joinFailed(conn, Cause::Unavailable, false);
+        }
         const std::string ticket = RandomHex(16);
-        const std::string address = owner[1];
         commands_.command({"SET", keys::Ticket(ticket), name + "\t" + userId, "PX", Ms(config_.ticketTtl)},
                           [this, conn, address, name, ticket](const redisReply* ok) {
                               if (IsError(ok)) return core_.joinFailed(conn, Cause::Unavailable, false);

@@ -29,6 +29,7 @@ struct ClusterConfig {
     int redisDb = 0;
     std::string nodeId;
     std::string publicAddress;  // host:port the players reach this node at
+    std::string publicWsAddress;  // ws://host:port (or wss://) its WebSocket players reach it at; empty: none
     double nodeTtl = 3.0;       // liveness and room keys expire this long after the last refresh
     double ticketTtl = 10.0;    // a redirect's ticket is good this long
     // With Sentinels, the primary is the one they name for masterName (redisHost is empty until then).
@@ -62,7 +63,7 @@ public:
 
 private:
     struct RemoteNode {
-        std::string address;
+        std::string address, wsAddress;
         std::uint32_t players = 0, rooms = 0;
         std::vector<proto::RoomInfo> listed;
     };

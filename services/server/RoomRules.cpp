@@ -204,7 +204,8 @@ bool ReadFigure(const json& section, const std::string& path, const char* key, d
 
 // A misspelt key would silently keep its default.
 bool OnlyKeys(const json& section, const std::string& path, std::initializer_list<const char*> known, std::string& error) {
-    for (const auto& [name, value] : section.items()) {
+    for (const auto& item : section.items()) {
+        const std::string& name = item.key();  // a plain name: the web build's compiler captures no bindings
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; })) {
             error = "room rules: unknown key \"" + path + name + "\"";
             return false;
@@ -236,9 +237,8 @@ bool IsSection(const json& section, const char* name, std::string& error) {
 bool ReadRace(const json& section, RaceLimits& race, std::string& error) {
     // Below the catalogue's own top speed every honest finish would be refused.
     return IsSection(section, "raceResult", error) &&
-           OnlyKeys(section, "raceResult.", {"speedHeadroom", "lateSeconds", "maxRacePoint"}, error) &&
+           OnlyKeys(section, "raceResult.", {"speedHeadroom", "maxRacePoint"}, error) &&
            ReadFigure(section, "raceResult.", "speedHeadroom", 1, 100, race.speedHeadroom, error) &&
-           ReadFigure(section, "raceResult.", "lateSeconds", 0, 3600, race.lateSeconds, error) &&
            ReadFigure(section, "raceResult.", "maxRacePoint", 1, 1e15, race.maxRacePoint, error);
 }
 

@@ -24,6 +24,8 @@
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
+#include "server/TransportPair.h"
+#include "server/WsTransport.h"
 
 namespace {
 
@@ -64,11 +66,21 @@ bool StopRequested(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cxxopts::Options options("revline-server", "RevLine's room and chat service (ENet over UDP, runs in the foreground)");
+    cxxopts::Options options("revline-server",
+                             "RevLine's room and chat service (ENet over UDP and WebSocket over TCP, runs in the foreground)");
     options.add_options()
         ("host", "address to listen on", cxxopts::value<std::string>()->default_value("127.0.0.1"))
         ("port", "UDP port; 0 picks a free one", cxxopts::value<int>()->default_value("7350"))
         ("port-file", "write the port in use to this file", cxxopts::value<std::string>())
+        ("ws-host", "address the WebSocket listener binds (default: --host)", cxxopts::value<std::string>())
+        ("ws-port", "WebSocket TCP port; 0 picks a free one (default 7351; with --port 0, a free one)",
+         cxxopts::value<int>())
+        ("ws-port-file", "write the WebSocket port in use to this file", cxxopts::value<std::string>())
+        ("ws-cert", "PEM certificate: the WebSocket listener speaks wss:// (needs --ws-key)", cxxopts::value<std::string>())
+        ("ws-key", "PEM private key of --ws-cert", cxxopts::value<std::string>())
+        ("ws-origin", "page origins browsers may connect from, comma separated; * any (default: any on loopback, "
+                      "none otherwise)",
+         cxxopts::value<std::vector<std::string>>())
         ("content-dir", "the game's content folder (room rules, nations, tracks, bikes)",
          cxxopts::value<std::string>()->default_value(DefaultContentDir()))
         ("max-ccu", "players connected at most", cxxopts::value<int>()->default_value("4000"))
@@ -110,12 +122,13 @@ int main(int argc, char** argv) {
         }
     }
     const int port = args["port"].as<int>();
+    const int wsPort = args.count("ws-port") ? args["ws-port"].as<int>() : port == 0 ? 0 : 7351;
     const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
     const double rateScale = args["rate-scale"].as<double>();
     const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
                            (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
-    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
-        std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
+    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
+        std::cerr << "revline-server: --port and --ws-port are 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
                      "--max-per-address and --connect-rate are 0 or more"
                   << std::endl;
         return 2;
@@ -137,13 +150,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    WsListenOptions wsOptions;
+    wsOptions.host = args.count("ws-host") ? args["ws-host"].as<std::string>() : args["host"].as<std::string>();
+    wsOptions.port = static_cast<std::uint16_t>(wsPort);
+    if (args.count("ws-cert")) wsOptions.certFile = args["ws-cert"].as<std::string>();
+    if (args.count("ws-key")) wsOptions.keyFile = args["ws-key"].as<std::string>();
+    if (args.count("ws-origin")) wsOptions.origins = args["ws-origin"].as<std::vector<std::string>>();
+    auto ws = WsTransport::Listen(wsOptions, error);
+    if (!ws) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return 1;
+    }
+    TransportPair transports(*transport, ws.get());
+
     ServerConfig config;
     config.maxCcu = static_cast<std::size_t>(maxCcu);
     config.maxRooms = static_cast<std::size_t>(maxRooms);
     if (args.count("max-per-address")) config.address.maxPerAddress = args["max-per-address"].as<int>();
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
-    ServerCore core(*transport, config, std::move(*rules));
+    ServerCore core(transports, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
     if (!identityFile.empty()) {
@@ -164,6 +190,12 @@ int main(int argc, char** argv) {
     std::optional<RedisCluster> node;
     if (cluster) {
         if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(transport->port());
+        if (cluster->publicWsAddress.empty()) {
+            // Without one of its own, WebSocket players reach this node on the public host at the port in use.
+            const std::string& at = cluster->publicAddress;
+            const std::string hostPart = at.substr(0, at.front() == '[' ? at.find("]:") + 1 : at.rfind(':'));
+            cluster->publicWsAddress = (ws->secure() ? "wss://" : "ws://") + hostPart + ":" + std::to_string(ws->port());
+        }
         node.emplace(core, *cluster, [](const std::string& line) { std::cout << line << std::endl; });
         core.setCluster(&*node);
     }
@@ -171,8 +203,10 @@ int main(int argc, char** argv) {
     const int signals = StopSignals();
     if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n", "port"))
         return 1;
+    if (args.count("ws-port-file") && !WriteWhole(args["ws-port-file"].as<std::string>(), std::to_string(ws->port()) + "\n", "WebSocket port"))
+        return 1;
     std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
-              << std::endl;
+              << " (ENet) and " << (ws->secure() ? "wss://" : "ws://") << wsOptions.host << ":" << ws->port() << std::endl;
 
     const auto start = std::chrono::steady_clock::now();
     auto clock = [start] {
@@ -181,24 +215,18 @@ int main(int argc, char** argv) {
     double lastSave = 0;
     std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
-        if (node) {
-            // Woken by a player's packet or by Redis, whichever comes first; never blocked by Redis.
-            waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
-            node->addPollFds(waitOn);
-            poll(waitOn.data(), waitOn.size(), 2);
-            transport->service(core, 0);
-        } else {
-            transport->service(core, 2);
-        }
+        // Woken by a player's packet or message or by Redis, whichever comes first; never blocked by Redis.
+        waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
+        ws->addPollFds(waitOn);
+        if (node) node->addPollFds(waitOn);
+        poll(waitOn.data(), waitOn.size(), 2);
+        transport->service(core, 0);
+        ws->service(core);
         core.tick(clock());
-        if (node) {
-            node->service(clock());
-            // The poll comes before the next service: what is queued leaves now.
-            transport->flush(clock());
-        } else {
-            // The next service sends what the core queued before it waits.
-            transport->expire(clock());
-        }
+        if (node) node->service(clock());
+        // The poll comes before the next service: what is queued leaves now.
+        transport->flush(clock());
+        ws->flush();
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
@@ -210,8 +238,9 @@ int main(int argc, char** argv) {
     // ones that do not within a couple of seconds).
     const double stopAt = clock();
     if (node) node->leave();
-    while ((!transport->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
+    while ((!transport->idle() || !ws->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
         transport->service(core, 5);
+        ws->service(core);
         if (node) node->service(clock());
         transport->flush(clock());
     }

@@ -268,6 +268,7 @@ protected:
     // How the nodes find Redis.
     virtual std::vector<std::string> redisArgs() const { return {"--redis", redis_.url()}; }
     std::uint16_t port(int node) const { return nodes_.at(node - 1)->port(); }
+    std::uint16_t wsPort(int node) const { return nodes_.at(node - 1)->wsPort(); }
 
     void waitForMesh() {
         Player host(port(1), "mesh-host");

@@ -66,37 +66,54 @@ struct GameSide : RoomCallbacks {
     }
 };
 
+// Over ENet and over WebSocket alike: a WebSocket player is sent to the other node's WebSocket
+// listener, into the room an ENet player made there.
 TEST_F(ClusterTest, TheGamesRoomClientFollowsTheRedirectUnnoticed) {
-    Player host(port(1), "host");
-    host->send(proto::CreateRoom{"535353", false, 2});
-    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
-    PumpFor({&host}, 0.2);
-
-    RoomServiceSettingsSO settings;
-    settings.AppIdRealtime = "revline";
-    GameSide game;
-    RoomClient client;
-    client.AddCallbackTarget(&game);
-    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", port(3)}, settings, "rider-7", IdentityToken::Generate()));
-    auto run = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            client.Service();
-            host->pump(1);
-        }
-        return done();
+    const struct {
+        const char* room;
+        ServerAddress entry;
+    } cases[] = {
+        {"535353", {"127.0.0.1", port(3), ServerScheme::Enet}},
+        {"646464", {"127.0.0.1", wsPort(3), ServerScheme::Ws}},
     };
-    ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
-    ASSERT_TRUE(client.JoinRoom("535353"));
-    ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen);
-    EXPECT_EQ(client.roomName(), "535353");
-    const auto entered = host->waitFor<proto::PlayerEntered>();
-    ASSERT_TRUE(entered);
-    EXPECT_EQ(entered->player.userId, "rider-7");
-    host->send(proto::SetProperties{{{"Bets", 500}}});
-    EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
-    EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
-    client.RemoveCallbackTarget(&game);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatServerAddress(c.entry));
+        Player host(port(1), std::string("host-") + c.room);
+        host->send(proto::CreateRoom{c.room, false, 2});
+        ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+        PumpFor({&host}, 0.2);
+
+        RoomServiceSettingsSO settings;
+        settings.AppIdRealtime = "revline";
+        GameSide game;
+        RoomClient client;
+        client.AddCallbackTarget(&game);
+        const std::string rider = std::string("rider-") + c.room;
+        ASSERT_TRUE(client.ConnectTo(c.entry, settings, rider, IdentityToken::Generate()));
+        auto run = [&](const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done() && std::chrono::steady_clock::now() < end) {
+                client.Service();
+                host->pump(1);
+            }
+            return done();
+        };
+        ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
+        ASSERT_TRUE(client.JoinRoom(c.room));
+        ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen) << nodes_[2]->log();
+        EXPECT_EQ(client.roomName(), c.room);
+        const auto entered = host->waitFor<proto::PlayerEntered>();
+        ASSERT_TRUE(entered);
+        EXPECT_EQ(entered->player.userId, rider);
+        host->send(proto::SetProperties{{{"Bets", 500}}});
+        EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
+        EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
+        const std::string to = c.entry.scheme == ServerScheme::Ws ? "ws://127.0.0.1:" + std::to_string(wsPort(1))
+                                                                  : "127.0.0.1:" + std::to_string(port(1));
+        EXPECT_NE(nodes_[2]->log().find(" to " + to), std::string::npos) << nodes_[2]->log();
+        client.Disconnect();
+        client.RemoveCallbackTarget(&game);
+    }
 }
 
 TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
