@@ -41,8 +41,10 @@ cleanup() {
     netlab_down "$prefix" "$out/lab"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 netlab_up "$prefix" "$out/lab" "$delay" "$jitter" "$loss"
-inns() { local h=$1; shift; ip netns exec "$(netlab_ns "$prefix" "$h")" "$@"; }
+# Runs a program in a host's namespace, replacing the subshell that `&` made: $! is the program.
+inns() { local h=$1; shift; exec ip netns exec "$(netlab_ns "$prefix" "$h")" "$@"; }
 
 server=10.213.0.1:7350
 content="$root/content"
