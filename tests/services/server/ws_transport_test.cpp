@@ -160,6 +160,37 @@ TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom
     EXPECT_TRUE(host.waitFor<proto::PlayerLeft>(5));
 }
 
+// What a reader cannot take waits with the server only up to a bound: a reader that falls behind
+// for good is dropped (and leaves its room) instead of growing the server.
+TEST(WsTransportSlowReader, AReaderThatFallsBehindForGoodIsDropped) {
+    ServerProcess server({"--rate-scale", "50"});
+    ASSERT_TRUE(server.running()) << server.log();
+    WireClient host(server.port());
+    ASSERT_TRUE(host.hello("fast-host"));
+    host.send(proto::CreateRoom{"slow-reader", false, 2});
+    ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
+    RawSocket slow(server.wsPort(), "127.0.0.1", 4096);
+    slow.send(UpgradeRequest(server.wsPort()));
+    ASSERT_TRUE(Upgraded(slow));
+    ASSERT_TRUE(Welcomed(slow, "slow-reader", false));
+    const auto join = proto::Encode(proto::JoinRoom{"slow-reader"});
+    slow.send(Frame(0x2, std::string(join.begin(), join.end())));
+    ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
+    // Room chat lines of 2 KB, well inside the scaled rates, that the reader never reads; it keeps
+    // talking, so it is not taken for gone.
+    const proto::CallRpc line{7, "ReceiveRoomChatMessage", proto::RpcTarget::Others, {std::string(2000, 'x')}};
+    const auto ping = proto::Encode(proto::Ping{1});
+    bool left = false;
+    for (int round = 0; round < 1000 && !left; ++round) {
+        for (int i = 0; i < 10; ++i) host.send(line);
+        if (round % 10 == 0) slow.send(Frame(0x2, std::string(ping.begin(), ping.end())));
+        host.pump(10);
+        left = host.count<proto::PlayerLeft>() > 0;
+    }
+    EXPECT_TRUE(left) << server.log();
+    EXPECT_FALSE(host.closed());
+}
+
 // Browsers name the page that opens a socket; only the listed pages get in. A client that names
 // none is no page.
 TEST(WsTransportOrigins, OnlyListedPagesAreUpgraded) {
