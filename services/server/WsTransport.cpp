@@ -244,8 +244,10 @@ void WsTransport::sweep() {
             gone.push_back(id);
         } else if (silent > kPingSeconds && !s.pinged) {
             s.pinged = true;
+            // With a payload: libwebsockets does not report an empty pong.
             Outgoing ping;
             ping.bytes.resize(LWS_PRE);
+            ping.bytes.insert(ping.bytes.end(), {'r', 'l'});
             ping.streamKey = kPingKey;
             s.out.push_back(std::move(ping));
             wantWrite(id, s);

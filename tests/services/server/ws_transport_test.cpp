@@ -136,8 +136,8 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
 }
 
 // A client that stops answering is pinged, then dropped, as ENet drops a silent peer; its room
-// partner hears that it left.
-TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom) {
+// partner hears that it left. One that answers the pings stays, however little it says.
+TEST(WsTransportKeepalive, AClientThatNeverAnswersIsDroppedFromItsRoomOneThatAnswersStays) {
     ServerProcess server;
     ASSERT_TRUE(server.running()) << server.log();
     WireClient host(server.port());
@@ -145,15 +145,28 @@ TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom
     host.send(proto::CreateRoom{"keepalive", false, 2});
     ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
 
-    RawSocket silent(server.wsPort());
-    silent.send(UpgradeRequest(server.wsPort()));
-    ASSERT_TRUE(Upgraded(silent));
+    RawSocket silent(server.wsPort()), awake(server.wsPort());
+    for (RawSocket* s : {&silent, &awake}) {
+        s->send(UpgradeRequest(server.wsPort()));
+        ASSERT_TRUE(Upgraded(*s));
+    }
     ASSERT_TRUE(Welcomed(silent, "keepalive-guest", false));
+    ASSERT_TRUE(Welcomed(awake, "keepalive-awake", false));
     const auto join = proto::Encode(proto::JoinRoom{"keepalive"});
     silent.send(Frame(0x2, std::string(join.begin(), join.end())));
     ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
-    // From here on it reads what comes but never answers.
-    EXPECT_TRUE(silent.closedWithin(15)) << server.log();
+    // From here on the one reads what comes but never answers; the other answers pings only.
+    std::size_t answered = 0;
+    bool silentClosed = false, awakeClosed = false;
+    for (int i = 0; i < 80 && !awakeClosed; ++i) {  // 8 seconds, longer than the 5 s timeout
+        silentClosed = silentClosed || silent.closedWithin(0.05);
+        awakeClosed = awake.closedWithin(0.05);
+        const auto frames = FramesIn(awake.received());
+        for (; answered < frames.size(); ++answered)
+            if (frames[answered].opcode == 9) awake.send(Frame(0xA, frames[answered].payload));
+    }
+    EXPECT_TRUE(silentClosed) << server.log();
+    EXPECT_FALSE(awakeClosed) << server.log();
     bool pinged = false;
     for (const ServerFrame& f : FramesIn(silent.received())) pinged |= f.opcode == 9;
     EXPECT_TRUE(pinged);
