@@ -1,6 +1,4 @@
 // revline-server: the room service and the chat service in one foreground process.
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -20,6 +18,8 @@
 
 #include <cxxopts.hpp>
 
+#include "files/RegularFile.h"
+#include "server/ClusterOptions.h"
 #include "server/EnetTransport.h"
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
@@ -31,16 +31,16 @@ namespace {
 
 using namespace rl::server;
 
-// Written next to the target and renamed into place, so a reader never sees half a file.
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!(out << text)) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+// 200,000 bindings of about a hundred bytes each, with room to spare.
+constexpr std::size_t kMaxIdentityFileBytes = 64u << 20;
+
+// Written next to the target and renamed into place, so a reader never sees half a file; only a
+// regular file is ever replaced.
+bool WriteWhole(const std::string& path, const std::string& text, const char* what, mode_t mode = 0644) {
+    std::string error;
+    if (rl::files::WriteRegularFile(path, text, error, mode)) return true;
+    std::cerr << "revline-server: cannot write the " << what << " file " << error << std::endl;
+    return false;
 }
 
 std::string DefaultContentDir() {
@@ -56,25 +56,6 @@ int StopSignals() {
     sigaddset(&set, SIGINT);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-// The name is looked up once: a lookup while reconnecting would block the relay loop.
-std::string NumericHost(const std::string& host, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        error = "cannot find the Redis host " + host;
-        return {};
-    }
-    char text[INET6_ADDRSTRLEN] = "";
-    const void* at = found->ai_family == AF_INET6
-                         ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                         : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-    inet_ntop(found->ai_family, at, text, sizeof text);
-    freeaddrinfo(found);
-    return text;
 }
 
 bool StopRequested(int fd) {
@@ -112,17 +93,9 @@ int main(int argc, char** argv) {
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
         ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
          cxxopts::value<std::string>())
-        ("redis", "join the cluster of nodes sharing this Redis: redis://host:port[/db]", cxxopts::value<std::string>())
-        ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
-        ("public-address", "host:port the players reach this node at (redirects point here)",
-         cxxopts::value<std::string>())
-        ("public-ws-address", "ws://host:port (or wss://) its WebSocket players reach this node at (default: "
-                              "ws:// or wss:// on the --public-address host and the WebSocket port in use)",
-         cxxopts::value<std::string>())
-        ("node-ttl", "seconds a silent node keeps its rooms in the cluster's directory",
-         cxxopts::value<double>()->default_value("3"))
         ("quiet", "no line per connection")
         ("h,help", "show this help");
+    AddClusterOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -133,6 +106,20 @@ int main(int argc, char** argv) {
     if (args.count("help")) {
         std::cout << options.help() << std::endl;
         return 0;
+    }
+    if (!args.unmatched().empty()) {
+        std::cerr << "revline-server: unexpected argument \"" << args.unmatched().front() << "\"" << std::endl;
+        return 2;
+    }
+    std::string error;
+    // Refused now rather than at the stop, hours later, when the counters or bindings are due.
+    for (const char* option : {"port-file", "stats-file", "identity-file"}) {
+        if (!args.count(option)) continue;
+        const std::string path = args[option].as<std::string>();
+        if (path.empty() || !rl::files::Replaceable(path, error)) {
+            std::cerr << "revline-server: --" << option << " " << (path.empty() ? "needs a path" : error) << std::endl;
+            return 2;
+        }
     }
     const int port = args["port"].as<int>();
     const int wsPort = args.count("ws-port") ? args["ws-port"].as<int>() : port == 0 ? 0 : 7351;
@@ -147,36 +134,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string error;
-    std::optional<ClusterConfig> cluster;
-    if (args.count("redis")) {
-        cluster.emplace();
-        if (!ParseRedisUrl(args["redis"].as<std::string>(), *cluster, error)) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 2;
-        }
-        cluster->redisHost = NumericHost(cluster->redisHost, error);
-        if (cluster->redisHost.empty()) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 1;
-        }
-        cluster->nodeId = args.count("node-id") ? args["node-id"].as<std::string>() : "";
-        cluster->publicAddress = args.count("public-address") ? args["public-address"].as<std::string>() : "";
-        cluster->nodeTtl = args["node-ttl"].as<double>();
-        const std::string& id = cluster->nodeId;
-        const bool idOk = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
-            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
-        });
-        const std::string& at = cluster->publicAddress;
-        const bool addressOk = !at.empty() && at.size() <= 58 && at.front() != ':' &&
-                               at.find_first_of("\t\n ") == std::string::npos;
-        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3)) {
-            std::cerr << "revline-server: --redis needs --node-id (letters, digits, - and _), --public-address "
-                         "host[:port] (without a port: the one in use), and --node-ttl of 0.3 s or more"
-                      << std::endl;
-            return 2;
-        }
-    }
+    int exitCode = 0;
+    std::optional<ClusterConfig> cluster = ReadClusterOptions(args, exitCode);
+    if (exitCode != 0) return exitCode;
     auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
     if (!rules) {
         std::cerr << "revline-server: " << error << std::endl;
@@ -213,32 +173,27 @@ int main(int argc, char** argv) {
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
     if (!identityFile.empty()) {
-        std::ifstream in(identityFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
+        std::string text;
+        bool missing = false;
+        if (!rl::files::ReadRegularFile(identityFile, kMaxIdentityFileBytes, text, error, &missing) && !missing) {
+            std::cerr << "revline-server: cannot read the identity file " << error << std::endl;
+            return 1;
+        }
+        std::cout << "revline-server: " << core.identities().Load(text) << " bound user ids from " << identityFile
                   << std::endl;
     }
+    // Bindings kept only in memory would be given away at the next start.
     auto saveIdentities = [&] {
-        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
-            std::cerr << "revline-server: cannot write the identity file" << std::endl;
+        return identityFile.empty() || WriteWhole(identityFile, core.identities().Save(), "identity", 0600);
     };
 
     std::optional<RedisCluster> node;
     if (cluster) {
-        // Without a port the players reach this node at the one it listens on.
-        const std::string& at = cluster->publicAddress;
-        const bool bracketed = at.front() == '[';
-        if (bracketed ? at.find("]:") == std::string::npos : at.find(':') == std::string::npos)
-            cluster->publicAddress += ":" + std::to_string(transport->port());
-        cluster->publicWsAddress = args.count("public-ws-address") ? args["public-ws-address"].as<std::string>() : "";
-        const std::string& wsAt = cluster->publicWsAddress;
-        if (!wsAt.empty() && (wsAt.size() > 64 || !(wsAt.starts_with("ws://") || wsAt.starts_with("wss://")))) {
-            std::cerr << "revline-server: --public-ws-address is ws://host:port or wss://host:port" << std::endl;
-            return 2;
-        }
+        if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(transport->port());
         if (cluster->publicWsAddress.empty()) {
-            const std::string hostPart = at.substr(0, bracketed ? at.find("]:") + 1 : at.rfind(':'));
+            // Without one of its own, WebSocket players reach this node on the public host at the port in use.
+            const std::string& at = cluster->publicAddress;
+            const std::string hostPart = at.substr(0, at.front() == '[' ? at.find("]:") + 1 : at.rfind(':'));
             cluster->publicWsAddress = (ws->secure() ? "wss://" : "ws://") + hostPart + ":" + std::to_string(ws->port());
         }
         node.emplace(core, *cluster, [](const std::string& line) { std::cout << line << std::endl; });
@@ -246,14 +201,10 @@ int main(int argc, char** argv) {
     }
 
     const int signals = StopSignals();
-    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
-        std::cerr << "revline-server: cannot write the port file" << std::endl;
+    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n", "port"))
         return 1;
-    }
-    if (args.count("ws-port-file") && !WriteWhole(args["ws-port-file"].as<std::string>(), std::to_string(ws->port()) + "\n")) {
-        std::cerr << "revline-server: cannot write the WebSocket port file" << std::endl;
+    if (args.count("ws-port-file") && !WriteWhole(args["ws-port-file"].as<std::string>(), std::to_string(ws->port()) + "\n", "WebSocket port"))
         return 1;
-    }
     std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
               << " (ENet) and " << (ws->secure() ? "wss://" : "ws://") << wsOptions.host << ":" << ws->port() << std::endl;
 
@@ -293,14 +244,11 @@ int main(int argc, char** argv) {
         if (node) node->service(clock());
         transport->flush(clock());
     }
-    saveIdentities();
+    const bool identitiesSaved = saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;
-    if (args.count("stats-file") && !WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson())) {
-        std::cerr << "revline-server: cannot write the stats file" << std::endl;
-        return 1;
-    }
+    const bool statsSaved = !args.count("stats-file") || WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson(), "stats");
     close(signals);
-    return 0;
+    return identitiesSaved && statsSaved ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,23 @@
 extern char** environ;
 
 namespace rl::server::test {
+
+// A shell command run to its end: exit code and what it printed.
+inline std::pair<int, std::string> RunToEnd(const std::string& shellCommand) {
+    const std::string command = shellCommand + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "cannot start " + command};
+    std::string out;
+    char buffer[1024];
+    while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// revline-server run to its end with `args` (passed to the shell).
+inline std::pair<int, std::string> RunServerToEnd(const std::string& args) {
+    return RunToEnd(std::string(REVLINE_SERVER_BINARY) + " " + args);
+}
 
 class ServerProcess {
 public:
