@@ -44,6 +44,11 @@ public:
     RawSocket& operator=(const RawSocket&) = delete;
 
     bool open() const { return fd_ >= 0; }
+    std::uint16_t localPort() const {
+        sockaddr_in at{};
+        socklen_t size = sizeof at;
+        return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0 ? ntohs(at.sin_port) : 0;
+    }
     bool send(std::string_view bytes) {
         while (fd_ >= 0 && !bytes.empty()) {
             const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);

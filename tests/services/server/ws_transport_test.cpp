@@ -2,6 +2,8 @@
 // an honest race (a WebSocket host against an ENet player) runs on the same server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "RawWebSocket.h"
@@ -39,6 +41,24 @@ bool Welcomed(RawSocket& s, const std::string& userId, bool fragmented) {
         return false;
     };
     return welcome(s.readUntil(welcome, 5));
+}
+
+// What the system holds unsent in the server's end of a loopback connection (/proc/net/tcp).
+std::size_t SendQueueBytes(std::uint16_t serverPort, std::uint16_t clientPort) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    char local[64], remote[64];
+    unsigned state = 0, tx = 0, rx = 0;
+    const auto ends = [](const char* address, std::uint16_t port) {
+        const std::string a = address;
+        return a.size() > 5 && std::stoul(a.substr(a.find(':') + 1), nullptr, 16) == port;
+    };
+    std::getline(in, line);
+    while (std::getline(in, line))
+        if (std::sscanf(line.c_str(), "%*s %63s %63s %x %x:%x", local, remote, &state, &tx, &rx) == 5 &&
+            ends(local, serverPort) && ends(remote, clientPort))
+            return tx;
+    return 0;
 }
 
 class WsTransportAbuse : public ::testing::Test {
@@ -202,6 +222,61 @@ TEST(WsTransportSlowReader, AReaderThatFallsBehindForGoodIsDropped) {
     }
     EXPECT_TRUE(left) << server.log();
     EXPECT_FALSE(host.closed());
+}
+
+// Behind a reader that cannot keep up, a rider's unsent state is replaced by the newer one
+// instead of queueing behind it: once the reader reads again it gets the latest, not the backlog.
+TEST(WsTransportSlowReader, AStreamWaitingForAReaderIsReplacedByTheLatest) {
+    ServerProcess server({"--rate-scale", "50"});
+    ASSERT_TRUE(server.running()) << server.log();
+    WireClient host(server.port());
+    ASSERT_TRUE(host.hello("stream-host"));
+    host.send(proto::CreateRoom{"latest-wins", false, 2});
+    ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
+    const std::int32_t rider = proto::kViewsPerActor + 1;
+    host.send(proto::Instantiate{rider, "Game Play Object/Network Player Object", {}, 0});
+    RawSocket slow(server.wsPort(), "127.0.0.1", 4096);
+    slow.send(UpgradeRequest(server.wsPort()));
+    ASSERT_TRUE(Upgraded(slow));
+    ASSERT_TRUE(Welcomed(slow, "stream-reader", false));
+    const auto join = proto::Encode(proto::JoinRoom{"latest-wins"});
+    slow.send(Frame(0x2, std::string(join.begin(), join.end())));
+    ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
+    // Room chat the reader does not read yet, until the server's socket holds no more (its send
+    // queue, read from the system, stops growing), and a little more that then waits with the
+    // server; then 100 states of the rider, in order.
+    const proto::CallRpc line{7, "ReceiveRoomChatMessage", proto::RpcTarget::Others, {std::string(2000, 'x')}};
+    std::size_t queued = 0, steady = 0;
+    for (int step = 0; step < 400 && steady < 5; ++step) {
+        for (int i = 0; i < 10; ++i) host.send(line);
+        host.pump(20);
+        const std::size_t now = SendQueueBytes(server.wsPort(), slow.localPort());
+        steady = now > 0 && now <= queued ? steady + 1 : 0;
+        queued = std::max(queued, now);
+    }
+    ASSERT_EQ(steady, 5u) << "the server's socket never filled";
+    for (int i = 0; i < 100; ++i) host.send(line);
+    host.pump(300);
+    for (int seq = 1; seq <= 100; ++seq) {
+        host.send(proto::StreamState{rider, {true, false, float(seq), false, 0.5f, 100.f, 1.f, 0.25f}});
+        host.pump(3);
+    }
+    host.pump(300);
+    // Now it reads everything.
+    auto streams = [&] {
+        std::vector<float> seqs;
+        for (const ServerFrame& f : FramesIn(slow.received())) {
+            const auto m = f.opcode == 2 ? proto::Decode({reinterpret_cast<const std::uint8_t*>(f.payload.data()), f.payload.size()})
+                                         : std::nullopt;
+            if (const auto* u = m ? std::get_if<proto::StreamUpdate>(&*m) : nullptr) seqs.push_back(std::get<float>(u->values[2]));
+        }
+        return seqs;
+    };
+    slow.readUntil([&](const std::string&) { return !streams().empty() && streams().back() == 100.f; }, 20);
+    const std::vector<float> seqs = streams();
+    ASSERT_FALSE(seqs.empty());
+    EXPECT_EQ(seqs.back(), 100.f);
+    EXPECT_LT(seqs.size(), 10u) << "the states queued behind each other instead of replacing the unsent one";
 }
 
 // Browsers name the page that opens a socket; only the listed pages get in. A client that names
