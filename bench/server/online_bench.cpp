@@ -62,7 +62,8 @@ std::unique_ptr<Process> StartServer(int cpu = -1) {
     return std::make_unique<Process>(
         std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet",
                                  "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu", "4090", "--max-rooms", "4090",
-                                 "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"},
+                                 "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000",
+                                 "--identity-rate", "0", "--db", TempFile("server-db")},
         portFile, cpu);
 }
 

@@ -13,6 +13,8 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
       rules_(std::move(rules)),
       out_(transport, stats_),
       connections_(rules_.limits, config.address),
+      ownBindings_(config.bindings ? nullptr : std::make_unique<MemoryBindings>()),
+      identities_(config.bindings ? *config.bindings : *ownBindings_, config.identity),
       rooms_(out_, config.maxRooms),
       lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
@@ -50,7 +52,7 @@ void ServerCore::forget(Connection& c) {
     rooms_.leave(c, Cause::ClientLeft, false);
     chat_.drop(c);
     if (c.inLobby) lobby_.leave(c);
-    if (c.greeted) identities_.release(c.userId, now_);
+    if (c.greeted) identities_.release(c.userId);
     connections_.close(c.id, now_);
 }
 
@@ -147,7 +149,14 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
 }
 
 void ServerCore::admit(Connection& c, const std::string& token) {
-    if (!identities_.claim(c.userId, token, now_)) return cutOff(c, Cause::IdentityTaken);
+    switch (identities_.claim(c.userId, token, c.address, now_)) {
+        case Identities::Claim::Bound: break;
+        case Identities::Claim::Taken: return cutOff(c, Cause::IdentityTaken);
+        // No room for another user id, or the store cannot write: refused, nobody's id given away.
+        case Identities::Claim::Full:
+        case Identities::Claim::Failed: return cutOff(c, Cause::ServerFull);
+        case Identities::Claim::TooMany: return cutOff(c, Cause::AddressLimit);
+    }
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
     const proto::Counts counts = lobby_.counts();

@@ -13,6 +13,7 @@
 #include "server/Connections.h"
 #include "server/Identities.h"
 #include "server/Lobby.h"
+#include "server/MemoryBindings.h"
 #include "server/Outbox.h"
 #include "server/PropertyGate.h"
 #include "server/Relay.h"
@@ -27,6 +28,10 @@ struct ServerConfig {
     std::size_t maxRooms = 10000;
     AddressLimits address;
     double helloTimeout = 5.0;      // seconds to say Hello
+    // Where the user id bindings last (the server's database); nullptr: in memory, for a service
+    // that lives only as long as its process.
+    BindingStore* bindings = nullptr;
+    IdentityLimits identity;
 };
 
 class ServerCore {
@@ -43,7 +48,6 @@ public:
     void shutdown();
 
     const Stats& stats() const { return stats_; }
-    // The user id bindings, for keeping them across restarts.
     Identities& identities() { return identities_; }
     std::size_t playersOnline() const { return identities_.online(); }
     std::size_t roomCount() const { return rooms_.size(); }
@@ -86,6 +90,7 @@ private:
     Stats stats_;
     Outbox out_;
     Connections connections_;
+    std::unique_ptr<MemoryBindings> ownBindings_;  // when the config names no store
     Identities identities_;
     RoomDirectory rooms_;
     Lobby lobby_;

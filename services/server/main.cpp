@@ -20,10 +20,13 @@
 
 #include <cxxopts.hpp>
 
+#include "server/Database.h"
 #include "server/EnetTransport.h"
+#include "server/IdentityFile.h"
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
+#include "server/SqliteBindings.h"
 
 namespace {
 
@@ -39,6 +42,45 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     return !ec;
+}
+
+// The server's lasting records: $REVLINE_SERVER_STATE_DIR, else the user's state folder.
+std::string DefaultDatabase() {
+    std::filesystem::path dir;
+    if (const char* env = std::getenv("REVLINE_SERVER_STATE_DIR"); env && *env) dir = env;
+    else if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) dir = std::filesystem::path(state) / "revline-server";
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = std::filesystem::path(home) / ".local/state/revline-server";
+    else dir = ".";
+    return (dir / "server.db").string();
+}
+
+// Opens the database (its folder made when missing) and carries over an older server's
+// identity file; nullptr after saying why.
+std::unique_ptr<Database> OpenDatabase(const std::string& path, const std::string& identityFile) {
+    std::error_code ec;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    auto db = Database::Open(path, error);
+    if (!db) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return nullptr;
+    }
+    if (identityFile.empty()) return db;
+    BindingList old;
+    if (!ReadIdentityFile(identityFile, old, error)) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return nullptr;
+    }
+    const auto added = SqliteBindings(*db, 0).import(old);
+    if (!added) {
+        std::cerr << "revline-server: cannot write the bindings of " << identityFile << " into " << path << ": "
+                  << db->lastError() << std::endl;
+        return nullptr;
+    }
+    std::cout << "revline-server: " << *added << " of " << old.size() << " bound user ids taken from " << identityFile
+              << " into " << path << " (the database keeps them now; the file is no longer written)" << std::endl;
+    return db;
 }
 
 std::string DefaultContentDir() {
@@ -98,7 +140,13 @@ int main(int argc, char** argv) {
          cxxopts::value<double>())
         ("rate-scale", "multiplies every per-client rate limit", cxxopts::value<double>()->default_value("1"))
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
-        ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
+        ("db", "the server's database (SQLite): user id bindings, ratings, leagues, boards",
+         cxxopts::value<std::string>()->default_value(DefaultDatabase()))
+        ("max-identities", "user ids the database binds at most; when full, new ones are refused",
+         cxxopts::value<long long>()->default_value("10000000"))
+        ("identity-rate", "new user ids per hour and address, burst 2x; 0: no limit",
+         cxxopts::value<double>()->default_value("60"))
+        ("identity-file", "an older server's identity file: its bindings are taken into the database at start",
          cxxopts::value<std::string>())
         ("redis", "join the cluster of nodes sharing this Redis: redis://host:port[/db]", cxxopts::value<std::string>())
         ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
@@ -124,9 +172,12 @@ int main(int argc, char** argv) {
     const double rateScale = args["rate-scale"].as<double>();
     const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
                            (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
-    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
-        std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
-                     "--max-per-address and --connect-rate are 0 or more"
+    const long long maxIdentities = args["max-identities"].as<long long>();
+    const double identityRate = args["identity-rate"].as<double>();
+    const bool identityOk = maxIdentities >= 1 && identityRate >= 0 && identityRate <= 1e6;
+    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0) || !identityOk) {
+        std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms, --max-identities and --rate-scale are "
+                     "positive, --max-per-address, --connect-rate and --identity-rate (at most 1e6) are 0 or more"
                   << std::endl;
         return 2;
     }
@@ -166,6 +217,11 @@ int main(int argc, char** argv) {
         std::cerr << "revline-server: " << error << std::endl;
         return 1;
     }
+    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
+    auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
+    if (!db) return 1;
+    SqliteBindings bindings(*db, static_cast<std::size_t>(maxIdentities));
+
     // ENet numbers its peers with 12 bits.
     const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);
     auto transport = EnetTransport::Listen(args["host"].as<std::string>(), static_cast<std::uint16_t>(port), peers, error);
@@ -180,20 +236,10 @@ int main(int argc, char** argv) {
     if (args.count("max-per-address")) config.address.maxPerAddress = args["max-per-address"].as<int>();
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
+    config.bindings = &bindings;
+    config.identity.newPerAddress = {identityRate / 3600.0, std::max(1.0, 2 * identityRate)};
     ServerCore core(*transport, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
-    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
-    if (!identityFile.empty()) {
-        std::ifstream in(identityFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
-                  << std::endl;
-    }
-    auto saveIdentities = [&] {
-        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
-            std::cerr << "revline-server: cannot write the identity file" << std::endl;
-    };
 
     std::optional<RedisCluster> node;
     if (cluster) {
@@ -218,7 +264,6 @@ int main(int argc, char** argv) {
     auto clock = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    double lastSave = 0;
     std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
         if (node) {
@@ -239,10 +284,6 @@ int main(int argc, char** argv) {
             // The next service sends what the core queued before it waits.
             transport->expire(clock());
         }
-        if (clock() - lastSave > 30 && core.identities().changed()) {
-            lastSave = clock();
-            saveIdentities();
-        }
     }
 
     core.shutdown();
@@ -255,7 +296,6 @@ int main(int argc, char** argv) {
         if (node) node->service(clock());
         transport->flush(clock());
     }
-    saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;

@@ -299,21 +299,48 @@ TEST_F(LiveServer, MalformedInputIsDroppedAndItsSenderCutOff) {
     EXPECT_EQ(stats["cutOffByCause"]["Shutdown"], 1);
 }
 
-TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
+TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossAKill) {
     rl::test::TempFolder keep;
-    const std::string file = (keep.path() / "identities").string();
-    Boot({"--identity-file", file});
+    const std::string db = (keep.path() / "server.db").string();
+    Boot({"--db", db});
     {
         auto owner = Player("4.5.6.7");
-        StopAndReadStats({owner.get()});
+        server->requestStop(SIGKILL);  // no goodbye, nothing saved at the end: bound when welcomed
+        int code = 0;
+        for (int i = 0; i < 1000 && !server->exited(code); ++i) owner->pump(1);
     }
-    Boot({"--identity-file", file});
+    Boot({"--db", db});
     WireClient thief(server->port());
     thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.7", "a-different-install-token"});
     thief.waitUntil([&] { return thief.closed(); });
     EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken);
     auto owner = Player("4.5.6.7");  // its own token still works
     EXPECT_FALSE(owner->closed());
+}
+
+// A database or identity file the server cannot trust stops it at the start, and stays as it was.
+TEST(ServerStart, RefusesADatabaseOrIdentityFileItCannotRead) {
+    rl::test::TempFolder folder;
+    const std::string garbage(3000, '\x5A');
+    const auto garbageDb = folder.Write("garbage.db", garbage);
+    const auto badIds = folder.Write("ids.txt", "user\tnot-a-digest\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--db", garbageDb.string()}, "not a readable database"},
+        {{"--db", folder.path().string()}, "not a regular file"},
+        {{"--db", (folder.path() / "fresh.db").string(), "--identity-file", badIds.string()}, "not a binding"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server(c.args);
+        int code = -1;
+        for (int i = 0; i < 1000 && !server.exited(code); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(code, 1) << c.args[1];
+        EXPECT_NE(server.log().find(c.says), std::string::npos) << server.log();
+    }
+    std::ifstream in(garbageDb, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
 }
 
 // ENet thins unreliable traffic whenever a reliable round trip comes back slower than the last, and
