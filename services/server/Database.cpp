@@ -18,6 +18,54 @@ constexpr std::array kSchemaSteps{
            address TEXT NOT NULL DEFAULT '',
            bound_at INTEGER NOT NULL DEFAULT (unixepoch())
        ) WITHOUT ROWID;)",
+    // 2: the ranked ladder. Players and their ratings and tiers; every counted race once; the
+    // weekly league by week, tier and division; best times all time (week -1) and by week;
+    // end-of-week grants, one per player and week.
+    R"(CREATE TABLE players(
+           user_id TEXT PRIMARY KEY NOT NULL,
+           name TEXT NOT NULL DEFAULT '',
+           nation INTEGER NOT NULL DEFAULT 0,
+           rating INTEGER NOT NULL,
+           races INTEGER NOT NULL DEFAULT 0,
+           wins INTEGER NOT NULL DEFAULT 0,
+           tier INTEGER NOT NULL DEFAULT 0
+       ) WITHOUT ROWID;
+       CREATE INDEX players_by_rating ON players(rating DESC);
+       CREATE INDEX players_by_nation ON players(nation, rating DESC);
+       CREATE TABLE races(
+           race_id TEXT PRIMARY KEY NOT NULL,
+           at INTEGER NOT NULL,
+           a TEXT NOT NULL, b TEXT NOT NULL,
+           result_of_a INTEGER NOT NULL,
+           distance INTEGER NOT NULL,
+           time_a REAL, time_b REAL
+       ) WITHOUT ROWID;
+       CREATE TABLE league(
+           week INTEGER NOT NULL, user_id TEXT NOT NULL,
+           tier INTEGER NOT NULL, division INTEGER NOT NULL,
+           points INTEGER NOT NULL DEFAULT 0, races INTEGER NOT NULL DEFAULT 0,
+           PRIMARY KEY(week, user_id)
+       ) WITHOUT ROWID;
+       CREATE INDEX league_by_division ON league(week, tier, division, points DESC);
+       CREATE TABLE divisions(
+           week INTEGER NOT NULL, tier INTEGER NOT NULL, division INTEGER NOT NULL, size INTEGER NOT NULL,
+           PRIMARY KEY(week, tier, division)
+       ) WITHOUT ROWID;
+       CREATE TABLE best_times(
+           distance INTEGER NOT NULL, bike INTEGER NOT NULL, week INTEGER NOT NULL, user_id TEXT NOT NULL,
+           time REAL NOT NULL,
+           PRIMARY KEY(distance, bike, week, user_id)
+       ) WITHOUT ROWID;
+       CREATE INDEX best_times_board ON best_times(distance, bike, week, time);
+       CREATE TABLE grants(
+           grant_id TEXT PRIMARY KEY NOT NULL,
+           user_id TEXT NOT NULL, week INTEGER NOT NULL,
+           tier INTEGER NOT NULL, place INTEGER NOT NULL,
+           coins INTEGER NOT NULL, medals INTEGER NOT NULL,
+           paid INTEGER NOT NULL DEFAULT 0,
+           UNIQUE(user_id, week)
+       );
+       CREATE TABLE ladder_state(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;)",
 };
 
 }  // namespace

@@ -19,8 +19,12 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
       lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
       relay_(out_, rooms_, rules_),
-      chat_(out_, rules_) {
+      chat_(out_, rules_),
+      ranked_(out_, connections_, rooms_, rules_) {
     rooms_.setLobby(lobby_);
+    rooms_.setRaceWatcher(&ranked_);
+    ranked_.setLadder(config.ladder);
+    ranked_.setWallClock(config.wallClock);
 }
 
 void ServerCore::log(const std::string& line) const {
@@ -50,6 +54,7 @@ void ServerCore::onDisconnect(ConnId conn) {
 
 void ServerCore::forget(Connection& c) {
     rooms_.leave(c, Cause::ClientLeft, false);
+    ranked_.leaveQueue(c, false);
     chat_.drop(c);
     if (c.inLobby) lobby_.leave(c);
     if (c.greeted) identities_.release(c.userId);
@@ -161,6 +166,7 @@ void ServerCore::admit(Connection& c, const std::string& token) {
     ++stats_.connectionsAccepted;
     const proto::Counts counts = lobby_.counts();
     out_.send(c.id, proto::Welcome{c.userId, counts.playersOnline, counts.roomCount});
+    ranked_.welcomed(c);
 }
 
 void ServerCore::identityChecked(ConnId conn, bool free) {
@@ -235,6 +241,11 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
             else if constexpr (std::is_same_v<T, proto::ChatSubscribe>) chat_.subscribe(c, msg);
             else if constexpr (std::is_same_v<T, proto::ChatUnsubscribe>) chat_.unsubscribe(c, msg);
             else if constexpr (std::is_same_v<T, proto::ChatPublish>) chat_.publish(c, msg);
+            else if constexpr (std::is_same_v<T, proto::QueueQuickMatch>) ranked_.queue(c, msg, now_);
+            else if constexpr (std::is_same_v<T, proto::LeaveQuickMatch>) ranked_.leaveQueue(c, true);
+            else if constexpr (std::is_same_v<T, proto::GetBoard>) ranked_.board(c, msg);
+            else if constexpr (std::is_same_v<T, proto::GetLeague>) ranked_.league(c);
+            else if constexpr (std::is_same_v<T, proto::GrantPaid>) ranked_.grantPaid(c, msg);
         },
         m);
 }
@@ -254,6 +265,7 @@ void ServerCore::tick(double nowSeconds) {
     }
     removeKicked();
     lobby_.tick(now_);
+    ranked_.tick(now_);
     chat_.pump();
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;

@@ -16,6 +16,7 @@
 #include "server/MemoryBindings.h"
 #include "server/Outbox.h"
 #include "server/PropertyGate.h"
+#include "server/RankedPlay.h"
 #include "server/Relay.h"
 #include "server/RoomDirectory.h"
 #include "server/RoomRules.h"
@@ -32,6 +33,10 @@ struct ServerConfig {
     // that lives only as long as its process.
     BindingStore* bindings = nullptr;
     IdentityLimits identity;
+    // The ranked ladder (the server's database); nullptr: no ranked play.
+    Ladder* ladder = nullptr;
+    // Unix seconds for the weekly leagues; empty: the system clock.
+    std::function<std::int64_t()> wallClock;
 };
 
 class ServerCore {
@@ -63,6 +68,7 @@ public:
     void remoteListChanged() { lobby_.listChanged(); }
     const RoomDirectory& rooms() const { return rooms_; }
     Chat& chat() { return chat_; }
+    RankedPlay& ranked() { return ranked_; }
     double now() const { return now_; }
 
     // One line per connection and per refusal goes here (the executable prints it).
@@ -97,6 +103,7 @@ private:
     PropertyGate properties_;
     Relay relay_;
     Chat chat_;
+    RankedPlay ranked_;
     ClusterPort* cluster_ = nullptr;
     double now_ = 0;
     double lastPrune_ = 0;

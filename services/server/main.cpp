@@ -27,6 +27,7 @@
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
 #include "server/SqliteBindings.h"
+#include "server/SqliteLadder.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ int main(int argc, char** argv) {
     auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
     if (!db) return 1;
     SqliteBindings bindings(*db, static_cast<std::size_t>(maxIdentities));
+    SqliteLadder ladder(*db);
 
     // ENet numbers its peers with 12 bits.
     const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);
@@ -237,6 +239,9 @@ int main(int argc, char** argv) {
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
     config.bindings = &bindings;
+    // In a cluster the ladder would be Redis's to keep; until the nodes share one, a node of a
+    // cluster offers no ranked play rather than a ladder of its own.
+    if (!cluster) config.ladder = &ladder;
     config.identity.newPerAddress = {identityRate / 3600.0, std::max(1.0, 2 * identityRate)};
     ServerCore core(*transport, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });

@@ -1,0 +1,221 @@
+#include "server/RankedPlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Crypto.h"
+#include "server/RaceReferee.h"
+
+namespace rl::server {
+
+using proto::Cause;
+using proto::Kind;
+
+namespace {
+
+constexpr const char* kDistanceKey = "DistanceIndex";
+constexpr const char* kBetsKey = "Bets";
+
+proto::BoardEntry EntryOf(const BoardRow& r) {
+    return proto::BoardEntry{r.rank, r.userId, r.name.substr(0, proto::kMaxUserIdBytes), r.nation, static_cast<float>(r.value)};
+}
+
+// Equal to the millisecond is a tie: the clocks of two clients agree no closer.
+RaceResult Compare(double mine, double theirs) {
+    const auto a = std::llround(mine * 1000), b = std::llround(theirs * 1000);
+    return a == b ? RaceResult::Tie : a < b ? RaceResult::Win : RaceResult::Loss;
+}
+
+proto::RaceOutcome OutcomeOf(RaceResult r) { return static_cast<proto::RaceOutcome>(static_cast<std::uint8_t>(r)); }
+
+RaceResult Opposite(RaceResult r) {
+    return r == RaceResult::Win ? RaceResult::Loss : r == RaceResult::Loss ? RaceResult::Win : RaceResult::Tie;
+}
+
+}  // namespace
+
+std::int64_t RankedPlay::wallNow() const {
+    return wallClock_ ? wallClock_() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool RankedPlay::mayAsk(Connection& c, Kind kind) {
+    if (c.protocolVersion < proto::kRankedVersion) {
+        out_.deny(c.id, kind, Cause::UnexpectedKind);
+        return false;
+    }
+    if (!ladder_) {
+        out_.deny(c.id, kind, Cause::Unavailable);
+        return false;
+    }
+    return true;
+}
+
+void RankedPlay::queue(Connection& c, const proto::QueueQuickMatch& request, double now) {
+    if (!mayAsk(c, Kind::QueueQuickMatch)) return;
+    if (c.room) return out_.send(c.id, proto::QuickMatchStatus{false, 0, Cause::AlreadyInRoom});
+    if (request.balance < 0) return out_.send(c.id, proto::QuickMatchStatus{false, 0, Cause::OutOfRange});
+    const LadderPlayer p = ladder_->player(c.userId);
+    queue_.add(QueuedPlayer{c.id, c.userId, p.rating, request.balance, now});
+    out_.send(c.id, proto::QuickMatchStatus{true, p.rating, Cause::None});
+}
+
+void RankedPlay::leaveQueue(Connection& c, bool tell) {
+    const bool was = queue_.remove(c.id);
+    if (tell && c.protocolVersion >= proto::kRankedVersion)
+        out_.send(c.id, proto::QuickMatchStatus{false, 0, was ? Cause::None : Cause::NotFound});
+}
+
+void RankedPlay::tick(double now) {
+    if (ladder_ && now - lastWeekCheck_ >= 60) {
+        lastWeekCheck_ = now;
+        // A week closed: whoever is on hears of its grants at once.
+        if (ladder_->closeWeeks(wallNow()) > 0)
+            connections_.forEach([&](Connection& c) {
+                if (c.greeted) welcomed(c);
+            });
+    }
+    if (now - lastMatch_ < 0.25 || queue_.size() < 2) return;
+    lastMatch_ = now;
+    for (const auto& pair : queue_.match(now)) openRoom(pair, now);
+}
+
+void RankedPlay::openRoom(const Matchmaker::Pair& pair, double now) {
+    Connection* a = connections_.find(pair.a.conn);
+    Connection* b = connections_.find(pair.b.conn);
+    // Gone or busy since it queued: the other waits on, keeping its place.
+    if (!a || a->room || !b || b->room) {
+        for (Connection* back : {a, b})
+            if (back && !back->room) queue_.add(back == a ? pair.a : pair.b);
+        return;
+    }
+    const std::string name = "quick-" + RandomHex(6);
+    rooms_.create(*a, proto::CreateRoom{name, false, 2}, true);
+    Room* room = rooms_.find(name);
+    if (!room || a->room != room) {
+        out_.send(b->id, proto::QuickMatchStatus{false, pair.b.rating, Cause::ServerRoomLimit});
+        return;
+    }
+    room->ranked = true;
+    // The stake: a quarter of the lower balance in hundreds, never above the rules' highest.
+    const auto bets = rules_.keys.find(kBetsKey);
+    const std::int32_t highest = bets == rules_.keys.end() ? 0 : bets->second.max;
+    const std::int32_t lower = std::min(pair.a.balance, pair.b.balance);
+    const std::int32_t stake = std::clamp(lower / 4 / 100 * 100, 0, std::max(0, highest));
+    const auto& distances = rules_.race.distances;
+    const std::int32_t distance =
+        distances.empty() ? 0 : std::uniform_int_distribution<std::int32_t>(0, static_cast<std::int32_t>(distances.size()) - 1)(random_);
+    room->pinned = {{kDistanceKey, distance}, {kBetsKey, stake}};
+    std::vector<proto::Property> chosen{{kDistanceKey, distance}, {kBetsKey, stake}};
+    const std::uint32_t revision = room->properties.apply(chosen);
+    rooms_.notify(*room, proto::PropertiesChanged{revision, 0, chosen});
+    ++roomsOpened_;
+    rooms_.joinChecked(*b, name, now);
+    for (Connection* c : {a, b}) out_.send(c->id, proto::QuickMatchStatus{false, c == a ? pair.a.rating : pair.b.rating, Cause::None});
+}
+
+Racer RankedPlay::racerOf(const Room& room, const Member& m) const {
+    Racer r;
+    r.userId = m.userId;
+    r.name = m.userId;
+    const proto::Value* v = room.properties.find(room.isMaster(m.actor) ? kMasterSnapshotKey : kOpponentSnapshotKey);
+    if (const auto* text = v ? std::get_if<std::string>(v) : nullptr) {
+        const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+        if (j.is_object()) {
+            if (auto it = j.find("playerName"); it != j.end() && it->is_string()) r.name = it->get<std::string>();
+            if (auto it = j.find("nationIndex"); it != j.end() && it->is_number_integer()) r.nation = it->get<std::int32_t>();
+            if (auto it = j.find("xeIndex"); it != j.end() && it->is_number_integer()) r.bike = it->get<std::int32_t>();
+        }
+    }
+    if (auto t = room.round.times.find(m.actor); t != room.round.times.end()) r.time = t->second;
+    return r;
+}
+
+void RankedPlay::resultAccepted(Room& room) {
+    if (room.round.counted || room.members().size() != 2 || room.round.times.size() < 2) return;
+    settle(room, 0);
+}
+
+void RankedPlay::leavingRace(Room& room, std::int32_t actor) {
+    if (room.members().size() == 2) settle(room, actor);
+}
+
+// Both results in (leaver 0): the faster wins. Someone leaving before that loses.
+void RankedPlay::settle(Room& room, std::int32_t leaver) {
+    if (!ladder_ || room.round.counted) return;
+    room.round.counted = true;
+    const Member& ma = room.members()[0];
+    const Member& mb = room.members()[1];
+    RefereedRace race;
+    race.raceId = RandomHex(12);
+    race.a = racerOf(room, ma);
+    race.b = racerOf(room, mb);
+    if (leaver == ma.actor) race.resultOfA = RaceResult::Loss;
+    else if (leaver == mb.actor) race.resultOfA = RaceResult::Win;
+    else race.resultOfA = Compare(*race.a.time, *race.b.time);
+    const proto::Value* d = room.properties.find(kDistanceKey);
+    race.distanceIndex = d && std::holds_alternative<std::int32_t>(*d) ? std::get<std::int32_t>(*d) : 0;
+    race.at = wallNow();
+    // A leaver's time, if it had one, is still a time it rode.
+    const auto ratings = ladder_->record(race);
+    if (!ratings) return;
+    const std::pair<const Member*, proto::RatingChanged> told[] = {
+        {&ma, {OutcomeOf(race.resultOfA), ratings->a.before, ratings->a.after, ratings->pointsA}},
+        {&mb, {OutcomeOf(Opposite(race.resultOfA)), ratings->b.before, ratings->b.after, ratings->pointsB}},
+    };
+    for (const auto& [member, message] : told) {
+        Connection* c = connections_.find(member->conn);
+        if (c && c->protocolVersion >= proto::kRankedVersion) out_.send(c->id, message);
+    }
+}
+
+void RankedPlay::board(Connection& c, const proto::GetBoard& request) {
+    if (!mayAsk(c, Kind::GetBoard)) return;
+    BoardQuery q;
+    q.kind = request.board == proto::BoardKind::Time ? BoardKind::Time : BoardKind::Rating;
+    q.distanceIndex = request.distanceIndex;
+    q.bikeClass = request.bikeClass;
+    q.nation = std::max(-1, request.nation);
+    q.thisWeek = request.thisWeek;
+    q.userId = c.userId;
+    q.now = wallNow();
+    q.limit = static_cast<int>(proto::kMaxBoardRows);
+    const BoardPage page = ladder_->board(q);
+    proto::Board out{request.board, request.distanceIndex, request.bikeClass, q.nation, request.thisWeek, {}, false, {}};
+    for (const BoardRow& r : page.rows) out.rows.push_back(EntryOf(r));
+    if (page.own) out.hasOwn = true, out.own = EntryOf(*page.own);
+    out_.send(c.id, out);
+}
+
+void RankedPlay::league(Connection& c) {
+    if (!mayAsk(c, Kind::GetLeague)) return;
+    const std::int64_t now = wallNow();
+    const LeagueTable t = ladder_->league(c.userId, now);
+    proto::League out;
+    out.tier = static_cast<std::uint8_t>(t.tier);
+    out.division = t.division;
+    out.secondsToReset = static_cast<std::uint32_t>(std::max<std::int64_t>(0, t.resetAt - now));
+    for (const BoardRow& r : t.rows)
+        if (out.rows.size() < proto::kMaxLeagueRows) out.rows.push_back(EntryOf(r));
+    if (t.own) out.hasOwn = true, out.own = EntryOf(*t.own);
+    out_.send(c.id, out);
+}
+
+void RankedPlay::grantPaid(Connection& c, const proto::GrantPaid& request) {
+    if (!mayAsk(c, Kind::GrantPaid)) return;
+    if (!ladder_->markPaid(c.userId, request.grantId)) out_.deny(c.id, Kind::GrantPaid, Cause::NotFound);
+}
+
+void RankedPlay::welcomed(Connection& c) {
+    if (ladder_ && c.protocolVersion >= proto::kRankedVersion) offerGrants(c);
+}
+
+void RankedPlay::offerGrants(Connection& c) {
+    for (const Grant& g : ladder_->unpaidGrants(c.userId))
+        out_.send(c.id, proto::GrantOffered{g.id, g.userId, static_cast<std::int32_t>(g.week), static_cast<std::uint8_t>(g.tier),
+                                            static_cast<std::uint16_t>(g.place), g.coins, g.medals});
+}
+
+}  // namespace rl::server

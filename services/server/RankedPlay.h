@@ -1,0 +1,62 @@
+#pragma once
+// Ranked play on this node: the quick-match queue and the rooms it opens, the ladder's share of
+// every refereed race in such a room, and the boards, league tables and grants players ask for.
+// Only protocol 4 clients take part; without a ladder (the game's in-process service) every
+// ranked request is refused with Unavailable.
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "server/Connections.h"
+#include "server/Ladder.h"
+#include "server/Matchmaker.h"
+#include "server/Outbox.h"
+#include "server/RaceWatcher.h"
+#include "server/RoomDirectory.h"
+#include "server/RoomRules.h"
+
+namespace rl::server {
+
+class RankedPlay final : public RaceWatcher {
+public:
+    RankedPlay(Outbox& out, Connections& connections, RoomDirectory& rooms, const RoomRules& rules)
+        : out_(out), connections_(connections), rooms_(rooms), rules_(rules) {}
+    void setLadder(Ladder* ladder) { ladder_ = ladder; }
+    // Unix seconds, for the weeks of the leagues.
+    void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
+
+    void queue(Connection& c, const proto::QueueQuickMatch& request, double now);
+    void leaveQueue(Connection& c, bool tell);
+    void board(Connection& c, const proto::GetBoard& request);
+    void league(Connection& c);
+    void grantPaid(Connection& c, const proto::GrantPaid& request);
+    // A player is in: it hears of every grant not yet paid.
+    void welcomed(Connection& c);
+    // Pairs the queue a few times a second and closes ended weeks once a minute.
+    void tick(double now);
+    std::size_t queued() const { return queue_.size(); }
+
+    void resultAccepted(Room& room) override;
+    void leavingRace(Room& room, std::int32_t actor) override;
+
+private:
+    bool mayAsk(Connection& c, proto::Kind kind);
+    void openRoom(const Matchmaker::Pair& pair, double now);
+    void settle(Room& room, std::int32_t leaver);
+    Racer racerOf(const Room& room, const Member& m) const;
+    void offerGrants(Connection& c);
+    std::int64_t wallNow() const;
+
+    Outbox& out_;
+    Connections& connections_;
+    RoomDirectory& rooms_;
+    const RoomRules& rules_;
+    Ladder* ladder_ = nullptr;
+    std::function<std::int64_t()> wallClock_;
+    Matchmaker queue_;
+    std::mt19937 random_{20250101};
+    double lastMatch_ = -1e9, lastWeekCheck_ = -1e9;
+    std::uint64_t roomsOpened_ = 0;
+};
+
+}  // namespace rl::server
