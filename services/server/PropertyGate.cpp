@@ -55,6 +55,7 @@ void PropertyGate::write(Connection& c, proto::SetProperties& request) {
         return out_.deny(c.id, proto::Kind::SetProperties, Cause::TooManyProperties);
 
     if (endsRace) {
+        if (room->ranked && rooms_.raceWatcher()) rooms_.raceWatcher()->raceEnding(*room);
         room->round = Round{};
         rooms_.listChanged();
     }

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kDistanceKey = "DistanceIndex";
 constexpr const char* kBetsKey = "Bets";
+// Once one rider is in, the game gives the other 10 seconds to finish (its NetworkRaceTimeRemaining);
+// the referee's lateness on top.
+constexpr double kSecondFinishSeconds = 10;
 
 proto::BoardEntry EntryOf(const BoardRow& r) {
     return proto::BoardEntry{r.rank, r.userId, r.name.substr(0, proto::kMaxUserIdBytes), r.nation, static_cast<float>(r.value)};
@@ -68,7 +71,23 @@ void RankedPlay::leaveQueue(Connection& c, bool tell) {
         out_.send(c.id, proto::QuickMatchStatus{false, 0, was ? Cause::None : Cause::NotFound});
 }
 
+void RankedPlay::settleOverdue() {
+    const double window = kSecondFinishSeconds + rules_.race.lateSeconds;
+    for (auto it = awaiting_.begin(); it != awaiting_.end();) {
+        if (now_ - it->second.since < window) {
+            ++it;
+            continue;
+        }
+        Room* room = rooms_.find(it->first);
+        const std::uint64_t order = it->second.order;
+        it = awaiting_.erase(it);
+        if (room && room->order() == order) raceEnding(*room);
+    }
+}
+
 void RankedPlay::tick(double now) {
+    now_ = now;
+    if (!awaiting_.empty()) settleOverdue();
     if (ladder_ && now - lastWeekCheck_ >= 60) {
         lastWeekCheck_ = now;
         // A week closed: whoever is on hears of its grants at once.
@@ -92,10 +111,13 @@ void RankedPlay::openRoom(const Matchmaker::Pair& pair, double now) {
         return;
     }
     const std::string name = "quick-" + RandomHex(6);
+    // Told first: the room that follows is theirs, not one they stumble into.
+    out_.send(a->id, proto::QuickMatchStatus{false, pair.a.rating, Cause::None});
+    out_.send(b->id, proto::QuickMatchStatus{false, pair.b.rating, Cause::None});
     rooms_.create(*a, proto::CreateRoom{name, false, 2}, true);
     Room* room = rooms_.find(name);
     if (!room || a->room != room) {
-        out_.send(b->id, proto::QuickMatchStatus{false, pair.b.rating, Cause::ServerRoomLimit});
+        for (Connection* c : {a, b}) out_.send(c->id, proto::QuickMatchStatus{false, 0, Cause::ServerRoomLimit});
         return;
     }
     room->ranked = true;
@@ -113,7 +135,8 @@ void RankedPlay::openRoom(const Matchmaker::Pair& pair, double now) {
     rooms_.notify(*room, proto::PropertiesChanged{revision, 0, chosen});
     ++roomsOpened_;
     rooms_.joinChecked(*b, name, now);
-    for (Connection* c : {a, b}) out_.send(c->id, proto::QuickMatchStatus{false, c == a ? pair.a.rating : pair.b.rating, Cause::None});
+    if (log_) log_("quick match " + name + ": " + a->userId + " (" + std::to_string(pair.a.rating) + ") and " + b->userId + " (" +
+                   std::to_string(pair.b.rating) + "), stake " + std::to_string(stake));
 }
 
 Racer RankedPlay::racerOf(const Room& room, const Member& m) const {
@@ -134,15 +157,34 @@ Racer RankedPlay::racerOf(const Room& room, const Member& m) const {
 }
 
 void RankedPlay::resultAccepted(Room& room) {
-    if (room.round.counted || room.members().size() != 2 || room.round.times.size() < 2) return;
+    if (room.round.counted || room.members().size() != 2) return;
+    if (room.round.times.size() == 1) awaiting_[room.name()] = {room.order(), now_};
+    if (room.round.times.size() < 2) return;
+    awaiting_.erase(room.name());
     settle(room, 0);
 }
 
 void RankedPlay::leavingRace(Room& room, std::int32_t actor) {
-    if (room.members().size() == 2) settle(room, actor);
+    if (room.members().size() != 2) return;
+    // Gone after its own finish with the other still riding: the other's time can only be
+    // longer, so the leaver has won. Gone before finishing: lost.
+    const auto& times = room.round.times;
+    if (times.count(actor) && times.size() == 1) {
+        for (const Member& m : room.members())
+            if (m.actor != actor) return settle(room, m.actor);
+    }
+    settle(room, actor);
 }
 
-// Both results in (leaver 0): the faster wins. Someone leaving before that loses.
+void RankedPlay::raceEnding(Room& room) {
+    // One finished, the other never did (its time ran out): the finisher wins. Nobody
+    // finished: no race to rate.
+    if (room.round.counted || room.members().size() != 2 || room.round.times.size() != 1) return;
+    for (const Member& m : room.members())
+        if (!room.round.times.count(m.actor)) return settle(room, m.actor);
+}
+
+// Both results in (loser 0): the faster wins. Leaving before that, or never finishing, loses.
 void RankedPlay::settle(Room& room, std::int32_t leaver) {
     if (!ladder_ || room.round.counted) return;
     room.round.counted = true;
@@ -160,6 +202,9 @@ void RankedPlay::settle(Room& room, std::int32_t leaver) {
     race.at = wallNow();
     // A leaver's time, if it had one, is still a time it rode.
     const auto ratings = ladder_->record(race);
+    if (log_)
+        log_("rated " + room.name() + ": " + race.a.userId + (race.resultOfA == RaceResult::Win ? " beat " : race.resultOfA == RaceResult::Loss ? " lost to " : " tied with ") +
+             race.b.userId + (leaver ? " (one did not finish)" : "") + (ratings ? "" : ": not written"));
     if (!ratings) return;
     const std::pair<const Member*, proto::RatingChanged> told[] = {
         {&ma, {OutcomeOf(race.resultOfA), ratings->a.before, ratings->a.after, ratings->pointsA}},

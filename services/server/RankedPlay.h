@@ -5,7 +5,9 @@
 // ranked request is refused with Unavailable.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
 
 #include "server/Connections.h"
 #include "server/Ladder.h"
@@ -24,6 +26,7 @@ public:
     void setLadder(Ladder* ladder) { ladder_ = ladder; }
     // Unix seconds, for the weeks of the leagues.
     void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
+    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
     void queue(Connection& c, const proto::QueueQuickMatch& request, double now);
     void leaveQueue(Connection& c, bool tell);
@@ -38,11 +41,15 @@ public:
 
     void resultAccepted(Room& room) override;
     void leavingRace(Room& room, std::int32_t actor) override;
+    void raceEnding(Room& room) override;
 
 private:
     bool mayAsk(Connection& c, proto::Kind kind);
     void openRoom(const Matchmaker::Pair& pair, double now);
-    void settle(Room& room, std::int32_t leaver);
+    // loser 0: both results decide.
+    void settle(Room& room, std::int32_t loser);
+    // The other rider never finished in the time the game gives it: the finisher wins.
+    void settleOverdue();
     Racer racerOf(const Room& room, const Member& m) const;
     void offerGrants(Connection& c);
     std::int64_t wallNow() const;
@@ -53,10 +60,18 @@ private:
     const RoomRules& rules_;
     Ladder* ladder_ = nullptr;
     std::function<std::int64_t()> wallClock_;
+    std::function<void(const std::string&)> log_;
     Matchmaker queue_;
     std::mt19937 random_{20250101};
     double lastMatch_ = -1e9, lastWeekCheck_ = -1e9;
     std::uint64_t roomsOpened_ = 0;
+    double now_ = 0;
+    // Rooms with one result in, by name: the room's creation order and when the result came.
+    struct Awaiting {
+        std::uint64_t order;
+        double since;
+    };
+    std::map<std::string, Awaiting> awaiting_;
 };
 
 }  // namespace rl::server

@@ -74,6 +74,7 @@ public:
     // One line per connection and per refusal goes here (the executable prints it).
     void setLog(std::function<void(const std::string&)> log) {
         log_ = log;
+        ranked_.setLog(log);
         out_.setLog(std::move(log));
     }
 

@@ -351,3 +351,60 @@ TEST_F(QuickMatch, OlderClientsKeepPlayingWithoutRankedFeatures) {
 
 }  // namespace
 }  // namespace rl::server
+
+namespace rl::server {
+namespace {
+
+// A rider whose time runs out never reports: once the game's countdown and the referee's
+// lateness have passed, the one who finished wins, race after race.
+TEST_F(QuickMatch, ARiderWhoNeverFinishesLosesOnceItsTimeIsUp) {
+    const ConnId ann = Connect("ann"), bob = Connect("bob");
+    Send(ann, proto::QueueQuickMatch{1000, "Ann", 0});
+    Send(bob, proto::QueueQuickMatch{1000, "Bob", 0});
+    Advance(0.5);
+    for (int race = 1; race <= 2; ++race) {
+        Clear();
+        Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"InRoom_IsOcReady", false}});
+        Write(bob, {{"Oc_NetworkPackageData", Snapshot("Bob")}, {"InRoom_IsOcReady", true}});
+        Call(ann, "ReceiveStartMatchSignal");
+        Write(bob, {{"InGame_IsOcReady", true}});
+        Call(ann, "OnReceiveFightSignal");
+        Advance(25);
+        Call(ann, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
+        Advance(10);
+        EXPECT_TRUE(Got<proto::RatingChanged>(ann).empty()) << "race " << race << ": bob still has time";
+        for (int i = 0; i < 8; ++i) Advance(1);
+        ASSERT_EQ(Got<proto::RatingChanged>(ann).size(), 1u) << "race " << race;
+        EXPECT_EQ(Last<proto::RatingChanged>(ann).outcome, proto::RaceOutcome::Win);
+        EXPECT_EQ(Last<proto::RatingChanged>(bob).outcome, proto::RaceOutcome::Loss);
+    }
+    // The master runs out of time this round and is back in the room before the server's wait
+    // is over: the opponent who finished wins all the same.
+    Clear();
+    Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"InRoom_IsOcReady", false}});
+    Write(bob, {{"Oc_NetworkPackageData", Snapshot("Bob")}, {"InRoom_IsOcReady", true}});
+    Call(ann, "ReceiveStartMatchSignal");
+    Write(bob, {{"InGame_IsOcReady", true}});
+    Call(ann, "OnReceiveFightSignal");
+    Advance(25);
+    Call(bob, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
+    Advance(11);
+    Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}});
+    EXPECT_EQ(Last<proto::RatingChanged>(bob).outcome, proto::RaceOutcome::Win);
+    EXPECT_EQ(Last<proto::RatingChanged>(ann).outcome, proto::RaceOutcome::Loss);
+
+    // Leaving after one's own finish, with the other still on the strip, is no forfeit.
+    Clear();
+    Write(ann, {{"InRoom_IsOcReady", false}});
+    Write(bob, {{"InRoom_IsOcReady", true}});
+    Call(ann, "ReceiveStartMatchSignal");
+    Write(bob, {{"InGame_IsOcReady", true}});
+    Call(ann, "OnReceiveFightSignal");
+    Advance(25);
+    Call(bob, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
+    Send(bob, proto::LeaveRoom{});
+    EXPECT_EQ(Last<proto::RatingChanged>(bob).outcome, proto::RaceOutcome::Win);
+}
+
+}  // namespace
+}  // namespace rl::server
