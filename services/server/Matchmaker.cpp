@@ -5,7 +5,7 @@
 
 namespace rl::server {
 
-double Matchmaker::Window(double waitedSeconds) { return std::min(1000.0, 50.0 + 25.0 * std::max(0.0, waitedSeconds)); }
+double Matchmaker::Window(double waitedSeconds) { return 50.0 + 25.0 * std::max(0.0, waitedSeconds); }
 
 void Matchmaker::add(QueuedPlayer player) {
     auto it = byConn_.find(player.conn);

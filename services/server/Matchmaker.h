@@ -1,7 +1,8 @@
 #pragma once
 // The quick-match queue: pairs players whose ratings are close, and widens what "close" means
 // the longer a player waits, so nobody waits for ever for a perfect opponent. The window is
-// 50 rating points at once, 25 more each second waited, at most 1000 (after 38 s anyone fits).
+// 50 rating points at once and 25 more each second waited, without end: after 38 s it spans
+// 1000 points, after two minutes the whole ladder, so even the lone top rider gets a race.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -66,7 +66,7 @@ TEST(Matchmaker, PairsTheNearestAndWidensTheWindowWithTheWait) {
     queue.add({5, "leaves", 1500, 0, 30});
     EXPECT_TRUE(queue.remove(5));
     EXPECT_FALSE(queue.remove(5));
-    EXPECT_EQ(Matchmaker::Window(1000), 1000);
+    EXPECT_GE(Matchmaker::Window(120), 3000) << "in two minutes anyone fits";
 }
 
 // The weekly cycle of a league: five players in one Bronze division race this week.
