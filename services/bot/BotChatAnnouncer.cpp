@@ -1,6 +1,5 @@
 #include "BotChatAnnouncer.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +8,7 @@
 #include "chat/RoomChatLine.h"
 #include "chat/RoomChatPannel.h"
 #include "platform/core/Resources.h"
+#include "platform/core/TextFile.h"
 
 namespace rl::bot {
 namespace {
@@ -16,8 +16,10 @@ namespace {
 // The game's room chat panel cleans what a player types with its scene list of banned
 // substrings; the bot types through the same list.
 std::vector<std::string> GameBanStrings() {
-    std::ifstream in(ContentFolder() / "templates" / "Interface" / "Room Chat Pannel.json");
-    const nlohmann::json panel = nlohmann::json::parse(in, nullptr, false);
+    std::string text, error;
+    if (!ReadTextFile(ContentFolder() / "templates" / "Interface" / "Room Chat Pannel.json", kMaxContentFileBytes, text, error))
+        return {};
+    const nlohmann::json panel = nlohmann::json::parse(text, nullptr, false);
     if (!panel.is_object()) return {};
     for (const nlohmann::json& component : panel.value("components", nlohmann::json::array()))
         if (component.is_object() && component.value("type", "") == "RoomChatPannel") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/net/IdentityToken.h"
+#include "platform/net/Transports.h"
 #include "platform/net/ProtocolChatLink.h"
 
 namespace rl::bot {
@@ -12,7 +13,7 @@ BotChatter::BotChatter(ServerAddress server, std::string name, std::string local
       userId_(name + "-" + IdentityToken::Generate().substr(0, 12)),
       token_(IdentityToken::Generate()),
       client_(this, [localHost](const ServerAddress& to) -> std::unique_ptr<ChatLink> {
-          return std::make_unique<ProtocolChatLink>(MakeEnetTransport(to, localHost));
+          return std::make_unique<ProtocolChatLink>(MakeTransport(to, localHost));
       }) {}
 
 bool BotChatter::Connect() {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/net/IdentityToken.h"
+#include "platform/net/Transports.h"
 
 namespace rl::bot {
 
@@ -33,8 +34,8 @@ BotPlayer::BotPlayer(ServerAddress server, std::string name, std::string localHo
       token_(IdentityToken::Generate()),
       client_([this, localHost](const ServerAddress& to) -> std::unique_ptr<RoomLink> {
           auto link = std::make_unique<ProtocolRoomLink>(
-              MakeEnetTransport(to, localHost),
-              [localHost](const ServerAddress& next) { return MakeEnetTransport(next, localHost); });
+              MakeTransport(to, localHost),
+              [localHost](const ServerAddress& next) { return MakeTransport(next, localHost); });
           link_ = link.get();
           return link;
       }) {

@@ -14,11 +14,19 @@
 #include "economy/NetworkPackageData.h"
 #include "online/InRoomMainStateController.h"
 #include "platform/ui/RichText.h"
+#include "protocol/Limits.h"
 
 namespace rl::bot {
 namespace {
 
 const char* CauseName(DisconnectCause cause) { return DisconnectCauseName(cause); }
+
+// A server that answered with a refusal is not one that could not be reached.
+std::string ConnectProblem(const char* service, bool refused, DisconnectCause cause) {
+    if (refused && cause != DisconnectCause::None)
+        return std::string("the ") + service + " service refused the connection (" + CauseName(cause) + ")";
+    return std::string("could not connect to the ") + service + " service";
+}
 
 }  // namespace
 
@@ -30,7 +38,7 @@ int RunRoomChat(const ChatCommandOptions& options) {
     std::string problem;
     const auto inRoom = [&] { return player.joined || player.createFailed != RoomErrorCode::None || player.disconnected; };
     if (!player.Connect() || !RunUntil(all, [&] { return player.connected || player.disconnected; }, 10.0) || !player.connected) {
-        problem = "could not connect to the room service";
+        problem = ConnectProblem("room", player.disconnected, player.disconnectCause);
     } else if (!player.client().CreateRoom(options.room, RoomOptions{2, false, true}) || !RunUntil(all, inRoom, 10.0) ||
                !player.joined) {
         problem = "could not create the room \"" + options.room + "\"";
@@ -78,13 +86,20 @@ int RunRoomChat(const ChatCommandOptions& options) {
 
 int RunChatCommand(const ChatCommandOptions& options) {
     if (!options.room.empty()) return RunRoomChat(options);
+    // Refused before connecting: the chat service never takes a message past its limit (the
+    // record around the text counts too; a text just under it fails when published).
+    if (options.say.size() > proto::kMaxChatTextBytes) {
+        std::cerr << "revline-bot chat: --say is " << options.say.size() << " bytes; a chat message takes at most "
+                  << proto::kMaxChatTextBytes << "\n";
+        return 2;
+    }
     BotChatter chatter(options.server, options.name);
     std::vector<BotChatter*> all{&chatter};
     std::string problem;
     int published = 0;
     if (!chatter.Connect() || !ChatUntil(all, [&] { return chatter.connected || chatter.disconnected; }, 10.0) ||
         !chatter.connected) {
-        problem = "could not connect to the chat service";
+        problem = ConnectProblem("chat", chatter.disconnected, chatter.disconnectCause);
     } else if (!chatter.client().Subscribe(options.channel, -1) ||
                !ChatUntil(all, [&] { return !chatter.subscriptions.empty() || chatter.disconnected; }, 10.0) ||
                chatter.subscriptions.empty() || !chatter.subscriptions.back().second) {
@@ -98,6 +113,8 @@ int RunChatCommand(const ChatCommandOptions& options) {
         for (int i = 0; !options.say.empty() && i < options.repeat && chatter.connected; ++i)
             if (chatter.client().PublishMessage(options.channel, message.ToJson())) ++published;
         ChatUntil(all, [&] { return chatter.disconnected; }, options.listenSeconds);
+        if (!options.say.empty() && published < options.repeat)
+            problem = "published " + std::to_string(published) + " of " + std::to_string(options.repeat) + " messages";
     }
     const bool ok = problem.empty();
 

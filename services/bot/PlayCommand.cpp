@@ -37,6 +37,8 @@
 #include "platform/net/RoomServicePump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "race/GamePlayCanvasManager.h"
 
 namespace rl::bot {
@@ -73,6 +75,21 @@ private:
         return false;
     }
 
+    // The header and text of the one-button box when it is up, as plain text; "" otherwise.
+    static std::string ErrorBox() {
+        const MessengerManager* boxes = MessengerManager::Instance;
+        if (!boxes || !Shown(boxes->SingleOkMessengerPannel)) return {};
+        const auto text = [](const Text* t) { return t ? PlainText(t->text) : std::string(); };
+        const std::string box = text(boxes->SingleOkMessengerHeaderLabel) + " " + text(boxes->SingleOkMessengerText);
+        std::string said;  // on one line, one space between words
+        for (char c : box) {
+            const bool space = c == ' ' || c == '\n' || c == '\t';
+            if (!space) said += c;
+            else if (!said.empty() && said.back() != ' ') said += ' ';
+        }
+        return said;
+    }
+
     bool InPlayMenu() {
         PlayMainStateController* play = PlayMainStateController::Instance;
         if (!play) return true;
@@ -88,7 +105,19 @@ private:
             else play->SetTo_OnlineRoom_Canvas();
             return true;
         }
+        // The game tells a refused create or join (no such room, a full one, no server) in a box:
+        // that is the answer, not something to wait out.
+        // A server that ended the connection (an identity bound elsewhere, a full server) has
+        // answered too: its cause goes with the game's words.
         RoomServiceConnector* connector = RoomServiceConnector::Instance;
+        const DisconnectCause cause = connector ? connector->lastDisconnectCause() : DisconnectCause::None;
+        const std::string ended = cause == DisconnectCause::None || cause == DisconnectCause::DisconnectByClientLogic
+                                      ? std::string()
+                                      : std::string("the room service ended the connection (") +
+                                            DisconnectCauseName(cause) + ")";
+        if (const std::string box = ErrorBox(); !box.empty())
+            return Fail("the game said: " + box + (ended.empty() ? "" : "; " + ended));
+        if (!ended.empty()) return Fail(ended);
         if (!connector || !connector->isConnectToMaster() || asked_) return true;
         RoomClient& room = connector->room();
         if (friendRoom) {
@@ -297,8 +326,11 @@ private:
 int RunPlayCommand(const PlayCommandOptions& o) {
     std::filesystem::path folder = o.dataDir;
     if (folder.empty()) folder = std::filesystem::temp_directory_path() / ("revline-bot-" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // A folder that takes no saves would leave every race unpaid while the bot waited.
+    if (std::string error; !CheckWritableFolder(folder, "--data-dir", error)) {
+        std::cerr << "revline-bot play: " << error << "\n";
+        return 2;
+    }
     SetDataFolderOverride(folder);
     const std::string server = o.server.host + ":" + std::to_string(o.server.port);
     ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);

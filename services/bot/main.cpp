@@ -16,6 +16,8 @@
 #include <cxxopts.hpp>
 
 #include "ChatCommand.h"
+#include "app/CommandLine.h"
+#include "economy/SaveValueRanges.h"
 #include "PlayCommand.h"
 #include "Crowd.h"
 #include "Probe.h"
@@ -36,6 +38,24 @@ int Usage(const std::string& problem, const cxxopts::Options& options) {
     return 2;
 }
 
+// Every number has a bound: a count or a time past it is a typing mistake that would exhaust
+// memory or never end. NaN fails both comparisons.
+constexpr int kMostClients = 10000;
+constexpr int kMostRoundTrips = 1000000;
+constexpr double kMostWaitSeconds = 600.0;
+constexpr int kMostCrowdRooms = 5000;
+constexpr double kMostRunSeconds = 3600.0;
+constexpr int kMostRaces = 1000;
+
+bool Within(double value, double lo, double hi) { return value >= lo && value <= hi; }
+
+// UTF-8 characters: every byte but the continuation bytes (10xxxxxx) starts one.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +63,7 @@ int main(int argc, char** argv) {
     options.positional_help("probe|crowd|chat");
     options.add_options()
         ("command", "probe, crowd or chat", cxxopts::value<std::string>())
-        ("server", "host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
+        ("server", "host:port (ENet) or ws://host:port of revline-server (default: $REVLINE_SERVER, else the game's room service settings)",
          cxxopts::value<std::string>())
         ("scenario", "probe: rooms, order, acl, chat or abuse", cxxopts::value<std::string>())
         ("clients", "probe: the crowd size of the scenario (order: operations; chat: flood messages; abuse: abusive clients); 0 for its default",
@@ -89,11 +109,14 @@ int main(int argc, char** argv) {
         std::cout << options.help() << "\n";
         return 0;
     }
+    if (!args.unmatched().empty()) return Usage("unexpected argument '" + args.unmatched().front() + "'", options);
+    if (!rl::RefuseEmptyValues(args, {"server", "data-dir", "host", "join", "driver", "channel", "room"}, "revline-bot"))
+        return 2;
     if (!args.count("command")) return Usage("say what to do: probe or crowd", options);
     std::optional<rl::ServerAddress> server;
     if (args.count("server")) server = rl::ParseServerAddress(args["server"].as<std::string>());
     else if (auto settings = rl::RoomServiceSettingsSO::GetLocalFile()) server = settings->ResolvedServer();
-    if (!server) return Usage("--server must be host:port", options);
+    if (!server) return Usage("--server must be host:port, ws://host:port or wss://host:port", options);
     rl::Log::SetQuiet(!args.count("verbose"));
     const bool json = args.count("json") > 0;
     const std::string command = args["command"].as<std::string>();
@@ -104,7 +127,12 @@ int main(int argc, char** argv) {
         const auto scenario = kScenarios.find(name);
         if (scenario == kScenarios.end()) return Usage("no scenario named " + name, options);
         ProbeOptions probe{*server, args["clients"].as<int>(), args["round-trips"].as<int>(), args["wait"].as<double>()};
-        if (probe.clients < 0 || probe.roundTrips < 0 || probe.seconds < 0) return Usage("counts cannot be negative", options);
+        if (!Within(probe.clients, 0, kMostClients) || !Within(probe.roundTrips, 0, kMostRoundTrips) ||
+            !Within(probe.seconds, 0, kMostWaitSeconds))
+            return Usage("probe takes --clients from 0 to " + std::to_string(kMostClients) + ", --round-trips from 0 to " +
+                             std::to_string(kMostRoundTrips) + " and --wait from 0 to " +
+                             std::to_string(int(kMostWaitSeconds)) + " seconds",
+                         options);
         rl::bot::ProbeReport report(name);
         scenario->second(probe, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -114,8 +142,12 @@ int main(int argc, char** argv) {
     }
     if (command == "crowd") {
         rl::bot::CrowdOptions crowd{*server, args["rooms"].as<int>(), args["hz"].as<int>(), args["seconds"].as<double>()};
-        if (crowd.rooms < 1 || crowd.hz < 1 || crowd.hz > 100 || !(crowd.seconds > 0))
-            return Usage("crowd needs --rooms of at least 1, --hz from 1 to 100 and --seconds above 0", options);
+        if (!Within(crowd.rooms, 1, kMostCrowdRooms) || !Within(crowd.hz, 1, 100) || !(crowd.seconds > 0) ||
+            crowd.seconds > kMostRunSeconds)
+            return Usage("crowd needs --rooms from 1 to " + std::to_string(kMostCrowdRooms) +
+                             ", --hz from 1 to 100 and --seconds above 0 and at most " +
+                             std::to_string(int(kMostRunSeconds)),
+                         options);
         rl::bot::ProbeReport report("crowd");
         rl::bot::RunCrowd(crowd, report);
         if (json) std::cout << report.ToJson().dump(2) << "\n";
@@ -161,7 +193,19 @@ int main(int argc, char** argv) {
         if (!play.ranked &&
             (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend")))
             return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
-        if (play.races < 1 || play.bet < 0) return Usage("play needs --races of at least 1 and a --bet of 0 or more", options);
+        // The game's own limit: a longer name is cut when the save is next read, and the server
+        // may turn it down before that.
+        if (CharacterCount(play.name) > rl::kMaxPlayerNameCharacters)
+            return Usage("play takes a --name of at most " + std::to_string(rl::kMaxPlayerNameCharacters) +
+                             " characters, as the game's name editor does",
+                         options);
+        if (!Within(play.races, 1, kMostRaces) || play.bet < 0)
+            return Usage("play needs --races from 1 to " + std::to_string(kMostRaces) + " and a --bet of 0 or more", options);
+        if (!(play.timeoutSeconds > 0) || play.timeoutSeconds > kMostRunSeconds ||
+            !(play.leaveAfter < 0 || Within(play.leaveAfter, 0, play.timeoutSeconds)))
+            return Usage("play needs --timeout above 0 and at most " + std::to_string(int(kMostRunSeconds)) +
+                             " seconds, and --leave-after below 0 (never) or from 0 to the timeout",
+                         options);
         return rl::bot::RunPlayCommand(play);
     }
     return Usage("unknown command " + command, options);

@@ -24,6 +24,7 @@
 #include "platform/core/Templates.h"
 #include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
+#include "app/CommandLine.h"
 #include "app/LocalRace.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/PlayMainStateController.h"
@@ -108,7 +109,7 @@ int RunApp(int argc, char** argv) {
         ("data-dir", "folder for saves and the log (default: $REVLINE_DATA_DIR or the XDG data folder)",
          cxxopts::value<std::string>())
         ("content-dir", "folder of the game's content", cxxopts::value<std::string>())
-        ("server", "the room and chat server as host:port (default: $REVLINE_SERVER or the settings asset's)",
+        ("server", "the room and chat server as host:port (ENet) or ws://host:port (default: $REVLINE_SERVER or the settings asset's)",
          cxxopts::value<std::string>())
         ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
         ("screenshot", "write the last frame to this PNG file and exit (with --frames N: after N frames)",
@@ -143,6 +144,8 @@ int RunApp(int argc, char** argv) {
         std::cout << options.help() << "\nTools: revline sim --help\n";
         return 0;
     }
+    if (!RefuseEmptyValues(args, {"data-dir", "content-dir", "audio-capture", "screenshot", "ui-script", "scene"}, "revline"))
+        return 2;
 
     const int frames = args["frames"].as<int>();
     const double fixedStep = args["fixed-step"].as<double>();
@@ -174,7 +177,7 @@ int RunApp(int argc, char** argv) {
     if (args.count("server")) {
         const std::string server = args["server"].as<std::string>();
         if (!ParseServerAddress(server)) {
-            std::cerr << "revline: --server must be host:port (a port from 1 to 65535)\n";
+            std::cerr << "revline: --server must be host:port, ws://host:port or wss://host:port (a port from 1 to 65535)\n";
             return 2;
         }
         // The same override the environment gives, read whenever the game connects.
@@ -238,6 +241,13 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     startup.Mark("sound device");
+    // The capture file is finished before the exit code is settled: a run that could not
+    // write it has failed.
+    const auto finished = [&audio](int code) {
+        if (audio.Finish()) return code;
+        std::cerr << "revline: --audio-capture: " << audio.error() << "\n";
+        return code == 0 ? 1 : code;
+    };
     const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
     if (args.count("race")) {
@@ -296,14 +306,14 @@ int RunApp(int argc, char** argv) {
                 player->AfterTick();
                 return !player->finished();
             };
-            return UiScriptExitCode(*player, RunWindowed(scene, window));
+            return finished(UiScriptExitCode(*player, RunWindowed(scene, window)));
         }
-        return RunWindowed(scene, window);
+        return finished(RunWindowed(scene, window));
     }
     Log::Info("headless run of scene '" + sceneName + "'");
     if (player) {
-        player->RunHeadless(float(frameTime));
-        return UiScriptExitCode(*player, 0);
+        player->RunHeadless(float(frameTime), frames);
+        return finished(UiScriptExitCode(*player, 0));
     }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
@@ -312,7 +322,7 @@ int RunApp(int argc, char** argv) {
         report.Sample();
     }
     report.Print(std::cout);
-    return 0;
+    return finished(0);
 }
 
 }  // namespace rl

@@ -4,16 +4,20 @@
 #include <iostream>
 
 #include "economy/InMatchInformationSO.h"
+#include "economy/MissionListSO.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/TrackSO.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/CanvasManager.h"
+#include "online/NetworkGameController.h"
+#include "online/NetworkPlayerController.h"
 #include "physics/XeController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PrintableText.h"
-#include "platform/core/TextFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -23,9 +27,6 @@
 #include "race/InGameButton.h"
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
-#include "race/MissionListSO.h"
-#include "online/NetworkGameController.h"
-#include "online/NetworkPlayerController.h"
 #include "race/PlayerController.h"
 
 namespace rl {
@@ -158,6 +159,20 @@ void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDr
         ("daytime", "0 morning, 1 noon, 2 afternoon (default: a random one)", cxxopts::value<int>());
 }
 
+namespace {
+
+// A track index must name a track of the list; -1 asks for a random one.
+bool CheckTrackIndex(int index, std::string& error) {
+    auto tracks = TrackSO::GetLocalFile();
+    const int count = tracks ? tracks->Length() : 0;
+    if (index >= -1 && index < count) return true;
+    error = "--track takes 0 to " + std::to_string(count - 1) + ", or -1 for a random track, not " +
+            std::to_string(index);
+    return false;
+}
+
+}  // namespace
+
 bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setup, std::optional<RaceDriverPlan>& driver,
                           std::string& error) {
     setup.bike = args["bike"].as<int>();
@@ -166,7 +181,10 @@ bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setu
         error = "--mission takes battle:<index> or wheelie:<index>, not '" + mission + "'";
         return false;
     }
-    if (args.count("track")) setup.trackIndex = args["track"].as<int>();
+    if (args.count("track")) {
+        setup.trackIndex = args["track"].as<int>();
+        if (!CheckTrackIndex(setup.trackIndex, error)) return false;
+    }
     if (args.count("daytime")) {
         setup.daytime = args["daytime"].as<int>();
         if (setup.daytime < 0 || setup.daytime > 2) {

@@ -12,8 +12,8 @@
 #include <cxxopts.hpp>
 
 #include "app/DrivetrainSim.h"
+#include "economy/MissionType.h"
 #include "platform/core/Component.h"
-#include "race/MissionType.h"
 #include "race/PlayerState.h"
 #include "race/RaceResult.h"
 

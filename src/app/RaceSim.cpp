@@ -11,41 +11,22 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/DrivetrainSim.h"
 #include "app/LocalRace.h"
 #include "app/ScratchDataFolder.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/TrackSO.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
-#include "race/TrackSO.h"
 
 namespace rl {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The folder a race saves into must take files: one that is a file, or that cannot be
-// written, would leave the race unsaved while it reported a new balance.
-bool CheckWritableFolder(const fs::path& folder, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);  // as the game does
-    if (!fs::is_directory(folder, ec)) {
-        error = "--data-dir '" + Printable(folder.string(), 1024) + "' is not a folder";
-        return false;
-    }
-    const fs::path probe = folder / (".revline-write-check-" + std::to_string(::getpid()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot save into --data-dir '" + Printable(folder.string(), 1024) + "': " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-}
 
 // The coins the profile on disk holds, or none when it cannot be read.
 std::optional<std::int64_t> SavedBalance(const fs::path& folder) {
@@ -57,16 +38,6 @@ std::optional<std::int64_t> SavedBalance(const fs::path& folder) {
     std::int64_t coins = 0;
     for (std::int32_t digit : profile->coinArray) coins = coins * 10 + digit;
     return coins;
-}
-
-// A track index must name a track of the list; -1 asks for a random one.
-bool CheckTrackIndex(int index, std::string& error) {
-    auto tracks = TrackSO::GetLocalFile();
-    const int count = tracks ? tracks->Length() : 0;
-    if (index >= -1 && index < count) return true;
-    error = "--track takes 0 to " + std::to_string(count - 1) + ", or -1 for a random track, not " +
-            std::to_string(index);
-    return false;
 }
 
 // A driver script must be a readable text file of a sensible size.
@@ -110,11 +81,11 @@ int RaceSimMain(int argc, char** argv) {
         std::cerr << "revline sim race: unexpected argument '" << args.unmatched().front() << "'\n";
         return 2;
     }
+    if (!RefuseEmptyValues(args, {"data-dir"}, "revline sim race")) return 2;
     LocalRaceRun run;
     std::optional<RaceDriverPlan> driver;
     std::string error;
-    if (!CheckDriverScript(args, error) || !ReadLocalRaceOptions(args, run.setup, driver, error) ||
-        !CheckTrackIndex(run.setup.trackIndex, error)) {
+    if (!CheckDriverScript(args, error) || !ReadLocalRaceOptions(args, run.setup, driver, error)) {
         std::cerr << "revline sim race: " << Printable(error, 1024) << "\n";
         return 2;
     }
@@ -125,7 +96,7 @@ int RaceSimMain(int argc, char** argv) {
     fs::path folder;
     if (args.count("data-dir")) {
         folder = args["data-dir"].as<std::string>();
-        if (!CheckWritableFolder(folder, error)) {
+        if (!CheckWritableFolder(folder, "--data-dir", error)) {
             std::cerr << "revline sim race: " << error << "\n";
             return 2;
         }

@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/SaveJournal.h"
 #include "economy/SaveLoadSystem.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -69,8 +71,7 @@ std::vector<SaveFileName> SaveFilesIn(const fs::path& folder, std::vector<std::s
             files.push_back({name, "PlayerData", -1});
         } else if (name == kRiderSaveName) {
             files.push_back({name, "RacerSkinInformation", 1LL << 40});
-        } else if (name.rfind("/data_", 0) == 0 && name.size() > 6 && name.size() <= 15 &&
-                   std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        } else if (name.rfind("/data_", 0) == 0 && IsSaveFileName(name.substr(1))) {
             files.push_back({name, "ChosenBikeInformation", std::stoll(name.substr(6))});
         } else if (name.find(".unreadable-") != std::string::npos) {
             kept.push_back(name);
@@ -108,6 +109,20 @@ int Dump(const fs::path& folder) {
     }
     Json out{{"dataFolder", folder.string()}, {"files", std::move(files)}};
     if (!kept.empty()) out["keptUnreadable"] = kept;
+    // A change cut short after its journal was written: the next start finishes it.
+    if (const SaveFileContent journal = ReadSaveFile(folder.string() + std::string(kSaveJournalName)); journal.exists) {
+        std::string error = journal.error;
+        std::optional<std::vector<JournalEntry>> entries;
+        if (journal.readable) entries = DecodeSaveJournal(journal.bytes, error);
+        Json unfinished = Json::object();
+        if (entries) {
+            unfinished["files"] = Json::array();
+            for (const JournalEntry& e : *entries) unfinished["files"].push_back(e.name);
+        } else {
+            unfinished["error"] = error;
+        }
+        out["unfinishedChange"] = std::move(unfinished);
+    }
     std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
     return 0;
 }
@@ -169,6 +184,7 @@ int SaveToolMain(int argc, char** argv) {
         std::cerr << "revline sim save: say --new, --dump or both (see --help)\n";
         return 2;
     }
+    if (!RefuseEmptyValues(args, {"data-dir"}, "revline sim save")) return 2;
     if (args.count("data-dir")) SetDataFolderOverride(args["data-dir"].as<std::string>());
     // Only --new makes the folder; looking at one must not create it.
     const fs::path folder = args.count("new") ? DataFolder() : DataFolderPath();

@@ -3,9 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "platform/core/PrintableText.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -127,12 +128,16 @@ public:
             if (words_.size() != 1) return Fail(error, "quit takes nothing after it");
             return Done(UiStepKind::Quit);
         }
-        return Fail(error, "unknown command '" + verb +
+        return Fail(error, "unknown command '" + Echo(verb) +
                                "' (wait, tap, tap-path, tap-at, hold, hold-path, hold-at, release, release-path, "
                                "release-at, drag, type, key, expect-text, expect-state, wait-state, screenshot, quit)");
     }
 
 private:
+    // A word of the line, to be shown in a message: a binary file must not send its bytes to
+    // the terminal, nor a long line fill it.
+    static std::string Echo(const std::string& word) { return Printable(word, 60); }
+
     static bool Fail(std::string& error, std::string message) {
         error = std::move(message);
         return false;
@@ -144,16 +149,15 @@ private:
     bool Usage(std::string& error, const char* usage) { return Fail(error, std::string("expected: ") + usage); }
 
     bool Seconds(std::string& error, double& out, UiStepKind kind, const char* usage) {
-        if (words_.size() != 2 || !ParseNumber(words_[1], out)) return Usage(error, usage);
-        if (out < 0.0) return Fail(error, "a time cannot be negative");
-        return Done(kind);
+        if (words_.size() != 2) return Usage(error, usage);
+        return Seconds(error, out, kind, usage, 1);
     }
 
     bool Point(std::string& error, const Word& x, const Word& y, Vec2& out) {
         double px = 0.0, py = 0.0;
         if (!ParseNumber(x, px) || !ParseNumber(y, py)) return false;
         if (px < 0.0 || py < 0.0 || px > kUiScriptReference.x || py > kUiScriptReference.y)
-            return Fail(error, "the point " + x.text + " " + y.text + " is off the 1280x720 screen");
+            return Fail(error, "the point " + Echo(x.text) + " " + Echo(y.text) + " is off the 1280x720 screen");
         out = Vec2(float(px), float(py));
         return true;
     }
@@ -194,6 +198,8 @@ private:
     bool Seconds(std::string& error, double& out, UiStepKind kind, const char* usage, size_t index) {
         if (!ParseNumber(words_[index], out)) return Usage(error, usage);
         if (out < 0.0) return Fail(error, "a time cannot be negative");
+        if (out > kUiScriptLongestStep)
+            return Fail(error, "a time above " + std::to_string(int(kUiScriptLongestStep)) + " seconds would never end");
         return Done(kind);
     }
 
@@ -211,7 +217,7 @@ private:
             std::string names;
             for (const auto& [key, name] : kKeyNames)
                 if (key != KeyCode::None) names += std::string(names.empty() ? "" : ", ") + name;
-            return Fail(error, "unknown key '" + words_[1].text + "' (" + names + ")");
+            return Fail(error, "unknown key '" + Echo(words_[1].text) + "' (" + names + ")");
         }
         return Done(UiStepKind::Key);
     }
@@ -221,7 +227,7 @@ private:
         if (words_.size() < 2 || words_.size() > most || words_[1].quoted) return Usage(error, usage);
         const auto state = MainStateFromName(words_[1].text);
         if (!state)
-            return Fail(error, "unknown main state '" + words_[1].text +
+            return Fail(error, "unknown main state '" + Echo(words_[1].text) +
                                    "' (none, PlayState, InRoomState, GarageState, RacerCustomState, GamePlayState)");
         step_.state = *state;
         step_.seconds = kUiScriptStateWait;
@@ -255,14 +261,14 @@ std::optional<UiScript> ParseUiScript(std::string_view text, const std::string& 
         std::vector<Word> words;
         std::string problem;
         if (!SplitWords(line, words, problem)) {
-            error = file + ":" + std::to_string(lineNumber) + ": " + problem;
+            error = Printable(file) + ":" + std::to_string(lineNumber) + ": " + problem;
             return std::nullopt;
         }
         if (words.empty()) continue;
         UiStep step;
         step.line = lineNumber;
         if (!LineParser(std::move(words), step).Parse(problem)) {
-            error = file + ":" + std::to_string(lineNumber) + ": " + problem;
+            error = Printable(file) + ":" + std::to_string(lineNumber) + ": " + problem;
             return std::nullopt;
         }
         script.steps.push_back(std::move(step));
@@ -272,12 +278,11 @@ std::optional<UiScript> ParseUiScript(std::string_view text, const std::string& 
 }
 
 std::optional<UiScript> LoadUiScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string body, why;
+    if (!ReadTextFile(path, kMaxUiScriptBytes, body, why)) {
+        error = Printable(path) + ": cannot be read (" + why + ")";
         return std::nullopt;
     }
-    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseUiScript(body, path, error);
 }
 

@@ -18,6 +18,7 @@
 //   quit                       ends the run at once
 //
 // "#" starts a comment outside quotes; inside quotes \" and \\ stand for " and \.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ inline constexpr Vec2 kUiScriptReference{1280.f, 720.f};
 // How long a tap or an expected text waits for its target to show up.
 inline constexpr double kUiScriptTargetWait = 5.0;
 inline constexpr double kUiScriptStateWait = 10.0;
+// The longest time a step may take: a script that waits longer never ends in practice.
+inline constexpr double kUiScriptLongestStep = 3600.0;
+// A script is typed by a person; one past this is not a script.
+inline constexpr std::size_t kMaxUiScriptBytes = 1 << 20;
 
 // The whole script, or none with `error` as "<file>:<line>: what is wrong".
 std::optional<UiScript> ParseUiScript(std::string_view text, const std::string& file, std::string& error);

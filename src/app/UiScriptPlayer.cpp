@@ -7,6 +7,7 @@
 #include "frontend/CanvasManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
@@ -64,14 +65,15 @@ void UiScriptPlayer::AfterTick() {
     Log::Info("screenshot written to " + file);
 }
 
-int UiScriptPlayer::RunHeadless(float frameSeconds) {
-    while (true) {
+int UiScriptPlayer::RunHeadless(float frameSeconds, int maxFrames) {
+    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
         BeforeTick(frameSeconds);
         if (finished_) return exitCode_;
         scene_.Tick(frameSeconds);
         AfterTick();
         if (finished_) return exitCode_;
     }
+    return 1;
 }
 
 void UiScriptPlayer::Finish(int code, std::string message) {
@@ -89,8 +91,9 @@ void UiScriptPlayer::Fail(const UiStep& step, const std::string& problem, int co
 
 std::string UiScriptPlayer::Describe(const UiTarget& target) {
     switch (target.kind) {
-        case UiTarget::Kind::Text: return "\"" + target.text + "\"";
-        case UiTarget::Kind::Path: return target.text;
+        // The script's own words, shown as escapes where they are not printable.
+        case UiTarget::Kind::Text: return "\"" + Printable(target.text) + "\"";
+        case UiTarget::Kind::Path: return Printable(target.text);
         case UiTarget::Kind::At: return std::to_string(int(target.at.x)) + " " + std::to_string(int(target.at.y));
         case UiTarget::Kind::None: break;
     }
@@ -257,7 +260,7 @@ UiScriptPlayer::Progress UiScriptPlayer::Key(const UiStep& step) {
 
 UiScriptPlayer::Progress UiScriptPlayer::ExpectText(const UiStep& step) {
     if (UiScreenReader(ui_).HasText(step.text)) return Progress::NextStep;
-    return WaitOrFail(step, kUiScriptTargetWait, "expect-text: \"" + step.text + "\" is not on screen");
+    return WaitOrFail(step, kUiScriptTargetWait, "expect-text: \"" + Printable(step.text) + "\" is not on screen");
 }
 
 UiScriptPlayer::Progress UiScriptPlayer::State(const UiStep& step) {
@@ -292,7 +295,7 @@ int FirstScreenshotLine(const UiScript& script) {
 int UiScriptExitCode(const UiScriptPlayer& player, int runCode) {
     if (runCode != 0) return runCode;
     if (!player.finished()) {
-        std::cerr << "revline: the window was closed before the script ended\n";
+        std::cerr << "revline: the run ended (--frames, or the window closed) before the script did\n";
         return 1;
     }
     if (!player.message().empty()) std::cerr << player.message() << "\n";

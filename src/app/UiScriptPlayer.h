@@ -35,8 +35,9 @@ public:
     // Game seconds the script has run.
     double clock() const { return clock_; }
 
-    // Ticks the scene at a fixed frame length until the script is over; the exit code.
-    int RunHeadless(float frameSeconds);
+    // Ticks the scene at a fixed frame length until the script is over, or for at most
+    // `maxFrames` frames when that is above 0 (the script is then unfinished); the exit code.
+    int RunHeadless(float frameSeconds, int maxFrames = 0);
 
     // Reference coordinates (1280x720, from the top left) to screen pixels (from the bottom left).
     Vec2 ToScreen(Vec2 reference) const;

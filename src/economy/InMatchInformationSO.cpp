@@ -1,11 +1,11 @@
 #include "economy/InMatchInformationSO.h"
 
+#include "economy/MissionListSO.h"
+#include "economy/TrackSO.h"
 #include "economy/UnifiedConstantSO.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/json/FieldIO.h"
-#include "race/MissionListSO.h"
-#include "race/TrackSO.h"
 
 namespace rl {
 

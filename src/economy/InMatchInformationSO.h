@@ -8,15 +8,15 @@
 #include <optional>
 
 #include "economy/AbilityVarible.h"
+#include "economy/Daytime.h"
+#include "economy/MissionItem.h"
+#include "economy/MissionType.h"
 #include "economy/NetworkPackageData.h"
 #include "economy/PlayerData.h"
 #include "economy/RacerSkinInformation.h"
 #include "economy/XeEquipmentItems.h"
 #include "online/RoomItem.h"
 #include "platform/core/ScriptableObject.h"
-#include "race/Daytime.h"
-#include "race/MissionItem.h"
-#include "race/MissionType.h"
 
 namespace rl {
 

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "economy/SaveJournal.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -59,6 +61,12 @@ std::string UtcStamp() {
 
 std::string BikeSaveName(int xeIndex) { return "/data_" + std::to_string(xeIndex); }
 
+bool IsSaveFileName(std::string_view name) {
+    if ("/" + std::string(name) == kPlayerSaveName || "/" + std::string(name) == kRiderSaveName) return true;
+    if (name.rfind("data_", 0) != 0 || name.size() <= 5 || name.size() > 15) return false;
+    return std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::filesystem::path SavePath(std::string_view name) { return DataFolder().string() + std::string(name); }
 
 SaveFileContent ReadSaveFile(const std::filesystem::path& file) {
@@ -71,21 +79,9 @@ SaveFileContent ReadSaveFile(const std::filesystem::path& file) {
         content.error = "not a readable file";
         return content;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        content.error = "cannot open it: " + Reason(errno);
-        return content;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    content.bytes.resize(ec ? kMaxSaveFileBytes : std::size_t(std::min<std::uintmax_t>(size, kMaxSaveFileBytes)));
-    in.read(reinterpret_cast<char*>(content.bytes.data()), std::streamsize(content.bytes.size()));
-    if (in.bad()) {
-        content.bytes.clear();
-        content.error = "cannot read it";
-        return content;
-    }
-    content.bytes.resize(std::size_t(in.gcount()));
-    content.readable = true;
+    std::string why;
+    content.readable = ReadBinaryFile(file, kMaxSaveFileBytes, content.bytes, why);
+    if (!content.readable) content.error = "cannot read it: " + why;
     return content;
 }
 
@@ -96,7 +92,7 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& file) {
 }
 
 bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::string& error,
-                 ReplaceStop stop) {
+                 ReplaceStop stop, const SaveStepHook& onStep) {
     const std::filesystem::path temporary = TemporaryPathFor(file);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -113,6 +109,7 @@ bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
         ok = false;
         error = "cannot close " + temporary.string() + ": " + Reason(errno);
     }
+    if (ok && onStep) onStep("temporary written");
     if (ok && stop == ReplaceStop::AfterTemporaryFile) {
         error = "stopped before replacing " + file.string();
         return false;
@@ -126,6 +123,16 @@ bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
         return false;
     }
     // The file's data was flushed before the rename, so the new name never shows a torn file.
+    if (!SyncFolder(file.parent_path(), error)) return false;
+    if (onStep) onStep("renamed");
+    return true;
+}
+
+bool RemoveDurably(const std::filesystem::path& file, std::string& error) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        error = "cannot remove " + file.string() + ": " + Reason(errno);
+        return false;
+    }
     return SyncFolder(file.parent_path(), error);
 }
 
@@ -140,9 +147,7 @@ bool FileHolds(const std::filesystem::path& file, std::span<const std::uint8_t> 
 std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
     static constexpr std::string_view kSuffix = ".saving";
     const auto isSaveName = [](std::string_view name) {
-        if ("/" + std::string(name) == kPlayerSaveName || "/" + std::string(name) == kRiderSaveName) return true;
-        if (name.rfind("data_", 0) != 0 || name.size() <= 5 || name.size() > 15) return false;
-        return std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return IsSaveFileName(name) || "/" + std::string(name) == kSaveJournalName;
     };
     std::vector<std::filesystem::path> removed;
     std::error_code ec;

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "economy/NrbfCodec.h"
+#include "economy/SaveValueRanges.h"
+#include "economy/ShopLibrarySO.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "platform/core/DataFolder.h"
@@ -57,6 +59,16 @@ ChosenBikeInformation FromRecord(const nrbf::BikeRecord& r) {
         r.notUsedAP);
 }
 
+// Replaces the entry of the same file, else appends.
+void Upsert(std::vector<JournalEntry>& entries, JournalEntry entry) {
+    for (JournalEntry& e : entries)
+        if (e.name == entry.name) {
+            e.bytes = std::move(entry.bytes);
+            return;
+        }
+    entries.push_back(std::move(entry));
+}
+
 nrbf::RiderRecord ToRecord(const RacerSkinInformation& s) {
     return {s.HelmetIndex, s.HandIndex, s.ShirtIndex, s.PantIndex, s.ShoesIndex};
 }
@@ -70,6 +82,7 @@ RacerSkinInformation FromRecord(const nrbf::RiderRecord& r) {
 void SaveLoadSystem::Awake() {
     // The instance is set when the component is created.
     RemoveLeftovers();
+    FinishInterruptedChange();
     Reload_PlayerData();
     _playerData.CheckValidClass();
     _playerData.CheckValidName();
@@ -119,20 +132,90 @@ void SaveLoadSystem::KeepUnreadable(const std::filesystem::path& file, const std
     outcome = ReadOutcome::UnreadableLeftInPlace;
 }
 
-bool SaveLoadSystem::WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::string error;
-    if (bytes.empty()) {
-        error = file.string() + " was not saved: its record does not fit the save format";
-    } else if (FileHolds(file, bytes)) {
-        return true;  // unchanged: no rewrite, no flush
-    } else if (ReplaceFile(file, bytes, error, _replaceStop)) {
+bool SaveLoadSystem::WriteSave(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return SaveFailed(SavePath(name).string() + " was not saved: its record does not fit the save format");
+    if (_batchDepth > 0) {
+        Upsert(_batched, JournalEntry{std::string(name), bytes});
         return true;
     }
+    return Commit({JournalEntry{std::string(name), bytes}});
+}
+
+// Values brought back into range are told once: the corrected file is saved at once, so the
+// next start finds nothing to tell.
+bool SaveLoadSystem::Told(std::string_view name, const std::vector<std::string>& corrections) {
+    if (corrections.empty()) return false;
+    std::string list;
+    for (const std::string& c : corrections) list += (list.empty() ? "" : ", ") + c;
+    Log::Error("SaveLoadSystem: " + SavePath(name).string() + " held values the game never makes (" + list +
+               "); they were brought into range");
+    return true;
+}
+
+bool SaveLoadSystem::SaveFailed(const std::string& error) {
     Log::Error("SaveLoadSystem: " + error);
     ++_failedSaveCount;
     _lastSaveError = error;
     Event_OnSaveFailed.Invoke();
     return false;
+}
+
+void SaveLoadSystem::EndBatch() {
+    if (--_batchDepth > 0 || _batched.empty()) return;
+    Commit(std::exchange(_batched, {}));
+}
+
+// One file alone is replaced as it is. Several go through the journal: once it is on disk
+// the change is made, whatever happens next; the next start finishes it.
+bool SaveLoadSystem::Commit(std::vector<JournalEntry> entries) {
+    std::vector<JournalEntry> merged = _journal;
+    for (JournalEntry& e : entries) Upsert(merged, std::move(e));
+    std::vector<const JournalEntry*> pending;
+    for (const JournalEntry& e : merged)
+        if (!FileHolds(SavePath(e.name), e.bytes)) pending.push_back(&e);  // unchanged: no rewrite, no flush
+    if (pending.empty()) return FinishJournal();
+    std::string error;
+    if (pending.size() == 1 && _journal.empty()) {
+        const JournalEntry& only = *pending.front();
+        return ReplaceFile(SavePath(only.name), only.bytes, error, _replaceStop, _saveStepHook) || SaveFailed(error);
+    }
+    if (merged != _journal) {
+        if (!ReplaceFile(SavePath(kSaveJournalName), EncodeSaveJournal(merged), error, _replaceStop, _saveStepHook))
+            return SaveFailed(error + " (a change of " + std::to_string(merged.size()) + " files was not saved)");
+        _journal = merged;
+    }
+    for (const JournalEntry* e : pending)
+        if (!ReplaceFile(SavePath(e->name), e->bytes, error, _replaceStop, _saveStepHook))
+            return SaveFailed(error + " (the journal keeps the change for the next save or start)");
+    return FinishJournal();
+}
+
+bool SaveLoadSystem::FinishJournal() {
+    if (_journal.empty()) return true;
+    std::string error;
+    if (!RemoveDurably(SavePath(kSaveJournalName), error)) return SaveFailed(error);
+    _journal.clear();
+    if (_saveStepHook) _saveStepHook("journal removed");
+    return true;
+}
+
+// A change that was cut short after its journal reached the disk is finished before anything
+// is read. A journal that cannot be read is kept aside and told like a damaged save.
+void SaveLoadSystem::FinishInterruptedChange() {
+    const std::filesystem::path file = SavePath(kSaveJournalName);
+    SaveFileContent content = ReadSaveFile(file);
+    if (!content.exists) return;
+    std::string error = content.error;
+    std::optional<std::vector<JournalEntry>> entries;
+    if (content.readable) entries = DecodeSaveJournal(content.bytes, error);
+    if (!entries) {
+        ReadOutcome ignored;
+        KeepUnreadable(file, error, ignored);
+        return;
+    }
+    _journal = std::move(*entries);
+    const std::size_t files = _journal.size();
+    if (Commit({})) Log::Info("SaveLoadSystem: finished a change of " + std::to_string(files) + " save files cut short");
 }
 
 std::string SaveLoadSystem::UnreadableSaveMessage(const std::vector<std::filesystem::path>& keptFiles) {
@@ -146,12 +229,15 @@ std::string SaveLoadSystem::UnreadableSaveMessage(const std::vector<std::filesys
 
 // ---- profile ------------------------------------------------------------------------------
 
-void SaveLoadSystem::Save_PlayerData() { WriteSave(SavePath(kPlayerSaveName), nrbf::WriteProfile(ToRecord(_playerData))); }
+void SaveLoadSystem::Save_PlayerData() { WriteSave(kPlayerSaveName, nrbf::WriteProfile(ToRecord(_playerData))); }
 
 void SaveLoadSystem::Reload_PlayerData() {
     ReadOutcome outcome;
     if (auto record = ReadRecord<nrbf::ProfileRecord>(SavePath(kPlayerSaveName), nrbf::ReadProfile, outcome)) {
+        auto catalogue = XeLibrarySO::GetLocalFile();
+        const bool corrected = Told(kPlayerSaveName, BringIntoRange(*record, catalogue ? catalogue->Length() : 0));
         _playerData = FromRecord(*record);
+        if (corrected) Save_PlayerData();
         return;
     }
     _playerData = PlayerData();
@@ -162,7 +248,7 @@ void SaveLoadSystem::Reload_PlayerData() {
 
 void SaveLoadSystem::Save_ChosenBikeInformation(int xeIndex) {
     if (ChosenBikeInformation* bike = Bike(xeIndex, "Save_ChosenBikeInformation"))
-        WriteSave(SavePath(BikeSaveName(xeIndex)), nrbf::WriteBike(ToRecord(*bike)));
+        WriteSave(BikeSaveName(xeIndex), nrbf::WriteBike(ToRecord(*bike)));
 }
 
 void SaveLoadSystem::Reload_ChosenBikeInformation(int xeIndex) {
@@ -175,12 +261,20 @@ void SaveLoadSystem::Reload_ChosenBikeInformation(int xeIndex) {
     ReadOutcome outcome;
     std::optional<nrbf::BikeRecord> record =
         ReadRecord<nrbf::BikeRecord>(SavePath(BikeSaveName(xeIndex)), nrbf::ReadBike, outcome);
+    bool corrected = false;
+    if (record) {
+        auto catalogue = XeLibrarySO::GetLocalFile();
+        auto library = ShopLibrarySO::GetLocalFile();
+        corrected = Told(BikeSaveName(xeIndex),
+                         BringIntoRange(*record, catalogue ? catalogue->getXeInformationSO(xeIndex).get() : nullptr,
+                                        library ? int(library->itemLists.size()) : 0));
+    }
     ChosenBikeInformation bike = record ? FromRecord(*record) : ChosenBikeInformation(xeIndex);
     if (xeIndex < count)
         _chosenBikeInformations[std::size_t(xeIndex)] = std::move(bike);
     else
         _chosenBikeInformations.push_back(std::move(bike));
-    if (!record && outcome != ReadOutcome::UnreadableLeftInPlace) Save_ChosenBikeInformation(xeIndex);
+    if (corrected || (!record && outcome != ReadOutcome::UnreadableLeftInPlace)) Save_ChosenBikeInformation(xeIndex);
 }
 
 void SaveLoadSystem::Reload_ChosenBikeInformationList() {
@@ -301,13 +395,15 @@ void SaveLoadSystem::AddMedal(int32_t medal) {
 // ---- rider ----------------------------------------------------------------------------------
 
 void SaveLoadSystem::Save_RacerSkinInformation() {
-    WriteSave(SavePath(kRiderSaveName), nrbf::WriteRider(ToRecord(*_racerSkinInformation)));
+    WriteSave(kRiderSaveName, nrbf::WriteRider(ToRecord(*_racerSkinInformation)));
 }
 
 void SaveLoadSystem::Reload_RacerSkinInformation() {
     ReadOutcome outcome;
     if (auto record = ReadRecord<nrbf::RiderRecord>(SavePath(kRiderSaveName), nrbf::ReadRider, outcome)) {
+        const bool corrected = Told(kRiderSaveName, BringIntoRange(*record));
         _racerSkinInformation = std::make_shared<RacerSkinInformation>(FromRecord(*record));
+        if (corrected) Save_RacerSkinInformation();
         return;
     }
     _racerSkinInformation = std::make_shared<RacerSkinInformation>();

@@ -16,6 +16,7 @@
 #include "economy/PlayerData.h"
 #include "economy/RacerSkinInformation.h"
 #include "economy/SaveFiles.h"
+#include "economy/SaveJournal.h"
 #include "physics/EngineOption.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -92,6 +93,23 @@ public:
 
     // Tests stand in for a crash in the middle of a save with AfterTemporaryFile.
     void SetReplaceStop(ReplaceStop stop) { _replaceStop = stop; }
+    // Tests stand in for a kill at each durable step of a save with this.
+    void SetSaveStepHook(SaveStepHook hook) { _saveStepHook = std::move(hook); }
+
+    // While one is held, saves are gathered; when the last one goes they reach the disk as one
+    // change: every file or none, whatever moment the process dies (a purchase changes the
+    // bike and the profile). The records themselves change at once, as always.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(SaveLoadSystem& saves) : saves_(saves) { ++saves_._batchDepth; }
+        ~SaveBatch() { saves_.EndBatch(); }
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        SaveLoadSystem& saves_;
+    };
+    [[nodiscard]] SaveBatch BatchSaves() { return SaveBatch(*this); }
 
     void Awake() override;
 
@@ -100,8 +118,14 @@ private:
     template <class Record, class ReadFn>
     std::optional<Record> ReadRecord(const std::filesystem::path& file, ReadFn read, ReadOutcome& outcome);
     void KeepUnreadable(const std::filesystem::path& file, const std::string& error, ReadOutcome& outcome);
-    bool WriteSave(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    bool WriteSave(std::string_view name, const std::vector<std::uint8_t>& bytes);
+    bool Commit(std::vector<JournalEntry> entries);
+    bool FinishJournal();
+    bool SaveFailed(const std::string& error);
+    static bool Told(std::string_view name, const std::vector<std::string>& corrections);
+    void EndBatch();
     void RemoveLeftovers();
+    void FinishInterruptedChange();
     ChosenBikeInformation* Bike(int xeIndex, const char* operation);
     template <class Change>
     void ChangeBike(int xeIndex, const char* operation, Change change);
@@ -111,6 +135,12 @@ private:
     std::shared_ptr<RacerSkinInformation> _racerSkinInformation = std::make_shared<RacerSkinInformation>();
     std::vector<std::filesystem::path> _unreadableSaves;
     ReplaceStop _replaceStop = ReplaceStop::Never;
+    SaveStepHook _saveStepHook;
+    int _batchDepth = 0;
+    std::vector<JournalEntry> _batched;
+    // What the journal on disk holds while one is there (empty: none): a change whose files
+    // were not all replaced yet. Later saves merge into it, so it never holds older bytes.
+    std::vector<JournalEntry> _journal;
     int _failedSaveCount = 0;
     std::string _lastSaveError;
 };

@@ -10,10 +10,10 @@
 
 #include "economy/EngVaribleOnAbiliity.h"
 #include "economy/ExhoustSoundOnAbility.h"
+#include "economy/MissionListSO.h"
 #include "economy/SkinItem.h"
 #include "physics/EngineOption.h"
 #include "physics/StandardEngineSO.h"
-#include "race/MissionListSO.h"
 #include "platform/core/Curve.h"
 #include "platform/core/ScriptableObject.h"
 

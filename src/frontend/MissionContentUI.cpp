@@ -2,14 +2,14 @@
 
 #include "economy/DistanceSO.h"
 #include "economy/GameMathf.h"
+#include "economy/MissionItem.h"
+#include "economy/MissionListSO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
-#include "race/MissionItem.h"
-#include "race/MissionListSO.h"
 
 namespace rl {
 namespace {

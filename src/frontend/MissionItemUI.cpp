@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "economy/MissionItem.h"
+#include "economy/MissionListSO.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
-#include "race/MissionItem.h"
-#include "race/MissionListSO.h"
 
 namespace rl {
 

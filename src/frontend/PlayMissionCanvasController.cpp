@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "economy/InMatchInformationSO.h"
+#include "economy/MissionListSO.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/MissionContentUI.h"
 #include "frontend/MissionItemUI.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "race/MissionListSO.h"
 
 namespace rl {
 namespace {

@@ -58,7 +58,7 @@ bool StepSlot(RacerSkinInformation& record, const RacerSetting* model, RacerSkin
 void RacerSkinLabels::Write(const RacerSkinInformation& record) const {
     const std::array<Text*, 5> labels{helmet, hand, shirt, pant, shoes};
     for (size_t i = 0; i < labels.size(); ++i)
-        if (labels[i]) labels[i]->text = std::to_string(SlotIndex(record, kRacerSkinSlots[i]) + 1);
+        if (labels[i]) labels[i]->text = std::to_string(std::int64_t(SlotIndex(record, kRacerSkinSlots[i])) + 1);
 }
 
 void ShowSlotEnds(const RacerSkinInformation& record, const RacerSetting* model, const RacerSkinButtons& buttons) {

@@ -120,8 +120,11 @@ void AbilityCanvasController::OnBuyAP() {
                                                  " coin</b>\n to buy more Ability Point");
         return;
     }
-    saves->Add_NotUsedAP(viewXeIndex);
-    saves->AddMoney(-int64_t(price));
+    {
+        auto change = saves->BatchSaves();  // the point and its price land together
+        saves->Add_NotUsedAP(viewXeIndex);
+        saves->AddMoney(-int64_t(price));
+    }
     Refresh_NotUsedAP();
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayMessengerTypeSound(MessengerType::Congratulations);
 }

@@ -111,8 +111,11 @@ void ChangeSkinCanvasController::BuyNow(int skinIndex, int32_t price) {
         return;
     }
     if (boxes) boxes->Open_TopLite_UImessenger(MessengerType::Congratulations, kSuccessNotice);
-    saves->AddMedal(-price);
-    saves->SetSkinIndex(xeIndex, skinIndex);
+    {
+        auto change = saves->BatchSaves();  // the paint and its price land together
+        saves->AddMedal(-price);
+        saves->SetSkinIndex(xeIndex, skinIndex);
+    }
     RefreshSkinList();
 }
 

@@ -117,8 +117,11 @@ void GarageCanvasController::OnPurchaseXe(int xeIndex, int32_t price) {
                                              "You don't have enough <b>" + GameMathf::ToMoneyString(price) + " coin</b> to purchase");
         return;
     }
-    saves->SetPruchasedBike(xeIndex);
-    saves->AddMoney(-int64_t(price));
+    {
+        auto change = saves->BatchSaves();  // the bike and its price land together
+        saves->SetPruchasedBike(xeIndex);
+        saves->AddMoney(-int64_t(price));
+    }
     if (boxes) boxes->Open_TopLite_UImessenger(MessengerType::Congratulations, kPurchasedNotice);
     RefreshCollection();
 }

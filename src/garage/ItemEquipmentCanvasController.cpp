@@ -90,8 +90,11 @@ void ItemEquipmentCanvasController::OnSellItem(int32_t itemPrice) {
 void ItemEquipmentCanvasController::SellNow(int32_t sellPrice) {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     if (!saves) return;
-    saves->AddMoney(sellPrice);
-    saves->SetEquipmentItem(showingXeIndex, selectedItemSlot, 0);
+    {
+        auto change = saves->BatchSaves();  // the emptied slot and the coins land together
+        saves->AddMoney(sellPrice);
+        saves->SetEquipmentItem(showingXeIndex, selectedItemSlot, 0);
+    }
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayUnEquipmentButtonSound();
     RefreshItemEquipment();
     RefreshItemEquipmentPannel();

@@ -149,13 +149,16 @@ void ItemShopPannel::OnBuyItem(int pointerIndex, int slot, int xeIndex) {
                                              "You don't have enough <b>" + GameMathf::ToMoneyString(price) + " coin</b> to by this item!");
         return;
     }
-    saves->SetEquipmentItem(xeIndex, slot, pointerIndex);
+    {
+        auto change = saves->BatchSaves();  // the part and its price land together
+        saves->SetEquipmentItem(xeIndex, slot, pointerIndex);
+        if (price > 0) saves->AddMoney(-int64_t(price));
+    }
     if (ItemEquipmentCanvasController* equipment = ItemEquipmentCanvasController::Instance) {
         equipment->RefreshItemEquipment();
         equipment->RefreshItemEquipmentPannel();
     }
     if (boxes) boxes->Open_TopLite_UImessenger(MessengerType::Congratulations, kPurchasedItem);
-    if (price > 0) saves->AddMoney(-int64_t(price));
     if (CanvasManager* canvas = CanvasManager::Instance) canvas->RefreshPlayerDataUI();
 }
 

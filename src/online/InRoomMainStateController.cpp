@@ -8,6 +8,7 @@
 #include "economy/GameMathf.h"
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/TrackSO.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/MessengerManager.h"
 #include "frontend/UI_FXsound.h"
@@ -20,13 +21,12 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/json/FieldIO.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomServicePump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "race/TrackSO.h"
-#include "platform/json/FieldIO.h"
 
 namespace rl {
 

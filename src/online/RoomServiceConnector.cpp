@@ -123,7 +123,10 @@ std::string RoomServiceConnector::NewFriendRoomId(RandomStream& random) {
     return std::to_string(random.Range(kFriendRoomIdMin, kFriendRoomIdMax));
 }
 
-void RoomServiceConnector::OnDisconnected(DisconnectCause) { Log::Info("Disconnect to master server"); }
+void RoomServiceConnector::OnDisconnected(DisconnectCause cause) {
+    lastDisconnectCause_ = cause;
+    Log::Info(std::string("Disconnect to master server (") + DisconnectCauseName(cause) + ")");
+}
 
 void RoomServiceConnector::OpenCancellableBusyLabel(const std::string& text) {
     if (MessengerManager* messenger = MessengerManager::Instance)

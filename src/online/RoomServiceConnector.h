@@ -54,6 +54,8 @@ public:
 
     // RoomCallbacks
     void OnDisconnected(DisconnectCause cause) override;
+    // Why the last connection ended (None before any ended).
+    DisconnectCause lastDisconnectCause() const { return lastDisconnectCause_; }
 
     template <class V>
     void Fields(V& v) {
@@ -68,6 +70,7 @@ private:
     void FailBeforeConnecting();
     void ResetRoomChatSpamGuard();
     RoomClient* listening_ = nullptr;
+    DisconnectCause lastDisconnectCause_ = DisconnectCause::None;
 };
 
 }  // namespace rl

@@ -6,10 +6,10 @@
 // a position move each step, and only its pitch (the wheelie) is left to the physics engine.
 #include <memory>
 
+#include "economy/AiProfile.h"
 #include "physics/EngineOption.h"
 #include "physics/XeControllerSettingSO.h"
 #include "platform/core/Component.h"
-#include "race/AiProfile.h"
 
 namespace rl {
 

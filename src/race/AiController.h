@@ -6,11 +6,11 @@
 // finish. It falls and respawns like the player.
 #include <memory>
 
+#include "economy/AiProfile.h"
+#include "economy/MissionItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
-#include "race/AiProfile.h"
 #include "race/FalldownSettingSO.h"
-#include "race/MissionItem.h"
 #include "race/PlayerState.h"
 
 namespace rl {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/AiProfile.h"
 #include "platform/core/Component.h"
-#include "race/AiProfile.h"
 #include "race/FalldownRagdollObjectController.h"
 #include "race/FalldownSettingSO.h"
 

@@ -2,9 +2,9 @@
 // How the sun looks at each time of day ("GAME SETTINGS/Daytime Setting SO").
 #include <memory>
 
+#include "economy/Daytime.h"
 #include "platform/core/ScriptableObject.h"
 #include "platform/core/Types.h"
-#include "race/Daytime.h"
 
 namespace rl {
 

@@ -4,10 +4,10 @@
 // when the player crosses the finish line.
 #include <memory>
 
+#include "economy/MissionItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
 #include "race/GameControllerSettingSO.h"
-#include "race/MissionItem.h"
 #include "race/RaceResult.h"
 
 namespace rl {

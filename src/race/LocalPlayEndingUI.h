@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "economy/MissionItem.h"
 #include "physics/WheeliePointRewardSO.h"
 #include "platform/core/Component.h"
-#include "race/MissionItem.h"
 #include "race/RaceResult.h"
 
 namespace rl {

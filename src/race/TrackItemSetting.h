@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "economy/Daytime.h"
 #include "platform/core/Component.h"
-#include "race/Daytime.h"
 
 namespace rl {
 

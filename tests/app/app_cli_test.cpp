@@ -23,7 +23,11 @@ TEST(RevlineCommandLine, BadInputIsRefusedClearly) {
     };
     for (Case c : {Case{"--bogus", "bogus"}, Case{"--headless --frames -4", "--frames must be"},
                    Case{"--headless --frames many", "many"}, Case{"--headless --fixed-step 0", "--fixed-step"},
-                   Case{"stray", "unexpected argument 'stray'"}, Case{"sim nothing", "unknown tool 'nothing'"}}) {
+                   Case{"stray", "unexpected argument 'stray'"}, Case{"sim nothing", "unknown tool 'nothing'"},
+                   // An empty name would quietly mean "not given".
+                   Case{"--headless --data-dir ''", "--data-dir needs a value"},
+                   Case{"--screenshot '' --frames 1", "--screenshot needs a value"},
+                   Case{"sim race --data-dir ''", "--data-dir needs a value"}}) {
         auto [code, out] = test::RunRevline(c.args);
         EXPECT_EQ(code, 2) << c.args;
         EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << "\n" << out;
@@ -44,12 +48,23 @@ TEST(RevlineCommandLine, BadRaceInputIsRefusedBeforeAnythingRuns) {
         {"--headless --bike 1", "--bike needs --race"},
         {"--headless --mission wheelie:0", "--mission needs --race"},
         {"--headless --track 2", "--track needs --race"},
+        {"--headless --race --track 99", "--track takes 0 to"},
     };
     for (const Case& c : cases) {
         auto [code, out] = test::RunRevline(c.args);
         EXPECT_EQ(code, 2) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << "\n" << out;
     }
+}
+
+// A script run ends within --frames, unfinished (exit 1), however long the script would wait.
+TEST(RevlineCommandLine, FramesBoundAScriptRun) {
+    test::TempFolder folder;
+    const auto script = folder.Write("long.txt", "wait 3000\n");
+    auto [code, out] = test::RunRevline("--headless --frames 30 --data-dir '" + folder.path().string() + "' --ui-script '" +
+                                        script.string() + "'");
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("before the script did"), std::string::npos) << out;
 }
 
 // Without a display a window would be drawn off screen where nobody sees it, flat out.

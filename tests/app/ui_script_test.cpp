@@ -2,7 +2,10 @@
 // the real pointer path (a tap must reach a button the way a finger does).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
+#include <utility>
 
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "support/TempFolder.h"
 
 namespace rl {
 namespace {
@@ -90,6 +94,9 @@ TEST(UiScriptParser, RefusesMalformedLinesNamingFileAndLine) {
         {"wait", "expected: wait S"},
         {"wait soon", "expected: wait S"},
         {"wait -1", "cannot be negative"},
+        {"wait 1e308", "would never end"},
+        {"wait-state PlayState 3601", "would never end"},
+        {"\x01\xff\x1b[31m", "unknown command '\\x01\\xff\\x1b[31m'"},  // echoed as escapes, never raw
         {"wait 1 2", "expected: wait S"},
         {"tap PLAY", "expected: tap \"<visible text>\""},
         {"tap \"PLAY", "the quote is not closed"},
@@ -120,10 +127,24 @@ TEST(UiScriptParser, RefusesMalformedLinesNamingFileAndLine) {
     }
 }
 
+// Only a regular file of a script's size is read: a folder, an endless device or a pipe with
+// no writer is refused at once, never read or waited on.
 TEST(UiScriptParser, UnreadableFileIsAnError) {
-    std::string error;
-    EXPECT_FALSE(LoadUiScript("/nonexistent/script.txt", error));
-    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    test::TempFolder folder;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent/script.txt", "No such file"},
+        {folder.path().string(), "it is a folder"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto& [path, says] : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadUiScript(path, error)) << path;
+        EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
 }
 
 // The UI demo screen: buttons "RACE", "GARAGE" and a round close button, a slider, a text

@@ -12,8 +12,10 @@
 
 #include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/MissionListSO.h"
 #include "economy/NetworkPackageData.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/TrackSO.h"
 #include "economy/UnifiedConstantSO.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
@@ -24,8 +26,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "race/MissionListSO.h"
-#include "race/TrackSO.h"
 #include "support/TempFolder.h"
 
 namespace rl {

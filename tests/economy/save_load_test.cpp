@@ -19,6 +19,8 @@
 
 #include "economy/NrbfCodec.h"
 #include "economy/SaveFiles.h"
+#include "economy/SaveJournal.h"
+#include "economy/SaveValueRanges.h"
 #include "economy/SaveLoadSystem.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
@@ -104,6 +106,17 @@ protected:
 std::string Text(const nrbf::RiderRecord& r) {
     return std::to_string(r.HelmetIndex) + " " + std::to_string(r.HandIndex) + " " + std::to_string(r.ShirtIndex) +
            " " + std::to_string(r.PantIndex) + " " + std::to_string(r.ShoesIndex);
+}
+
+// The file of a new bike, as a record.
+nrbf::BikeRecord ToRecordOfNewBike() {
+    nrbf::BikeRecord r;
+    r.pointerIndexLists = {0, 0, 0, 0, 0};
+    r.forceStep = AbilityVarible::kForceFactor;
+    r.maxspeedStep = AbilityVarible::kMaxspeedFactor;
+    r.overflowDurationStep = AbilityVarible::kOverflowDurationFactor;
+    r.cluthSentivityStep = AbilityVarible::kCluthSentivityFactor;
+    return r;
 }
 
 // Stored levels 1/1/1/1 and the empty slots of a new bike.
@@ -422,6 +435,7 @@ TEST_F(SaveLoadTest, SavesThatCannotBeWrittenAreReported) {
 
 TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
     const Bytes rider = nrbf::WriteRider({1, 1, 1, 1, 1});
+    const Bytes journal = EncodeSaveJournal(std::vector<JournalEntry>{{std::string(kRiderSaveName), rider}, {Bike(2), rider}});
     struct Case {
         const char* what;
         std::string file;
@@ -433,6 +447,11 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
         {"a cut-off bike", Bike(2), Bytes(rider.begin(), rider.begin() + 40)},
         {"a bike holding the rider's record", Bike(0), rider},
         {"a rider file of noise", std::string(kRiderSaveName), {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF}},
+        // The journal of a change that spans files is never taken in part, nor sent elsewhere.
+        {"a journal of noise", std::string(kSaveJournalName), {'R', 'L', 'J', '1', 0, 0, 0}},
+        {"a journal cut short", std::string(kSaveJournalName), Bytes(journal.begin(), journal.end() - 3)},
+        {"a journal naming a file elsewhere", std::string(kSaveJournalName),
+         EncodeSaveJournal(std::vector<JournalEntry>{{"/../escape", rider}})},
     };
     for (const Case& c : cases) {
         for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
@@ -459,7 +478,66 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptReportedAndReplaced) {
                       "</b> \n A new one was started!");
         system.ClearUnreadableNotice();
         EXPECT_TRUE(system.unreadableSaves().empty());
+        EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escape")) << c.what;
     }
+}
+
+// Well-formed files with values the game never makes (flipped bytes, hand edits): each is
+// brought back into range at load, told once in the log, and the corrected file saved, so the
+// next start reads it silently. Nothing wraps; nothing is wiped.
+TEST_F(SaveLoadTest, ImpossibleValuesAreBroughtIntoRangeAndToldOnce) {
+    Resources::Clear();  // the game's own catalogue, with its ability limits and skins
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    ASSERT_TRUE(catalogue && catalogue->Length() > 1);
+    const auto bike0 = catalogue->getXeInformationSO(0);
+    const EngVaribleOnAbiliity& limits = bike0->varibleOnAbility();
+    const int maxForce = int(limits.maxAbilityLevel(AbilityType::EngineForce));
+    ASSERT_GT(maxForce, 1);
+    ASSERT_GT(bike0->skinLength(), 0);
+
+    nrbf::ProfileRecord profile;
+    profile.AuthValues = "1.2.3.4";
+    profile.PlayerName = "Ngọc Ánh the Fastest Rider" + std::string(60000, '!');
+    profile.coinArray = {0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 65280};  // -1 once wiped the coins after a race
+    profile.medalArray = {0, 0, 0, 5, 12};
+    profile.XeDangChon = 40;
+    profile.NationIndex = -3;
+    Write(std::string(kPlayerSaveName), nrbf::WriteProfile(profile));
+    nrbf::BikeRecord bike = ToRecordOfNewBike();
+    bike.isPurchased = true;
+    bike.forceStep = 65291;
+    bike.cluthSentivityStep = -11;
+    bike.notUsedAP = 16711680;
+    bike.skinIndex = 1 << 20;
+    bike.pointerIndexLists = {0, 1, -7, 1 << 30, 0};
+    Write(Bike(0), nrbf::WriteBike(bike));
+    Write(std::string(kRiderSaveName), nrbf::WriteRider({2147483647, -1, 2, 0, 1}));
+
+    {
+        LogCapture log;
+        SaveLoadSystem& system = Start();
+        const PlayerData& p = system.playerData();
+        EXPECT_EQ(p.getMoney(), 10009);
+        EXPECT_EQ(p.getMedal(), 59);
+        EXPECT_EQ(p.XeDangChon, 0);
+        EXPECT_EQ(p.NationIndex, 0);
+        EXPECT_EQ(p.PlayerName, "Ngọc Ánh the Fas");  // 16 characters, not bytes
+        const ChosenBikeInformation& b = system.chosenBikeInformations()[0];
+        EXPECT_TRUE(b.isPurchased());
+        EXPECT_EQ(b.getAbilityVarible()->forceLevel(), maxForce);
+        EXPECT_EQ(b.getAbilityVarible()->cluthSentivityLevel(), 1);
+        EXPECT_EQ(b.getTotalAP(), limits.MaxTotalAbilityPoint());
+        EXPECT_EQ(b.skinIndex(), bike0->skinLength() - 1);
+        EXPECT_EQ(b.getXeEquipmentItem()->pointerIndexList(), (std::vector<std::int32_t>{0, 1, 0, 0, 0}));
+        EXPECT_EQ(*system.racerSkinInformation(), (RacerSkinInformation{kMaxRiderPiece, 0, 2, 0, 1}));
+        for (const std::string& name : {std::string(kPlayerSaveName), Bike(0), std::string(kRiderSaveName)})
+            EXPECT_TRUE(log.contains(File(name).string() + " held values the game never makes")) << name;
+        EXPECT_TRUE(log.contains("coin digit 12 65280 -> 9"));
+        EXPECT_TRUE(system.unreadableSaves().empty());
+    }
+    LogCapture again;
+    Start();
+    EXPECT_FALSE(again.contains("held values the game never makes"));
 }
 
 TEST_F(SaveLoadTest, TwoDamagedFilesAreKeptUnderNamesOfTheirOwn) {

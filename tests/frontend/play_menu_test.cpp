@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "economy/GameMathf.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/MissionListSO.h"
+#include "economy/SaveFiles.h"
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/GiftCodeSettingSO.h"
 #include "frontend/MainStateButtonLook.h"
-#include "platform/anim/Animator.h"
 #include "frontend/MissionItemUI.h"
 #include "frontend/NationItemUI.h"
-#include "economy/GameMathf.h"
-#include "economy/SaveFiles.h"
 #include "frontend/NationListSO.h"
 #include "frontend/PlayMissionCanvasController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/XeSkinLoader.h"
-#include "race/MissionListSO.h"
 #include "support/MenuFixture.h"
 
 namespace rl::test {

@@ -3,6 +3,13 @@
 // ability points and the skin shop. Every change is checked in the save system's records.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +122,71 @@ TEST_F(Garage, BuyingABikeTakesItsPriceAndUseChoosesIt) {
     EXPECT_EQ(saves().playerData().XeDangChon, 1);
     EXPECT_TRUE(FindDescendant(Entry(rows, 1), "Using Tick")->activeSelf());
     EXPECT_FALSE(FindDescendant(Entry(rows, 0), "Using Tick")->activeSelf());
+}
+
+// Every file of the data folder, by name.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+void PutFolderFiles(const std::filesystem::path& folder, const std::map<std::string, std::string>& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+// Buying a bike writes its file and the profile. A kill at every durable step of that, in a
+// child of the garage as it stands, leaves the next start with the bike paid for or neither
+// changed; once the change's journal is on disk, the start finishes it.
+TEST_F(Garage, APurchaseKilledAtAnyStepLandsWholeOrNotAtAll) {
+    Enter();
+    const std::string rows = kMyGarage + "Collection Pannel/Viewport/Content";
+    const int32_t price = *Catalogue(1)->getXePrice();
+    SetCoins(int64_t(price) + 100);
+    ClickEntry(rows, 1);
+    const auto before = FolderFiles(data_.path());
+    for (int killAt = 1;; ++killAt) {
+        PutFolderFiles(data_.path(), before);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int step = 0;
+            saves().SetSaveStepHook([&](std::string_view) {
+                if (++step == killAt) ::raise(SIGKILL);
+            });
+            Click(kMyGarage + "UnPaid UI/Purchase Button");
+            ::_exit(saves().failedSaveCount() == 0 && bike(1).isPurchased() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << killAt;
+
+        // The next start, in a scene of its own; the garage's saves stay in charge after it.
+        SaveLoadSystem* garageSaves = SaveLoadSystem::Instance;
+        {
+            Scene next;
+            SaveLoadSystem& start = next.CreateGameObject("Save Load System").AddComponent<SaveLoadSystem>();
+            const bool bought = start.chosenBikeInformations()[1].isPurchased();
+            EXPECT_EQ(start.playerData().getMoney(), bought ? 100 : int64_t(price) + 100) << "killed at step " << killAt;
+            // The first two steps write the journal; from its rename on, the purchase is made.
+            EXPECT_EQ(bought, killAt >= 2) << "killed at step " << killAt;
+            EXPECT_TRUE(start.unreadableSaves().empty()) << killAt;
+        }
+        SaveLoadSystem::Instance = garageSaves;
+        const auto after = FolderFiles(data_.path());
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(name.find(".saving") == std::string::npos && name.find(".journal") == std::string::npos)
+                << name << " left after a kill at step " << killAt;
+        if (!killed) {
+            // journal (written, renamed), bike, profile (each written, renamed), journal removed
+            EXPECT_EQ(killAt, 8);
+            break;
+        }
+    }
 }
 
 TEST_F(Garage, OnlyTheCollectionLetsTheBottomBarChangeState) {

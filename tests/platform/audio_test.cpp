@@ -465,6 +465,14 @@ TEST(SoundCommandLine, AudioCaptureWritesTheHeadlessRunsSound) {
                                               "' --audio-capture '" + (folder.path() / "none" / "x.wav").string() + "'");
     EXPECT_EQ(badCode, 1);
     EXPECT_NE(badOut.find("--audio-capture"), std::string::npos) << badOut;
+
+    // A device that takes nothing: the run fails and says so, never that the file was written.
+    auto [fullCode, fullOut] = test::RunRevline("--headless --frames 3 --data-dir '" + folder.path().string() +
+                                                "' --audio-capture /dev/full");
+    EXPECT_EQ(fullCode, 1);
+    EXPECT_NE(fullOut.find("--audio-capture: writing /dev/full failed: No space left on device"), std::string::npos)
+        << fullOut;
+    EXPECT_EQ(fullOut.find("samples written"), std::string::npos) << fullOut;
 }
 
 }  // namespace

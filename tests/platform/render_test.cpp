@@ -75,6 +75,23 @@ float SignedVolume(const MeshData& m) {
     return float(v);
 }
 
+// A picture is written whole or reported as not written (a full device included); one is read
+// only from a regular file of a sensible size.
+TEST(RenderImageFile, WrittenWholeOrReportedAndReadOnlyFromRegularFiles) {
+    test::TempFolder folder;
+    const Image checker = MakeChecker(16, 4, Vec4(1.f), Vec4(0.f, 0.f, 0.f, 1.f));
+    const std::string file = (folder.path() / "shot.png").string();
+    ASSERT_TRUE(SavePng(checker, file));
+    const auto back = LoadImageFile(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba, checker.rgba);
+
+    LogCapture log;
+    EXPECT_FALSE(SavePng(checker, "/dev/full"));
+    EXPECT_TRUE(log.contains("No space left on device"));
+    for (const std::string& path : {std::string("/dev/zero"), folder.path().string()}) EXPECT_FALSE(LoadImageFile(path)) << path;
+}
+
 TEST(RenderPrimitives, ShapesAreClosedOutwardFacingAndOfTheRightSize) {
     const float r = 0.5f, h = 2.f, R = 1.f, t = 0.25f;
     const ShapeCase cases[] = {

@@ -4,8 +4,8 @@
 #include <array>
 #include <set>
 
+#include "economy/AiManagerSettingSO.h"
 #include "platform/core/Random.h"
-#include "race/AiManagerSettingSO.h"
 
 namespace rl {
 namespace {

@@ -10,8 +10,11 @@
 #include "app/LocalRace.h"
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/TrackSO.h"
+#include "physics/WheeliePointCaculate.h"
 #include "physics/XeController.h"
 #include "physics/XeControllerSettingSO.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -19,8 +22,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
-#include "physics/WheeliePointCaculate.h"
-#include "platform/audio/Audio.h"
 #include "platform/physics/Collider.h"
 #include "race/AiController.h"
 #include "race/FalldownObject.h"
@@ -28,7 +29,6 @@
 #include "race/GamePlayCanvasManager.h"
 #include "race/PlayerController.h"
 #include "race/TrackItemSetting.h"
-#include "race/TrackSO.h"
 #include "support/RaceFixture.h"
 
 namespace rl {

@@ -13,6 +13,7 @@
 
 #include "economy/DistanceSO.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/TrackSO.h"
 #include "frontend/MusicSoundSO.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -31,7 +32,6 @@
 #include "race/GameControllerSettingSO.h"
 #include "race/MainLight.h"
 #include "race/PlayerController.h"
-#include "race/TrackSO.h"
 #include "race/TrackItemSetting.h"
 #include "support/ContentFixture.h"
 

@@ -25,20 +25,26 @@ constexpr size_t kCaptureReserve = 48000 * 4;
 
 AudioDevice::AudioDevice(int sampleRate) : mixer_(sampleRate) { block_.resize(4096); }
 
-AudioDevice::~AudioDevice() {
+AudioDevice::~AudioDevice() { Shut(nullptr); }
+
+bool AudioDevice::Shut(std::string* error) {
     if (sdlDevice_ != 0) {
         SDL_CloseAudioDevice(sdlDevice_);  // waits for a callback in progress
         sdlDevice_ = 0;
     }
     if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioUp_ = false;
     Pump();
-    if (capture_.isOpen()) {
-        const std::uint64_t n = capture_.samplesWritten();
-        if (capture_.Close())
-            Log::Info("audio capture: " + std::to_string(n) + " samples written");
-        else
-            Log::Error("audio capture: writing the file failed");
+    if (!capture_.isOpen()) return true;
+    const std::uint64_t n = capture_.samplesWritten();
+    if (capture_.Close()) {
+        Log::Info("audio capture: " + std::to_string(n) + " samples written to " + capturePath_);
+        return true;
     }
+    const std::string why = "writing " + capturePath_ + " failed: " + capture_.error();
+    Log::Error("audio capture: " + why);
+    if (error) *error = why;
+    return false;
 }
 
 bool AudioDevice::Open(const Options& options, std::string* error) {
@@ -50,6 +56,7 @@ bool AudioDevice::Open(const Options& options, std::string* error) {
             if (error) *error = why;
             return false;
         }
+        device->capturePath_ = options.capturePath;
         device->captured_.reserve(kCaptureReserve);
         device->draining_.reserve(kCaptureReserve);
     }
@@ -61,7 +68,12 @@ bool AudioDevice::Open(const Options& options, std::string* error) {
     return true;
 }
 
-void AudioDevice::Close() { Instance().reset(); }
+bool AudioDevice::Close(std::string* error) {
+    if (!Instance()) return true;
+    const bool ok = Instance()->Shut(error);
+    Instance().reset();
+    return ok;
+}
 
 AudioDevice* AudioDevice::Current() { return Instance().get(); }
 
@@ -168,6 +180,12 @@ AudioRun::AudioRun(Scene& scene, const AudioDevice::Options& options) {
 
 AudioRun::~AudioRun() {
     if (ok_) AudioDevice::Close();
+}
+
+bool AudioRun::Finish() {
+    if (!ok_) return error_.empty();
+    ok_ = false;
+    return AudioDevice::Close(&error_);
 }
 
 }  // namespace rl

@@ -32,8 +32,9 @@ public:
     // Opens the output, closing one already open. False (nothing open) only when the capture
     // file cannot be created; a failing SDL device falls back to silence with a log line.
     static bool Open(const Options& options, std::string* error = nullptr);
-    // Stops the sound and finishes the capture file.
-    static void Close();
+    // Stops the sound and finishes the capture file; false (with the reason) when the capture
+    // could not be written whole.
+    static bool Close(std::string* error = nullptr);
     static AudioDevice* Current();
 
     ~AudioDevice();
@@ -57,12 +58,15 @@ private:
     explicit AudioDevice(int sampleRate);
     static void Callback(void* self, unsigned char* stream, int bytes);
     bool OpenSdl(std::string& error);
+    // Stops SDL's device and finishes the capture file (once); false when the file failed.
+    bool Shut(std::string* error);
 
     audio::Mixer mixer_;
     std::uint32_t sdlDevice_ = 0;
     bool sdlAudioUp_ = false;  // SDL's audio subsystem, up even when no device opened
     int channels_ = 1;
     audio::WavWriter capture_;
+    std::string capturePath_;
     std::vector<float> block_;
     double carry_ = 0.0;
     const void* owner_ = nullptr;
@@ -81,6 +85,9 @@ public:
     AudioRun& operator=(const AudioRun&) = delete;
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    // Closes the output now; false (with the reason in error()) when the capture file could
+    // not be written whole, so that a run never reports a file it did not write.
+    bool Finish();
 
 private:
     bool ok_ = false;

@@ -5,8 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/TextFile.h"
+
 namespace rl::audio {
 namespace {
+
+// A capture of several minutes; a WAV file past this is not one of ours.
+constexpr std::size_t kMaxWavBytes = std::size_t(512) << 20;
 
 void PutU32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (unsigned char)((v >> (8 * i)) & 0xFF);
@@ -52,9 +57,10 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
     channels_ = std::max(channels, 1);
     samples_ = 0;
     failed_ = false;
+    error_.clear();
     unsigned char h[44];
     Header(h, sampleRate_, channels_, 0);
-    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
+    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h) Failed();
     return true;
 }
 
@@ -68,7 +74,7 @@ void WavWriter::Write(const float* samples, size_t count) {
     // WAV is little-endian; so is every machine we build for, but be explicit.
     unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer_.data());
     for (size_t i = 0; i < count; ++i) PutU16(bytes + 2 * i, std::uint16_t(buffer_[i]));
-    if (std::fwrite(bytes, 2, count, file_) != count) failed_ = true;
+    if (std::fwrite(bytes, 2, count, file_) != count) Failed();
     samples_ += count;
 }
 
@@ -76,10 +82,15 @@ bool WavWriter::Close() {
     if (!file_) return !failed_;
     unsigned char h[44];
     Header(h, sampleRate_, channels_, samples_);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) Failed();
+    if (std::fclose(file_) != 0) Failed();
     file_ = nullptr;
     return !failed_;
+}
+
+void WavWriter::Failed() {
+    if (!failed_) error_ = std::strerror(errno);
+    failed_ = true;
 }
 
 bool ReadWav(const std::string& path, WavData& out, std::string* error) {
@@ -87,12 +98,8 @@ bool ReadWav(const std::string& path, WavData& out, std::string* error) {
         if (error) *error = path + ": " + what;
         return false;
     };
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail("cannot open");
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    while (size_t n = std::fread(chunk, 1, sizeof chunk, f)) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
+    std::vector<std::uint8_t> bytes;
+    if (std::string why; !ReadBinaryFile(path, kMaxWavBytes, bytes, why)) return fail("cannot read it (" + why + ")");
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF WAVE file");
     out = WavData{};

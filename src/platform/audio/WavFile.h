@@ -19,8 +19,9 @@ public:
     bool Open(const std::string& path, int sampleRate, int channels, std::string* error = nullptr);
     // Interleaved float samples (frames × channels), clipped to -1..1 and rounded.
     void Write(const float* samples, size_t count);
-    // Fills in the header; false when a write failed along the way.
+    // Fills in the header; false when a write failed along the way (the reason in error()).
     bool Close();
+    const std::string& error() const { return error_; }
     bool isOpen() const { return file_ != nullptr; }
     std::uint64_t samplesWritten() const { return samples_; }
 
@@ -30,7 +31,9 @@ private:
     int sampleRate_ = 0;
     int channels_ = 1;
     bool failed_ = false;
+    std::string error_;  // the first failed write's reason
     std::vector<std::int16_t> buffer_;
+    void Failed();
 };
 
 struct WavData {

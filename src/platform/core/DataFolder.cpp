@@ -1,8 +1,14 @@
 #include "platform/core/DataFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <system_error>
+#include <unistd.h>
+
+#include "platform/core/PrintableText.h"
 
 namespace rl {
 namespace {
@@ -51,6 +57,25 @@ void SetDataFolderOverride(const std::filesystem::path& folder) {
     OverrideState& o = Override();
     const std::lock_guard lock(o.mutex);
     o.folder = folder;
+}
+
+bool CheckWritableFolder(const std::filesystem::path& folder, const std::string& name, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // as the game does
+    const std::string shown = name + " '" + Printable(folder.string(), 1024) + "'";
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = shown + " is not a folder";
+        return false;
+    }
+    const std::filesystem::path probe = folder / (".revline-write-check-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot save into " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace rl

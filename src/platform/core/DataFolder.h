@@ -1,6 +1,7 @@
 #pragma once
 // Where the game keeps what it writes: saves, settings, the log.
 #include <filesystem>
+#include <string>
 
 namespace rl {
 
@@ -11,6 +12,11 @@ namespace rl {
 std::filesystem::path DataFolder();
 // The same folder, without creating it (for tools that only look).
 std::filesystem::path DataFolderPath();
+
+// Creates `folder` when missing and checks that it takes a new file (the way saves are made).
+// False, with the reason naming the folder as `name` ('--data-dir' and the path), when it is
+// not a folder or cannot be written: a run would otherwise report progress it never kept.
+bool CheckWritableFolder(const std::filesystem::path& folder, const std::string& name, std::string& error);
 
 // Takes precedence over the environment (set from --data-dir); an empty path clears it.
 void SetDataFolderOverride(const std::filesystem::path& folder);

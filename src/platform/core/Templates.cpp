@@ -8,6 +8,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
 
 namespace rl {
@@ -218,12 +219,11 @@ bool Templates::LoadSceneText(Scene& scene, std::string_view json, std::string_v
 
 bool Templates::LoadScene(Scene& scene, std::string_view name) {
     const std::filesystem::path file = ContentFolder() / "scenes" / (std::string(name) + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error(file.string() + ": cannot open the scene");
+    std::string text, error;
+    if (!ReadTextFile(file, kMaxContentFileBytes, text, error)) {
+        Log::Error(file.string() + ": cannot read the scene (" + error + ")");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadSceneText(scene, text, file.string());
 }
 

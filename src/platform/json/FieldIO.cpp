@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 
@@ -130,14 +131,12 @@ std::optional<Json> LoadJsonFile(const std::string& path) {
             jsonFileMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         }
     } count{start};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(path + ": cannot open the file");
+    std::string text, error;
+    if (!ReadTextFile(path, kMaxContentFileBytes, text, error)) {
+        Log::Error(path + ": cannot read the file (" + error + ")");
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJson(buffer.str(), path);
+    return ParseJson(text, path);
 }
 
 JsonFileReads JsonFilesRead() { return {jsonFilesRead.load(), double(jsonFileMicroseconds.load()) / 1000.0}; }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -53,11 +54,8 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& text,
 }
 
 std::optional<std::string> ReadToken(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(IdentityToken::kHexLength + 2, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
+    std::string text, error;
+    if (!ReadTextFile(file, IdentityToken::kHexLength + 2, text, error)) return std::nullopt;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (!IdentityToken::IsWellFormed(text)) return std::nullopt;
     return text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/net/EnetChatLink.h"
+#include "platform/net/Transports.h"
 
 namespace rl {
 
@@ -82,7 +83,7 @@ void ProtocolChatLink::Poll(std::vector<ChatEvent>& out) {
 void ProtocolChatLink::Close() { connection_.Close(); }
 
 std::unique_ptr<ChatLink> MakeEnetChatLink(const ServerAddress& server) {
-    return std::make_unique<ProtocolChatLink>(MakeEnetTransport(server));
+    return std::make_unique<ProtocolChatLink>(MakeTransport(server));
 }
 
 }  // namespace rl

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/net/EnetRoomLink.h"
+#include "platform/net/Transports.h"
 
 namespace rl {
 
@@ -249,8 +250,8 @@ void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<Room
 }
 
 std::unique_ptr<RoomLink> MakeEnetRoomLink(const ServerAddress& server) {
-    return std::make_unique<ProtocolRoomLink>(MakeEnetTransport(server),
-                                              [](const ServerAddress& to) { return MakeEnetTransport(to); });
+    return std::make_unique<ProtocolRoomLink>(MakeTransport(server),
+                                              [](const ServerAddress& to) { return MakeTransport(to); });
 }
 
 }  // namespace rl

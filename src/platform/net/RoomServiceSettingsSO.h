@@ -12,14 +12,22 @@
 
 namespace rl {
 
+// How a server is reached: ENet over UDP, or WebSocket over TCP (plain or TLS) for browsers and
+// networks that pass no UDP.
+enum class ServerScheme : uint8_t { Enet, Ws, Wss };
+
 struct ServerAddress {
     std::string host;
     uint16_t port = 0;
+    ServerScheme scheme = ServerScheme::Enet;
     bool operator==(const ServerAddress&) const = default;
 };
 
-// "host:port" with a port from 1 to 65535; "[v6]:port" for IPv6 literals. None for anything else.
+// "host:port" (ENet) with a port from 1 to 65535, "[v6]:port" for IPv6 literals, and the same
+// after "ws://" or "wss://" (a trailing "/" is allowed). None for anything else.
 std::optional<ServerAddress> ParseServerAddress(std::string_view text);
+// The text ParseServerAddress reads back into the same address.
+std::string FormatServerAddress(const ServerAddress& address);
 
 class RoomServiceSettingsSO : public ScriptableObject {
     RL_RESOURCE(RoomServiceSettingsSO)

@@ -1,18 +1,26 @@
 #include "platform/render/Image.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 
 std::optional<Image> LoadImageFile(const std::string& path) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    std::vector<std::uint8_t> bytes;
+    if (std::string why; !ReadBinaryFile(path, kMaxContentFileBytes, bytes, why) || bytes.size() > std::size_t(INT32_MAX)) {
+        Log::Error("image \"" + path + "\" could not be read (" + (why.empty() ? "too large" : why) + ")");
+        return std::nullopt;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         Log::Error("image \"" + path + "\" could not be read: " + (why ? why : "unknown error"));
@@ -31,8 +39,26 @@ bool SavePng(const Image& image, const std::string& path) {
         Log::Error("screenshot \"" + path + "\": there is no picture to write");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Log::Error("screenshot \"" + path + "\" could not be written");
+    // Encoded in memory, then written with every step checked: a full disk must not pass for a
+    // picture written (the library's own file writer does not look at what the writes return).
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(to)->insert(static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        Log::Error("screenshot \"" + path + "\" could not be encoded");
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int reason = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) {
+        Log::Error("screenshot \"" + path + "\" could not be written: " + std::strerror(reason));
         return false;
     }
     return true;

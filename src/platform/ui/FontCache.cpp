@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 
 namespace rl {
 namespace {
@@ -31,6 +33,9 @@ struct FaceSlot {
 struct FontCache::Impl {
     FT_Library library = nullptr;
     FaceSlot faces[4];
+    // FreeType reads a memory face for as long as it lives; read through the bounded reader,
+    // so a font folder from the environment cannot hand us a pipe or a device.
+    std::vector<std::uint8_t> fontBytes[4];
     std::unordered_map<std::uint32_t, float> advances;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
 
@@ -57,9 +62,10 @@ FontCache::FontCache(const std::filesystem::path& folder) : impl_(std::make_uniq
         return;
     }
     for (int i = 0; i < 4; ++i) {
-        const std::string path = (folder / kFaceFiles[i]).string();
+        std::vector<std::uint8_t>& bytes = impl_->fontBytes[i];
         FT_Face face = nullptr;
-        if (FT_New_Face(impl_->library, path.c_str(), 0, &face) == 0) {
+        if (std::string why; ReadBinaryFile(folder / kFaceFiles[i], kMaxContentFileBytes, bytes, why) &&
+            FT_New_Memory_Face(impl_->library, bytes.data(), FT_Long(bytes.size()), 0, &face) == 0) {
             impl_->faces[i] = {face, true, false, false};
         }
     }

@@ -33,8 +33,18 @@ TEST(ServerAddressText, ParsesHostAndPortAndRefusesTheRest) {
         {"host name:80", std::nullopt},
         {"[::1]5000", std::nullopt},
         {"", std::nullopt},
+        {"ws://127.0.0.1:7351", ServerAddress{"127.0.0.1", 7351, ServerScheme::Ws}},
+        {"wss://game.example.org:443/", ServerAddress{"game.example.org", 443, ServerScheme::Wss}},
+        {"ws://[::1]:7351", ServerAddress{"::1", 7351, ServerScheme::Ws}},
+        {"ws://127.0.0.1", std::nullopt},
+        {"ws://127.0.0.1:7351/rooms", std::nullopt},
+        {"http://127.0.0.1:7351", std::nullopt},
+        {"ws://", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseServerAddress(c.text), c.expected) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseServerAddress(c.text), c.expected) << c.text;
+        if (c.expected) EXPECT_EQ(ParseServerAddress(FormatServerAddress(*c.expected)), c.expected) << c.text;
+    }
 }
 
 class ServerOverride : public ::testing::Test {

@@ -56,6 +56,16 @@ TEST_F(BotChat, TheServerCutsABotThatFloods) {
     EXPECT_LT(flood["received"].size(), 300u);
 }
 
+// A refusal is told as one: a name the server turns down is not an unreachable server, and a
+// message that was not published fails the run.
+TEST_F(BotChat, RefusalsFailTheRunSayingWhat) {
+    const nlohmann::json badName = Chat({"--name", std::string(300, 'n'), "--say", "hi", "--listen", "0"}, 1);
+    EXPECT_EQ(badName.value("problem", ""), "the chat service refused the connection (Malformed)") << badName.dump();
+    // Under the text limit, over it once wrapped as a chat record.
+    const nlohmann::json tooLong = Chat({"--say", std::string(1000, 'a'), "--listen", "0"}, 1);
+    EXPECT_EQ(tooLong.value("problem", ""), "published 0 of 1 messages") << tooLong.dump();
+}
+
 TEST_F(BotChat, BadUsageIsRefused) {
     const auto [status, out] = test::RunBot({"chat", "--server", server_->Address(), "--repeat", "0"});
     EXPECT_EQ(status, 2) << out;

@@ -65,6 +65,35 @@ protected:
     test::TempFolder folder_;
 };
 
+// A join the server turns down ends the run with the game's own answer, not a wait for the
+// timeout that says only that it gave up.
+TEST_F(BotPlay, AJoinOfNoSuchRoomFailsSayingWhy) {
+    test::ChildProcess bot(REVLINE_BOT_BINARY, Args("lost", {"--join", "999999", "--timeout", "120"}),
+                           folder_.path() / "lost.out", /*withErrors=*/true);
+    EXPECT_EQ(bot.Wait(120), 1);
+    EXPECT_NE(bot.Output().find("the game said: ERROR! Can't find this roomID"), std::string::npos) << bot.Output();
+    EXPECT_EQ(bot.Output().find("gave up"), std::string::npos) << bot.Output();
+}
+
+// A connection the server ends says why: here the profile's user id is bound to another
+// install's token (the first bot's), and this install has a token of its own.
+TEST_F(BotPlay, AConnectionTheServerEndsIsToldWithItsCause) {
+    {
+        test::ChildProcess first(REVLINE_BOT_BINARY, Args("first", {"--host", "public", "--timeout", "60"}),
+                                 folder_.path() / "first.out");
+        for (int i = 0; i < 1500 && server_.Log().find("hello") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(server_.Log().find("hello"), std::string::npos) << "the first bot never connected";
+    }  // killed here; its binding stays
+    std::filesystem::create_directories(folder_.path() / "copy");
+    std::filesystem::copy_file(folder_.path() / "first" / "SystemSetting.Pistora", folder_.path() / "copy" / "SystemSetting.Pistora");
+    test::ChildProcess copy(REVLINE_BOT_BINARY, Args("copy", {"--host", "public", "--timeout", "120"}),
+                            folder_.path() / "copy.out", /*withErrors=*/true);
+    EXPECT_EQ(copy.Wait(120), 1);
+    EXPECT_NE(copy.Output().find("the room service ended the connection (IdentityTaken)"), std::string::npos)
+        << copy.Output();
+}
+
 TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
     BotProcess a(Args("a", {"--host", "friend", "--driver", "builtin:good", "--bet", "500", "--races", "2"}), folder_.path() / "a.out");
     const std::optional<Json> id = a.FirstLine(30);

@@ -129,7 +129,20 @@ TEST(BotUsage, BadUsageAndAMissingServerAreReportedClearly) {
         {"probe --scenario nonsense --server 127.0.0.1:9", 2, "no scenario named nonsense"},
         {"probe --server 127.0.0.1:9", 2, "probe needs --scenario"},
         {"probe --scenario rooms --server nowhere", 2, "--server must be host:port"},
-        {"crowd --rooms 0 --server 127.0.0.1:9", 2, "--rooms of at least 1"},
+        {"crowd --rooms 0 --server 127.0.0.1:9", 2, "--rooms from 1 to"},
+        // Every number is bounded: past it a run would exhaust memory or never end.
+        {"probe --scenario rooms --server 127.0.0.1:9 --clients 2147483647", 2, "--clients from 0 to 10000"},
+        {"probe --scenario abuse --server 127.0.0.1:9 --round-trips 2000000", 2, "--round-trips from 0 to 1000000"},
+        {"probe --scenario rooms --server 127.0.0.1:9 --wait 1e300", 2, "--wait from 0 to 600"},
+        {"crowd --seconds 1e300 --server 127.0.0.1:9", 2, "at most 3600"},
+        {"play --host public --timeout 1e300 --server 127.0.0.1:9", 2, "--timeout above 0"},
+        {"play --host public --timeout 100 --leave-after 200 --server 127.0.0.1:9", 2, "--leave-after below 0"},
+        // A save folder that takes no saves, a stray word, an empty value: told at once.
+        {"play --host public --data-dir /dev/null --server 127.0.0.1:9", 2, "is not a folder"},
+        {"play --host public --data-dir '' --server 127.0.0.1:9", 2, "--data-dir needs a value"},
+        {"probe stray --scenario rooms --server 127.0.0.1:9", 2, "unexpected argument 'stray'"},
+        {"play --host public --name " + std::string(17, 'n') + " --server 127.0.0.1:9", 2, "--name of at most 16"},
+        {"chat --server 127.0.0.1:9 --say " + std::string(1100, 'a'), 2, "a chat message takes at most 1024"},
         {"dance --server 127.0.0.1:9", 2, "unknown command dance"},
         // Nothing listens on the discard port of loopback.
         {"probe --scenario rooms --server 127.0.0.1:9 --wait 1", 1, "FAIL browser connects"},

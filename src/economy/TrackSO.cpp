@@ -1,4 +1,4 @@
-#include "race/TrackSO.h"
+#include "economy/TrackSO.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"

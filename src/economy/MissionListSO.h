@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "race/MissionItem.h"
-#include "race/MissionType.h"
+#include "economy/MissionItem.h"
+#include "economy/MissionType.h"
 #include "platform/core/ScriptableObject.h"
 
 namespace rl {

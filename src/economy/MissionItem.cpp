@@ -1,15 +1,15 @@
-#include "race/MissionItem.h"
+#include "economy/MissionItem.h"
 
 #include <algorithm>
 
+#include "economy/AiManagerSettingSO.h"
 #include "economy/DistanceSO.h"
 #include "economy/SaveLoadSystem.h"
+#include "economy/UnifiedConstantSO.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
-#include "economy/UnifiedConstantSO.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
-#include "race/AiManagerSettingSO.h"
 
 namespace rl {
 

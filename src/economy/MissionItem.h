@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "race/AI_Level.h"
-#include "race/AiProfile.h"
-#include "race/MissionType.h"
+#include "economy/AI_Level.h"
+#include "economy/AiProfile.h"
+#include "economy/MissionType.h"
 
 namespace rl {
 

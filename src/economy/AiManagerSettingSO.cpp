@@ -1,4 +1,4 @@
-#include "race/AiManagerSettingSO.h"
+#include "economy/AiManagerSettingSO.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // the wait before each up-shift per level, and the range of random outfits.
 #include <memory>
 
+#include "economy/AI_Level.h"
 #include "economy/RacerSkinInformation.h"
 #include "platform/core/Curve.h"
 #include "platform/core/ScriptableObject.h"
-#include "race/AI_Level.h"
 
 namespace rl {
 

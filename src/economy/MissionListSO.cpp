@@ -1,4 +1,4 @@
-#include "race/MissionListSO.h"
+#include "economy/MissionListSO.h"
 
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
