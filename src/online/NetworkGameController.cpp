@@ -104,6 +104,7 @@ void NetworkGameController::RefreshGamePlay() {
     mine_isDone = oc_isDone = is_OcLeftRoom = network_isTimeUp = false;
     resultCalculated_ = countdownStarted_ = settled_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
+    if (const RoomClient* client = room()) ratingUpdatesAtStart = client->ratingUpdates();
 
     const Transform* spawn = nullptr;
     if (trackItemSetting) spawn = isMaster() ? trackItemSetting->MasterSpawnTransform : trackItemSetting->OcSpawnTransform;

@@ -30,6 +30,9 @@ public:
     Text* SpeedText = nullptr;
     Text* RacePointText = nullptr;
     Text* BetReward = nullptr;
+    // A quick match's rating after the race and its change ("RATING 1524  +24"), once the
+    // server has rated it; empty for other races.
+    Text* RatingText = nullptr;
     AudioSource* HeaderShow_AS = nullptr;
     AudioSource* ReviewShow_AS = nullptr;
     AudioSource* RaceResultShow_AS = nullptr;
@@ -38,7 +41,7 @@ public:
     std::shared_ptr<WheeliePointRewardSO> wheeliePointRewardSO;
 
     struct Shown {
-        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward;
+        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, rating;
         std::vector<std::string> itemIcons;  // "" for an empty slot
     };
     const Shown& shown() const { return shown_; }
@@ -46,6 +49,8 @@ public:
     int64_t paidCoins() const { return paidCoins_; }
 
     void Awake() override;
+    // The server's rating arrives when it has both results: shown the moment it is here.
+    void Update() override;
     // Fills the panel and pays a win; once per race, when the race screen shows it.
     void RefreshUI();
 
@@ -66,6 +71,7 @@ public:
         v("SpeedText", SpeedText);
         v("RacePointText", RacePointText);
         v("BetReward", BetReward);
+        v("RatingText", RatingText);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
         v("RaceResultShow_AS", RaceResultShow_AS);
@@ -76,6 +82,7 @@ public:
 private:
     void Publish();
 
+    void ShowRating();
     Shown shown_;
     int64_t paidCoins_ = 0;
 };
