@@ -118,3 +118,30 @@ TEST_F(RoomScreensScript, QuickRacePairsThePlayerAndOpensTheRoomScreen) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+// LEAGUE and LEADERBOARD ask the server when they open and when a tab is tapped.
+TEST_F(RoomScreensScript, LeagueAndLeaderboardShowWhatTheServerKeeps) {
+    const auto [code, message] = Play(
+        "wait-state PlayState 10\n"
+        "tap \"LEAGUE\"\n"
+        "wait 2\n"
+        "expect-text \"BRONZE\"\n"
+        "expect-text \"Reset in\"\n"
+        "tap \"BACK\"\n"
+        "tap \"LEADERBOARD\"\n"
+        "wait 2\n"
+        "expect-text \"RATINGS: no rider yet\"\n"
+        "tap \"402m\"\n"
+        "wait 1\n"
+        "expect-text \"BEST TIMES 402m on your bike: no rider yet\"\n"
+        "tap \"WORLD\"\n"
+        "wait 1\n"
+        "expect-text \"NATION\"\n");
+    EXPECT_EQ(code, 0) << message;
+}
+
+}  // namespace
+}  // namespace rl
