@@ -250,14 +250,18 @@ protected:
     static std::string Result(double time) {
         return R"({"speed":150,"time":)" + std::to_string(time) + R"(,"RacePoint":120})";
     }
-    // Start, fight and both results, the way the two games send them.
-    void RaceIn(ConnId masterConn, ConnId other, double masterTime, double otherTime) {
+    // Both snapshots, readiness, the start and the fight, then the race's 25 seconds, the way the
+    // two games send them.
+    void Fight(ConnId masterConn, ConnId other) {
         Write(masterConn, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"DistanceIndex", 0}, {"Bets", 0}});
         Write(other, {{"Oc_NetworkPackageData", Snapshot("Bob")}, {"InRoom_IsOcReady", true}});
         Call(masterConn, "ReceiveStartMatchSignal");
         Write(other, {{"InGame_IsOcReady", true}});
         Call(masterConn, "OnReceiveFightSignal");
         Advance(25);
+    }
+    void RaceIn(ConnId masterConn, ConnId other, double masterTime, double otherTime) {
+        Fight(masterConn, other);
         Call(masterConn, "OnReceivedDoneSignal", RpcTarget::Others, {Result(masterTime)});
         Call(other, "OnReceivedDoneSignal", RpcTarget::Others, {Result(otherTime)});
     }
@@ -306,7 +310,7 @@ TEST_F(QuickMatch, TwoQueuedPlayersRaceInOneRoomAndBothRatingsMove) {
     EXPECT_EQ(board.rows[0].userId, masterConn == ann ? "ann" : "bob");
     EXPECT_TRUE(board.hasOwn);
     EXPECT_EQ(board.own.rank, 2u);
-    Write(masterConn, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"InRoom_IsOcReady", false}});
+    Write(masterConn, {{"InRoom_IsOcReady", false}});
     Clear();
     RaceIn(masterConn, other, 20.5, 20.5);
     EXPECT_EQ(Last<proto::RatingChanged>(masterConn).outcome, proto::RaceOutcome::Tie);
@@ -364,12 +368,8 @@ TEST_F(QuickMatch, ARiderWhoNeverFinishesLosesOnceItsTimeIsUp) {
     Advance(0.5);
     for (int race = 1; race <= 2; ++race) {
         Clear();
-        Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"InRoom_IsOcReady", false}});
-        Write(bob, {{"Oc_NetworkPackageData", Snapshot("Bob")}, {"InRoom_IsOcReady", true}});
-        Call(ann, "ReceiveStartMatchSignal");
-        Write(bob, {{"InGame_IsOcReady", true}});
-        Call(ann, "OnReceiveFightSignal");
-        Advance(25);
+        Write(ann, {{"InRoom_IsOcReady", false}});
+        Fight(ann, bob);
         Call(ann, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
         Advance(10);
         EXPECT_TRUE(Got<proto::RatingChanged>(ann).empty()) << "race " << race << ": bob still has time";
@@ -381,12 +381,8 @@ TEST_F(QuickMatch, ARiderWhoNeverFinishesLosesOnceItsTimeIsUp) {
     // The master runs out of time this round and is back in the room before the server's wait
     // is over: the opponent who finished wins all the same.
     Clear();
-    Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}, {"InRoom_IsOcReady", false}});
-    Write(bob, {{"Oc_NetworkPackageData", Snapshot("Bob")}, {"InRoom_IsOcReady", true}});
-    Call(ann, "ReceiveStartMatchSignal");
-    Write(bob, {{"InGame_IsOcReady", true}});
-    Call(ann, "OnReceiveFightSignal");
-    Advance(25);
+    Write(ann, {{"InRoom_IsOcReady", false}});
+    Fight(ann, bob);
     Call(bob, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
     Advance(11);
     Write(ann, {{"Master_NetworkPackageData", Snapshot("Ann")}});
@@ -396,11 +392,7 @@ TEST_F(QuickMatch, ARiderWhoNeverFinishesLosesOnceItsTimeIsUp) {
     // Leaving after one's own finish, with the other still on the strip, is no forfeit.
     Clear();
     Write(ann, {{"InRoom_IsOcReady", false}});
-    Write(bob, {{"InRoom_IsOcReady", true}});
-    Call(ann, "ReceiveStartMatchSignal");
-    Write(bob, {{"InGame_IsOcReady", true}});
-    Call(ann, "OnReceiveFightSignal");
-    Advance(25);
+    Fight(ann, bob);
     Call(bob, "OnReceivedDoneSignal", RpcTarget::Others, {Result(20)});
     Send(bob, proto::LeaveRoom{});
     EXPECT_EQ(Last<proto::RatingChanged>(bob).outcome, proto::RaceOutcome::Win);
