@@ -60,9 +60,16 @@ void RankedPlay::queue(Connection& c, const proto::QueueQuickMatch& request, dou
     if (!mayAsk(c, Kind::QueueQuickMatch)) return;
     if (c.room) return out_.send(c.id, proto::QuickMatchStatus{false, 0, Cause::AlreadyInRoom});
     if (request.balance < 0) return out_.send(c.id, proto::QuickMatchStatus{false, 0, Cause::OutOfRange});
-    const LadderPlayer p = ladder_->player(c.userId);
-    queue_.add(QueuedPlayer{c.id, c.userId, p.rating, request.balance, now});
-    out_.send(c.id, proto::QuickMatchStatus{true, p.rating, Cause::None});
+    const ConnId id = c.id;
+    const std::string userId = c.userId;
+    const std::int32_t balance = request.balance;
+    ladder_->player(userId, [this, id, userId, balance, now](LadderPlayer p) {
+        // Gone, or in a room, by the time the rating came.
+        Connection* still = connections_.find(id);
+        if (!still || still->room || still->userId != userId) return;
+        queue_.add(QueuedPlayer{id, userId, p.rating, balance, now});
+        out_.send(id, proto::QuickMatchStatus{true, p.rating, Cause::None});
+    });
 }
 
 void RankedPlay::leaveQueue(Connection& c, bool tell) {
@@ -87,14 +94,17 @@ void RankedPlay::settleOverdue() {
 
 void RankedPlay::tick(double now) {
     now_ = now;
+    if (ladder_) ladder_->pump();
     if (!awaiting_.empty()) settleOverdue();
     if (ladder_ && now - lastWeekCheck_ >= 60) {
         lastWeekCheck_ = now;
         // A week closed: whoever is on hears of its grants at once.
-        if (ladder_->closeWeeks(wallNow()) > 0)
-            connections_.forEach([&](Connection& c) {
-                if (c.greeted) welcomed(c);
-            });
+        ladder_->closeWeeks(wallNow(), [this](std::size_t closed) {
+            if (closed > 0)
+                connections_.forEach([&](Connection& c) {
+                    if (c.greeted) welcomed(c);
+                });
+        });
     }
     if (now - lastMatch_ < 0.25 || queue_.size() < 2) return;
     lastMatch_ = now;
@@ -201,17 +211,24 @@ void RankedPlay::settle(Room& room, std::int32_t leaver) {
     race.distanceIndex = d && std::holds_alternative<std::int32_t>(*d) ? std::get<std::int32_t>(*d) : 0;
     race.at = wallNow();
     // A leaver's time, if it had one, is still a time it rode.
-    const auto ratings = ladder_->record(race);
-    if (log_)
-        log_("rated " + room.name() + ": " + race.a.userId + (race.resultOfA == RaceResult::Win ? " beat " : race.resultOfA == RaceResult::Loss ? " lost to " : " tied with ") +
-             race.b.userId + (leaver ? " (one did not finish)" : "") + (ratings ? "" : ": not written"));
-    if (!ratings) return;
-    const std::pair<const Member*, proto::RatingChanged> told[] = {
-        {&ma, {OutcomeOf(race.resultOfA), ratings->a.before, ratings->a.after, ratings->pointsA}},
-        {&mb, {OutcomeOf(Opposite(race.resultOfA)), ratings->b.before, ratings->b.after, ratings->pointsB}},
+    const ConnId a = ma.conn, b = mb.conn;
+    const std::string roomName = room.name();
+    ladder_->record(race, [this, a, b, race, roomName, unfinished = leaver != 0](std::optional<RaceRatings> ratings) {
+        if (log_)
+            log_("rated " + roomName + ": " + race.a.userId +
+                 (race.resultOfA == RaceResult::Win ? " beat " : race.resultOfA == RaceResult::Loss ? " lost to " : " tied with ") +
+                 race.b.userId + (unfinished ? " (one did not finish)" : "") + (ratings ? "" : ": not written"));
+        if (ratings) ratingsReady(a, b, race, *ratings);
+    });
+}
+
+void RankedPlay::ratingsReady(ConnId a, ConnId b, const RefereedRace& race, const RaceRatings& ratings) {
+    const std::pair<ConnId, proto::RatingChanged> told[] = {
+        {a, {OutcomeOf(race.resultOfA), ratings.a.before, ratings.a.after, ratings.pointsA}},
+        {b, {OutcomeOf(Opposite(race.resultOfA)), ratings.b.before, ratings.b.after, ratings.pointsB}},
     };
-    for (const auto& [member, message] : told) {
-        Connection* c = connections_.find(member->conn);
+    for (const auto& [conn, message] : told) {
+        Connection* c = connections_.find(conn);
         if (c && c->protocolVersion >= proto::kRankedVersion) out_.send(c->id, message);
     }
 }
@@ -227,30 +244,39 @@ void RankedPlay::board(Connection& c, const proto::GetBoard& request) {
     q.userId = c.userId;
     q.now = wallNow();
     q.limit = static_cast<int>(proto::kMaxBoardRows);
-    const BoardPage page = ladder_->board(q);
-    proto::Board out{request.board, request.distanceIndex, request.bikeClass, q.nation, request.thisWeek, {}, false, {}};
-    for (const BoardRow& r : page.rows) out.rows.push_back(EntryOf(r));
-    if (page.own) out.hasOwn = true, out.own = EntryOf(*page.own);
-    out_.send(c.id, out);
+    const ConnId id = c.id;
+    ladder_->board(q, [this, id, request, nation = q.nation](BoardPage page) {
+        if (!connections_.find(id)) return;
+        proto::Board out{request.board, request.distanceIndex, request.bikeClass, nation, request.thisWeek, {}, false, {}};
+        for (const BoardRow& r : page.rows) out.rows.push_back(EntryOf(r));
+        if (page.own) out.hasOwn = true, out.own = EntryOf(*page.own);
+        out_.send(id, out);
+    });
 }
 
 void RankedPlay::league(Connection& c) {
     if (!mayAsk(c, Kind::GetLeague)) return;
     const std::int64_t now = wallNow();
-    const LeagueTable t = ladder_->league(c.userId, now);
-    proto::League out;
-    out.tier = static_cast<std::uint8_t>(t.tier);
-    out.division = t.division;
-    out.secondsToReset = static_cast<std::uint32_t>(std::max<std::int64_t>(0, t.resetAt - now));
-    for (const BoardRow& r : t.rows)
-        if (out.rows.size() < proto::kMaxLeagueRows) out.rows.push_back(EntryOf(r));
-    if (t.own) out.hasOwn = true, out.own = EntryOf(*t.own);
-    out_.send(c.id, out);
+    const ConnId id = c.id;
+    ladder_->league(c.userId, now, [this, id, now](LeagueTable t) {
+        if (!connections_.find(id)) return;
+        proto::League out;
+        out.tier = static_cast<std::uint8_t>(t.tier);
+        out.division = t.division;
+        out.secondsToReset = static_cast<std::uint32_t>(std::max<std::int64_t>(0, t.resetAt - now));
+        for (const BoardRow& r : t.rows)
+            if (out.rows.size() < proto::kMaxLeagueRows) out.rows.push_back(EntryOf(r));
+        if (t.own) out.hasOwn = true, out.own = EntryOf(*t.own);
+        out_.send(id, out);
+    });
 }
 
 void RankedPlay::grantPaid(Connection& c, const proto::GrantPaid& request) {
     if (!mayAsk(c, Kind::GrantPaid)) return;
-    if (!ladder_->markPaid(c.userId, request.grantId)) out_.deny(c.id, Kind::GrantPaid, Cause::NotFound);
+    const ConnId id = c.id;
+    ladder_->markPaid(c.userId, request.grantId, [this, id](bool paid) {
+        if (!paid && connections_.find(id)) out_.deny(id, Kind::GrantPaid, Cause::NotFound);
+    });
 }
 
 void RankedPlay::welcomed(Connection& c) {
@@ -258,9 +284,13 @@ void RankedPlay::welcomed(Connection& c) {
 }
 
 void RankedPlay::offerGrants(Connection& c) {
-    for (const Grant& g : ladder_->unpaidGrants(c.userId))
-        out_.send(c.id, proto::GrantOffered{g.id, g.userId, static_cast<std::int32_t>(g.week), static_cast<std::uint8_t>(g.tier),
-                                            static_cast<std::uint16_t>(g.place), g.coins, g.medals});
+    const ConnId id = c.id;
+    ladder_->unpaidGrants(c.userId, [this, id](std::vector<Grant> grants) {
+        if (!connections_.find(id)) return;
+        for (const Grant& g : grants)
+            out_.send(id, proto::GrantOffered{g.id, g.userId, static_cast<std::int32_t>(g.week), static_cast<std::uint8_t>(g.tier),
+                                              static_cast<std::uint16_t>(g.place), g.coins, g.medals});
+    });
 }
 
 }  // namespace rl::server

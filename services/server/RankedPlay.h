@@ -10,7 +10,7 @@
 #include <string>
 
 #include "server/Connections.h"
-#include "server/Ladder.h"
+#include "server/LadderClient.h"
 #include "server/Matchmaker.h"
 #include "server/Outbox.h"
 #include "server/RaceWatcher.h"
@@ -23,7 +23,7 @@ class RankedPlay final : public RaceWatcher {
 public:
     RankedPlay(Outbox& out, Connections& connections, RoomDirectory& rooms, const RoomRules& rules)
         : out_(out), connections_(connections), rooms_(rooms), rules_(rules) {}
-    void setLadder(Ladder* ladder) { ladder_ = ladder; }
+    void setLadder(LadderClient* ladder) { ladder_ = ladder; }
     // Unix seconds, for the weeks of the leagues.
     void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
@@ -46,6 +46,7 @@ public:
 private:
     bool mayAsk(Connection& c, proto::Kind kind);
     void openRoom(const Matchmaker::Pair& pair, double now);
+    void ratingsReady(ConnId a, ConnId b, const RefereedRace& race, const RaceRatings& ratings);
     // loser 0: both results decide.
     void settle(Room& room, std::int32_t loser);
     // The other rider never finished in the time the game gives it: the finisher wins.
@@ -58,7 +59,7 @@ private:
     Connections& connections_;
     RoomDirectory& rooms_;
     const RoomRules& rules_;
-    Ladder* ladder_ = nullptr;
+    LadderClient* ladder_ = nullptr;
     std::function<std::int64_t()> wallClock_;
     std::function<void(const std::string&)> log_;
     Matchmaker queue_;

@@ -33,8 +33,8 @@ struct ServerConfig {
     // that lives only as long as its process.
     BindingStore* bindings = nullptr;
     IdentityLimits identity;
-    // The ranked ladder (the server's database); nullptr: no ranked play.
-    Ladder* ladder = nullptr;
+    // The ranked ladder (the server's database, or Redis in a cluster); nullptr: no ranked play.
+    LadderClient* ladder = nullptr;
     // Unix seconds for the weekly leagues; empty: the system clock.
     std::function<std::int64_t()> wallClock;
 };

@@ -27,6 +27,7 @@
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
 #include "server/SqliteBindings.h"
+#include "server/LadderClient.h"
 #include "server/SqliteLadder.h"
 
 namespace {
@@ -222,7 +223,8 @@ int main(int argc, char** argv) {
     auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
     if (!db) return 1;
     SqliteBindings bindings(*db, static_cast<std::size_t>(maxIdentities));
-    SqliteLadder ladder(*db);
+    SqliteLadder sqliteLadder(*db);
+    DirectLadder ladder(sqliteLadder);
 
     // ENet numbers its peers with 12 bits.
     const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);

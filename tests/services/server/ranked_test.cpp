@@ -11,6 +11,7 @@
 
 #include "CoreFixture.h"
 #include "server/Database.h"
+#include "server/LadderClient.h"
 #include "server/League.h"
 #include "server/Matchmaker.h"
 #include "server/Rating.h"
@@ -239,8 +240,9 @@ protected:
         db_ = Database::Open((folder_.path() / "server.db").string(), error);
         ASSERT_TRUE(db_) << error;
         ladder_ = std::make_unique<SqliteLadder>(*db_);
+        direct_ = std::make_unique<DirectLadder>(*ladder_);
         ServerConfig config;
-        config.ladder = ladder_.get();
+        config.ladder = direct_.get();
         config.wallClock = [] { return std::int64_t{1798545600}; };
         Start(config);
     }
@@ -268,6 +270,7 @@ protected:
     rl::test::TempFolder folder_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<SqliteLadder> ladder_;
+    std::unique_ptr<DirectLadder> direct_;
 };
 
 TEST_F(QuickMatch, TwoQueuedPlayersRaceInOneRoomAndBothRatingsMove) {
