@@ -88,6 +88,7 @@ public:
         if (pid_ > 0) ::kill(pid_, paused ? SIGSTOP : SIGCONT);
     }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+    std::uint16_t port() const { return port_; }
     bool running() const { return pid_ > 0; }
 
 private:

@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "../cluster/ClusterFixture.h"
 #include "CoreFixture.h"
 #include "server/Database.h"
 #include "server/LadderClient.h"
 #include "server/League.h"
 #include "server/Matchmaker.h"
 #include "server/Rating.h"
+#include "server/RedisLadder.h"
 #include "server/SqliteLadder.h"
 #include "support/TempFolder.h"
 
@@ -70,13 +72,24 @@ TEST(Matchmaker, PairsTheNearestAndWidensTheWindowWithTheWait) {
     EXPECT_GE(Matchmaker::Window(120), 3000) << "in two minutes anyone fits";
 }
 
-// The weekly cycle of a league: five players in one Bronze division race this week.
-class LadderTest : public ::testing::Test {
+// The same ladder in both stores: the node's SQLite file, and Redis for a cluster.
+class LadderTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { Open(); }
+    void SetUp() override {
+        if (GetParam()) {
+            redis_ = std::make_unique<test::RedisProcess>();
+            ASSERT_TRUE(redis_->running()) << "redis-server did not start";
+        }
+        Open();
+    }
+    // Opened again: a restart of the server (the records stay in the file, or in Redis).
     void Open() {
         ladder_.reset();
         db_.reset();
+        if (GetParam()) {
+            ladder_ = std::make_unique<RedisLadder>("127.0.0.1", redis_->port(), 0, "test-node");
+            return;
+        }
         std::string error;
         db_ = Database::Open((folder_.path() / "server.db").string(), error);
         ASSERT_TRUE(db_) << error;
@@ -91,12 +104,15 @@ protected:
     // A Monday noon in 2027.
     const std::int64_t monday_ = league::WeekStart(league::WeekOf(1798545600)) + 12 * 3600;
     rl::test::TempFolder folder_;
+    std::unique_ptr<test::RedisProcess> redis_;
     std::unique_ptr<Database> db_;
-    std::unique_ptr<SqliteLadder> ladder_;
+    std::unique_ptr<Ladder> ladder_;
     int races_ = 0;
 };
+INSTANTIATE_TEST_SUITE_P(SqliteAndRedis, LadderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Redis" : "Sqlite"; });
 
-TEST_F(LadderTest, RacesMoveRatingsOnceAndTiesMoveNothing) {
+TEST_P(LadderTest, RacesMoveRatingsOnceAndTiesMoveNothing) {
     const auto first = Race("ann", "bob", RaceResult::Win, monday_);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->a.before, kStartRating);
@@ -112,7 +128,7 @@ TEST_F(LadderTest, RacesMoveRatingsOnceAndTiesMoveNothing) {
     EXPECT_EQ(ladder_->player("ann").rating, 1524);
 }
 
-TEST_F(LadderTest, TheWeeklyResetPromotesRelegatesAndGrantsOnceAcrossARestart) {
+TEST_P(LadderTest, TheWeeklyResetPromotesRelegatesAndGrantsOnceAcrossARestart) {
     // Eight players: wins give the top ones the most points.
     const std::string ids[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"};
     for (int i = 0; i < 8; ++i)
@@ -153,7 +169,7 @@ TEST_F(LadderTest, TheWeeklyResetPromotesRelegatesAndGrantsOnceAcrossARestart) {
     EXPECT_EQ(ladder_->league("p8", nextWeek + 700).tier, 0);
 }
 
-TEST_F(LadderTest, BoardsRankTheWorldANationAndTheWeekWithTheOwnRowAlways) {
+TEST_P(LadderTest, BoardsRankTheWorldANationAndTheWeekWithTheOwnRowAlways) {
     for (int i = 0; i < 120; ++i) Race("w" + std::to_string(i), "loser", RaceResult::Win, monday_ - 8 * 24 * 3600, i % 2);
     Race("me", "loser", RaceResult::Loss, monday_, 1);
     BoardQuery world{BoardKind::Rating, 0, 0, -1, false, "me", monday_, 100};
