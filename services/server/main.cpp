@@ -28,7 +28,9 @@
 #include "server/ServerCore.h"
 #include "server/SqliteBindings.h"
 #include "server/LadderClient.h"
+#include "server/RedisLadder.h"
 #include "server/SqliteLadder.h"
+#include "server/ThreadedLadder.h"
 
 namespace {
 
@@ -223,8 +225,15 @@ int main(int argc, char** argv) {
     auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
     if (!db) return 1;
     SqliteBindings bindings(*db, static_cast<std::size_t>(maxIdentities));
+    // The ladder: the node's own file when alone; in a cluster Redis, so every node sees the
+    // same one, reached from a worker thread so that the loop never waits on it.
     SqliteLadder sqliteLadder(*db);
-    DirectLadder ladder(sqliteLadder);
+    DirectLadder localLadder(sqliteLadder);
+    std::unique_ptr<ThreadedLadder> sharedLadder;
+    if (cluster)
+        sharedLadder = std::make_unique<ThreadedLadder>([c = *cluster] {
+            return std::make_unique<RedisLadder>(c.redisHost, c.redisPort, c.redisDb, c.nodeId);
+        });
 
     // ENet numbers its peers with 12 bits.
     const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);
@@ -241,9 +250,7 @@ int main(int argc, char** argv) {
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
     config.bindings = &bindings;
-    // In a cluster the ladder would be Redis's to keep; until the nodes share one, a node of a
-    // cluster offers no ranked play rather than a ladder of its own.
-    if (!cluster) config.ladder = &ladder;
+    config.ladder = sharedLadder ? static_cast<LadderClient*>(sharedLadder.get()) : &localLadder;
     config.identity.newPerAddress = {identityRate / 3600.0, std::max(1.0, 2 * identityRate)};
     ServerCore core(*transport, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
