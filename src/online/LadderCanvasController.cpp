@@ -149,9 +149,10 @@ void LadderCanvasController::OnLeague(const LeagueStanding& s) {
     const int size = int(s.rows.size());
     const int base = 500 * (s.tier + 1);
     std::string footer = "Reset in <b>" + TimeLeft(s.secondsToReset) + "</b>";
+    if (size >= 4) footer += "     Top " + std::to_string(size / 4) + " up, bottom " + std::to_string(size / 4) + " down";
     if (size > 0)
-        footer += "     Top " + std::to_string(size / 4) + " up, bottom " + std::to_string(size / 4) + " down     1st: <b>" +
-                  GameMathf::ToMoneyString(int32_t(base * 4)) + "</b> coins + <b>" + std::to_string(3 + s.tier) + "</b> medals";
+        footer += "     1st: <b>" + GameMathf::ToMoneyString(int32_t(base * 4)) + "</b> coins + <b>" + std::to_string(3 + s.tier) +
+                  "</b> medals";
     SetText(FooterText, footer);
 }
 
