@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include "Process.h"
 #include "server/Database.h"
 #include "server/League.h"
 #include "server/Matchmaker.h"
+#include "server/RedisLadder.h"
 #include "server/SqliteLadder.h"
 
 namespace {
@@ -171,7 +175,72 @@ void BM_ResultWritesSqlite(benchmark::State& state) {
     db.reset();
     RemoveDb(path);
 }
-BENCHMARK(BM_ResultWritesSqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ResultWritesSqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// redis-server on a free loopback port, without persistence, for the Redis figures.
+struct RedisServer {
+    std::uint16_t port = rl::bench::FreeTcpPort();
+    std::string dir = TempDb("redis");
+    std::unique_ptr<rl::bench::Process> process;
+    RedisServer() {
+        std::filesystem::create_directories(dir);
+        process = std::make_unique<rl::bench::Process>(std::vector<std::string>{
+            "redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+            "--dir", dir});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~RedisServer() {
+        process.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+RefereedRace RaceBetween(std::uint64_t n, const std::string& a, const std::string& b, std::mt19937& random, std::int64_t at) {
+    return RefereedRace{"race-" + std::to_string(n), {a, "A", static_cast<std::int32_t>(random() % 50), 0, 20.0 + (random() % 100) / 10.0},
+                        {b, "B", static_cast<std::int32_t>(random() % 50), 0, 21.0}, RaceResult::Win,
+                        static_cast<std::int32_t>(random() % 4), at};
+}
+
+// The same week of 100,000 players in Redis: made by 50,000 races of two newcomers each, then
+// closed at once (places, tiers, a grant each).
+void BM_WeeklyResetRedis(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const std::int64_t at = 1798545600;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RedisServer redis;
+        RedisLadder ladder("127.0.0.1", redis.port, 0, "bench");
+        std::mt19937 random(3);
+        for (int i = 0; i < players / 2; ++i)
+            if (!ladder.record(RaceBetween(std::uint64_t(i), "a" + std::to_string(i), "b" + std::to_string(i), random, at))) {
+                state.SkipWithError("a race was not written");
+                return;
+            }
+        state.ResumeTiming();
+        const std::size_t closed = ladder.closeWeeks(rl::server::league::WeekStart(rl::server::league::WeekOf(at) + 1) + 60);
+        state.PauseTiming();
+        if (closed != 1) state.SkipWithError("the week did not close");
+        state.ResumeTiming();
+    }
+    state.counters["players"] = players;
+}
+BENCHMARK(BM_WeeklyResetRedis)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Refereed results written to Redis one after the other from one node's connection (each a
+// script run, answered before the next): results acknowledged per second.
+void BM_ResultWritesRedis(benchmark::State& state) {
+    RedisServer redis;
+    RedisLadder ladder("127.0.0.1", redis.port, 0, "bench");
+    std::mt19937 random(5);
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        const auto a = random() % 20000, b = (a + 1 + random() % 19999) % 20000;
+        if (!ladder.record(RaceBetween(n++, "p" + std::to_string(a), "p" + std::to_string(b), random, 1798545600)))
+            state.SkipWithError("a result was not written");
+    }
+    state.counters["results/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ResultWritesRedis)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
