@@ -149,8 +149,36 @@ return 0)";
 
 }  // namespace
 
-RedisLadder::RedisLadder(std::string host, int port, int db, std::string nodeId)
-    : host_(std::move(host)), port_(port), db_(db), nodeId_(std::move(nodeId)) {}
+RedisLadder::RedisLadder(std::string host, int port, int db, std::string nodeId,
+                         std::vector<std::pair<std::string, int>> sentinels, std::string masterName)
+    : host_(std::move(host)),
+      port_(port),
+      db_(db),
+      nodeId_(std::move(nodeId)),
+      sentinels_(std::move(sentinels)),
+      masterName_(std::move(masterName)) {}
+
+bool RedisLadder::askSentinels() {
+    const timeval timeout{1, 0};
+    for (const auto& [host, port] : sentinels_) {
+        redisContext* sentinel = redisConnectWithTimeout(host.c_str(), port, timeout);
+        if (!sentinel || sentinel->err) {
+            if (sentinel) redisFree(sentinel);
+            continue;
+        }
+        redisSetTimeout(sentinel, timeout);
+        auto* r = static_cast<redisReply*>(redisCommand(sentinel, "SENTINEL get-master-addr-by-name %s", masterName_.c_str()));
+        const Reply primary = Reply::Of(r);
+        if (r) freeReplyObject(r);
+        redisFree(sentinel);
+        if (primary.items.size() == 2) {
+            host_ = primary.items[0].str;
+            port_ = static_cast<int>(primary.items[1].number());
+            return true;
+        }
+    }
+    return false;
+}
 
 RedisLadder::~RedisLadder() {
     if (context_) redisFree(context_);
@@ -159,6 +187,8 @@ RedisLadder::~RedisLadder() {
 bool RedisLadder::connected() {
     if (context_ && !context_->err) return true;
     if (context_) redisFree(context_);
+    context_ = nullptr;
+    if (!sentinels_.empty() && !askSentinels()) return false;
     const timeval timeout{2, 0};
     context_ = redisConnectWithTimeout(host_.c_str(), port_, timeout);
     if (!context_ || context_->err) return false;

@@ -6,6 +6,8 @@
 // to run again after a crash half-way. It talks to Redis synchronously: run it behind a
 // ThreadedLadder, never on the loop.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/Ladder.h"
 
@@ -16,7 +18,9 @@ namespace rl::server {
 
 class RedisLadder final : public Ladder {
 public:
-    RedisLadder(std::string host, int port, int db, std::string nodeId);
+    // With Sentinels, the primary is asked of them at every (re)connect, so a failover is followed.
+    RedisLadder(std::string host, int port, int db, std::string nodeId,
+                std::vector<std::pair<std::string, int>> sentinels = {}, std::string masterName = {});
     ~RedisLadder() override;
     RedisLadder(const RedisLadder&) = delete;
     RedisLadder& operator=(const RedisLadder&) = delete;
@@ -32,6 +36,7 @@ public:
 private:
     struct Reply;
     bool connected();
+    bool askSentinels();
     Reply command(const std::vector<std::string>& args);
     std::vector<Reply> pipeline(const std::vector<std::vector<std::string>>& commands);
     void fillNames(std::vector<BoardRow>& rows);
@@ -41,6 +46,8 @@ private:
     std::string host_;
     int port_, db_;
     std::string nodeId_;
+    std::vector<std::pair<std::string, int>> sentinels_;
+    std::string masterName_;
     redisContext* context_ = nullptr;
 };
 

@@ -30,6 +30,7 @@ public:
     Text* SpeedText = nullptr;
     Text* RacePointText = nullptr;
     Text* BetReward = nullptr;
+    Text* HintText = nullptr;  // where the exit button leads
     // A quick match's rating after the race and its change ("RATING 1524  +24"), once the
     // server has rated it; empty for other races.
     Text* RatingText = nullptr;
@@ -41,12 +42,17 @@ public:
     std::shared_ptr<WheeliePointRewardSO> wheeliePointRewardSO;
 
     struct Shown {
-        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, rating;
+        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, hint, rating;
         std::vector<std::string> itemIcons;  // "" for an empty slot
     };
     const Shown& shown() const { return shown_; }
     // What the last RefreshUI added to the coins (twice the stake on a win, else 0).
     int64_t paidCoins() const { return paidCoins_; }
+
+    static constexpr const char* kHintToRoom = "<b>EXIT</b>: the button in the top corner takes you back to the room";
+    static constexpr const char* kHintToMenu = "<b>EXIT</b>: the button in the top corner takes you back to the menu (the room is gone)";
+    // Between the sounds of the panel's parts as they come in.
+    static constexpr float kStageSeconds = 0.18f;
 
     void Awake() override;
     // The server's rating arrives when it has both results: shown the moment it is here.
@@ -71,6 +77,7 @@ public:
         v("SpeedText", SpeedText);
         v("RacePointText", RacePointText);
         v("BetReward", BetReward);
+        v("HintText", HintText);
         v("RatingText", RatingText);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
@@ -81,6 +88,7 @@ public:
 
 private:
     void Publish();
+    void PlayStageSounds();
 
     void ShowRating();
     Shown shown_;

@@ -158,8 +158,8 @@ TEST(IdentityDatabase, UnreadableOrForeignFilesAreRefusedAndLeftAlone) {
     } files[] = {
         {folder.Write("bad-line.txt", "user\t" + HexOf(Sha256("x")) + "\nnot a binding\n"), "line 2"},
         {folder.Write("short-digest.txt", "user\tabcdef\n"), "line 1"},
-        {folder.path(), "not a regular file"},
-        {fifo, "not a regular file"},
+        {folder.path(), "it is a folder"},
+        {fifo, "FIFO"},
     };
     for (const auto& f : files) {
         BindingList into;

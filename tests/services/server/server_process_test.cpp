@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -341,6 +342,61 @@ TEST(ServerStart, RefusesADatabaseOrIdentityFileItCannotRead) {
     }
     std::ifstream in(garbageDb, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
+}
+
+// The identity file of an older server is read once into the database and never written
+// again: removed after the start, nothing at the stop needs it, and the bindings stay.
+TEST_F(LiveServer, AnIdentityFileIsTakenIntoTheDatabaseAndNotWrittenAgain) {
+    rl::test::TempFolder keep;
+    const auto folder = keep.path() / "bindings";
+    std::filesystem::create_directory(folder);
+    const std::string file = (folder / "identities").string();
+    std::ofstream(file) << "4.5.6.8\t" << std::string(64, 'a') << "\n";
+    const std::string db = (keep.path() / "server.db").string();
+    Boot({"--identity-file", file, "--db", db});
+    EXPECT_NE(server->log().find("1 of 1 bound user ids taken from"), std::string::npos) << server->log();
+    std::filesystem::remove_all(folder);
+    auto player = Player("9.9.9.9");
+    EXPECT_EQ(StopAndReadStats({player.get()})["cutOffByCause"]["Shutdown"], 1);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing written back";
+    Boot({"--db", db});
+    WireClient thief(server->port());
+    thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.8", "a-token-of-someone-else"});
+    thief.waitUntil([&] { return thief.closed(); });
+    EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken) << "the imported binding holds";
+}
+
+TEST(ServerPaths, AnythingButARegularFileIsRefusedAndLeftAsItWas) {
+    rl::test::TempFolder folder;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (folder.path() / "huge").string();
+    std::ofstream(huge) << "x";
+    ASSERT_EQ(::truncate(huge.c_str(), 10LL << 30), 0);  // ten gigabytes, none of them on the disk
+    const struct {
+        std::string args;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"--port-file " + fifo, 2, fifo + ": it is a FIFO, not a regular file; not replaced"},
+        {"--port-file /dev/full", 2, "/dev/full: it is a device"},  // as root it used to replace the device
+        {"--stats-file /dev/null", 2, "/dev/null: it is a device"},
+        {"--identity-file /dev/zero", 2, "/dev/zero: it is a device"},
+        {"--identity-file " + folder.path().string(), 2, "it is a folder"},
+        {"--identity-file " + huge, 1, "cannot read the identity file " + huge + ": it is larger than"},
+        {"--port-file ''", 2, "--port-file needs a path"},
+        {"--quiet stray", 2, "unexpected argument \"stray\""},
+    };
+    for (const auto& c : cases) {
+        const auto [code, out] = RunServerToEnd("--port 0 " + c.args);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 // ENet thins unreliable traffic whenever a reliable round trip comes back slower than the last, and
