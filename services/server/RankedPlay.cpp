@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kDistanceKey = "DistanceIndex";
 constexpr const char* kBetsKey = "Bets";
 // Once one rider is in, the game gives the other 10 seconds to finish (its NetworkRaceTimeRemaining);
-// the referee's lateness on top.
+// a few more for the network and a slow device.
 constexpr double kSecondFinishSeconds = 10;
+constexpr double kFinishSlackSeconds = 5;
 
 proto::BoardEntry EntryOf(const BoardRow& r) {
     return proto::BoardEntry{r.rank, r.userId, r.name.substr(0, proto::kMaxUserIdBytes), r.nation, static_cast<float>(r.value)};
@@ -79,7 +80,7 @@ void RankedPlay::leaveQueue(Connection& c, bool tell) {
 }
 
 void RankedPlay::settleOverdue() {
-    const double window = kSecondFinishSeconds + rules_.race.lateSeconds;
+    const double window = kSecondFinishSeconds + kFinishSlackSeconds;
     for (auto it = awaiting_.begin(); it != awaiting_.end();) {
         if (now_ - it->second.since < window) {
             ++it;
