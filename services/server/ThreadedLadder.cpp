@@ -1,5 +1,8 @@
 #include "server/ThreadedLadder.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace rl::server {
 
 ThreadedLadder::ThreadedLadder(std::function<std::unique_ptr<Ladder>()> open)
@@ -15,13 +18,20 @@ ThreadedLadder::~ThreadedLadder() {
 }
 
 void ThreadedLadder::run(std::function<std::unique_ptr<Ladder>()> open) {
+    // Signals are the loop's to take (the server reads its stop from a signalfd): one delivered
+    // here would end the process instead.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     std::unique_ptr<Ladder> ladder = open();
     for (;;) {
         std::function<void(Ladder&)> task;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;  // stopping, and nothing left to do
+            // Stopping: what has not gone out yet is dropped rather than keep the stop waiting on a
+            // store that may not answer (nobody has been told those answers yet).
+            if (stopping_) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

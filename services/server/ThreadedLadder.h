@@ -1,7 +1,8 @@
 #pragma once
 // A ladder whose store may take its time (Redis across the network): the calls run one after
 // the other on a worker thread of their own, the answers wait in a queue until the loop pumps
-// them. The loop never waits on the store.
+// them. The loop never waits on the store. At the stop, the call under way is finished and the
+// rest dropped.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
