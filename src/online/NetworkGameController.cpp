@@ -108,6 +108,7 @@ void NetworkGameController::RefreshGamePlay() {
     resultCalculated_ = countdownStarted_ = settled_ = isDraw_ = walkover_ = false;
     finishUnanswered_ = verdictWaits_ = finishRefused_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
+    if (const RoomClient* client = room()) ratingUpdatesAtStart = client->ratingUpdates();
 
     const Transform* spawn = nullptr;
     if (trackItemSetting) spawn = isMaster() ? trackItemSetting->MasterSpawnTransform : trackItemSetting->OcSpawnTransform;

@@ -107,9 +107,12 @@ public:
         v("gameControllerState", gameControllerState);
     }
 
+    // The room client's count of rating changes when this race began: a later one is this race's.
+    uint32_t ratingUpdatesAtStart = 0;
+    RoomClient* room() const;
+
 private:
     NetworkRaceScreen* screen() const;
-    RoomClient* room() const;
     bool isMaster() const;
     bool InGamePlayState() const;
     void ApplyReadyProperty();
