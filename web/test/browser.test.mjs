@@ -6,11 +6,13 @@
 //
 // REVLINE_WEB_ROOT: the built page (build-web/www); REVLINE_WEB_SHOTS: where screenshots go;
 // REVLINE_CHROMIUM: the browser (else chromium on PATH); REVLINE_NATIVE: the desktop game, to
-// hold the page's race against its `sim race`.
+// hold the page's race against its `sim race`; REVLINE_SERVER_BINARY and REVLINE_BOT_BINARY:
+// revline-server and revline-bot, for an online race against a desktop bot over WebSocket.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -210,3 +212,64 @@ test('a race ridden in the page ends as the same race does on the desktop', { sk
   assert.deepEqual(web, native);
   await context.close();
 });
+
+// The server's WebSocket listener, when this revline-server has one.
+function serverSpeaksWebSocket() {
+  const server = process.env.REVLINE_SERVER_BINARY;
+  if (!server || !process.env.REVLINE_BOT_BINARY) return false;
+  try {
+    return execFileSync(server, ['--help'], { encoding: 'utf8' }).includes('--ws-port');
+  } catch { return false; }
+}
+
+async function waitForFile(file, seconds) {
+  for (let i = 0; i < seconds * 20 && !(existsSync(file) && readFileSync(file, 'utf8').trim()); i++) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return existsSync(file) ? readFileSync(file, 'utf8').trim() : '';
+}
+
+test('a UI script in the page joins a desktop bot\'s friend room over WebSocket and races it for the stake',
+  { skip: !serverSpeaksWebSocket() }, async () => {
+    const work = mkdtempSync(join(tmpdir(), 'revline-web-online-'));
+    const children = [];
+    try {
+      const server = spawn(process.env.REVLINE_SERVER_BINARY, ['--host', '127.0.0.1', '--port', '0', '--port-file',
+        join(work, 'port'), '--ws-port', '0', '--ws-port-file', join(work, 'ws-port')], { stdio: 'ignore' });
+      children.push(server);
+      const port = await waitForFile(join(work, 'port'), 10);
+      const wsPort = await waitForFile(join(work, 'ws-port'), 10);
+      assert.ok(port && wsPort, 'revline-server did not start');
+      const bot = spawn(process.env.REVLINE_BOT_BINARY, ['play', '--server', `127.0.0.1:${port}`, '--data-dir',
+        join(work, 'bot'), '--host', 'friend', '--driver', 'builtin:good', '--bet', '500', '--races', '1',
+        '--timeout', '240'], { stdio: ['ignore', 'pipe', 'inherit'] });
+      children.push(bot);
+      const lines = [];
+      let text = '';
+      bot.stdout.on('data', (chunk) => {
+        text += chunk;
+        for (let at; (at = text.indexOf('\n')) >= 0; text = text.slice(at + 1)) if (text.slice(0, at).trim()) lines.push(JSON.parse(text.slice(0, at)));
+      });
+      const botExit = new Promise((done) => bot.on('exit', done));
+      for (let i = 0; i < 300 && !lines.length; i++) await new Promise((r) => setTimeout(r, 100));
+      assert.ok(lines[0]?.roomId, 'the bot hosted no friend room');
+      const script = ['wait-state PlayState 10', 'tap "FRIEND ROOM"', 'expect-text "JOIN ROOM"', 'wait 1',
+        'tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field', `type "${lines[0].roomId}"`,
+        'tap "JOIN ROOM"', 'wait-state InRoomState 30', 'tap "READY"', 'wait-state GamePlayState 60', 'wait 45', ''].join('\n');
+      const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+      await context.route('**/online.txt', (route) => route.fulfill({ contentType: 'text/plain', body: script }));
+      const page = await open(context, `?no-msaa&no-shadows&driver=builtin:good&server=ws://127.0.0.1:${wsPort}&ui-script=online.txt`);
+      await until(page, () => window.revline.scriptExit !== null, 240);
+      assert.equal(await page.evaluate(() => window.revline.scriptExit), 0);
+      assert.equal(await botExit, 0, 'the bot\'s race did not end well');
+      const race = lines[1];
+      assert.ok(race, 'the bot reported no race');
+      // What the bot won the page paid, and the other way round.
+      const coins = await page.evaluate(() => window.revline.coins);
+      assert.equal(coins, 10000 - (race.coinsAfter - race.coinsBefore));
+      await context.close();
+    } finally {
+      for (const child of children) child.kill();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
