@@ -76,7 +76,7 @@ async function tapText(page, text) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-test('the play menu comes up at a phone viewport, with the starting purse, and GARAGE opens the garage', async () => {
+test('the play menu comes up at a phone viewport, with the starting purse; GARAGE opens the garage; turning the phone is followed', async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -90,6 +90,17 @@ test('the play menu comes up at a phone viewport, with the starting purse, and G
   await tapText(page, 'GARAGE');
   await until(page, () => window.revline.state === 'GarageState' && window.revline.rectOf('ITEMS') !== null, 30);
   await page.screenshot({ path: join(shots, 'garage.png') });
+  // Held upright the phone gets the turn-your-phone screen; turned back, the game again, the
+  // canvas following the new size each time.
+  const turnShown = () => getComputedStyle(document.getElementById('turn')).display !== 'none';
+  assert.equal(await page.evaluate(turnShown), false);
+  await page.setViewportSize({ width: 412, height: 915 });
+  await until(page, turnShown, 5);
+  await until(page, () => document.getElementById('canvas').width === 824, 10);
+  await page.setViewportSize({ width: 915, height: 412 });
+  await until(page, () => document.getElementById('canvas').width === 1830, 10);
+  assert.equal(await page.evaluate(turnShown), false);
+  assert.equal(await page.evaluate(() => window.revline.state), 'GarageState');
   assert.deepEqual(page.problems, []);
   await context.close();
 });
