@@ -51,6 +51,8 @@
     get timings() { return { startMs: page.startMs, interactiveMs: page.interactiveMs }; },
     get fullscreenAsked() { return page.fullscreenAsked; },
     get audioUnlocked() { return page.audioUnlocked; },
+    // The sound output's state: 'running', 'suspended' (locked, or the tab hidden), or null.
+    get audioState() { const ctx = audioContext(); return ctx ? ctx.state : null; },
     // The on-screen rectangle (CSS pixels) of the innermost control showing `text`, or null.
     rectOf(text) {
       const answer = call('rl_web_rect_of', 'string', ['string'], [String(text)]);

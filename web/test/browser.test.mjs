@@ -37,7 +37,7 @@ before(async () => {
     executablePath: findChromium(),
     // No --disable-gpu: it would take WebGL away. The rest keeps Chromium off the network.
     args: ['--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync',
-      '--disable-quic', '--autoplay-policy=user-gesture-required'],
+      '--disable-quic'],
   });
 });
 
@@ -144,6 +144,25 @@ test('two fingers hold the clutch and the gas at once, and both let go', async (
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await until(page, () => !window.revline.controls.clutch && !window.revline.controls.gas, 10);
   assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('the sound plays after the first touch and is silent while the tab is hidden', async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  // (Headless Chromium lets sound play before any gesture, so the unlocking itself is not seen.)
+  await page.touchscreen.tap(240, 135);
+  await until(page, () => window.revline.audioUnlocked && window.revline.audioState === 'running', 10);
+  // What the browser does when the player switches tabs, and back.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await until(page, () => window.revline.audioState === 'suspended', 10);
+  await visibility(false);
+  await until(page, () => window.revline.audioState === 'running', 10);
   await context.close();
 });
 
