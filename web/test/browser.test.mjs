@@ -166,6 +166,30 @@ test('the sound plays after the first touch and is silent while the tab is hidde
   await context.close();
 });
 
+test('a tap on the name field brings up the keyboard, and what a phone keyboard types reaches the field', async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  await tapText(page, 'NAME & NATION');
+  await until(page, () => window.revline.rectOf('ID:') !== null, 10);
+  await tapText(page, 'ID:');
+  await until(page, () => document.activeElement && document.activeElement.id === 'typing', 10);
+  for (let i = 0; i < 8; i++) await page.keyboard.press('Backspace');  // a desktop's keys
+  await until(page, () => window.revline.rectOf('ID:') === null, 10);
+  // Text that comes without key presses, as an on-screen keyboard's or an input method's does.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.insertText', { text: 'Ana Ç' });
+  await until(page, () => window.revline.rectOf('Ana Ç') !== null, 10);
+  await page.keyboard.type('Bo');  // a desktop's keys again: each letter once
+  await until(page, () => window.revline.rectOf('Ana ÇBo') !== null, 10);
+  assert.equal(await page.evaluate(() => window.revline.rectOf('BBoo')), null);
+  await tapText(page, 'DONE');
+  await until(page, () => window.revline.rectOf('OK') !== null, 10);
+  await tapText(page, 'OK');
+  await until(page, () => document.activeElement === null || document.activeElement.id !== 'typing', 10);
+  await context.close();
+});
+
 test('a UI script runs in the page and its exit code reaches scriptExit', async () => {
   const cases = [
     { name: 'passes', script: 'wait-state PlayState\ntap "GARAGE"\nwait-state GarageState\n', exit: 0 },
