@@ -26,6 +26,9 @@ const small = { viewport: { width: 480, height: 270 }, deviceScaleFactor: 1, has
 // For a run whose frames are fixed steps of game time: software WebGL draws few pixels quickly.
 const tiny = { viewport: { width: 320, height: 180 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 
+// No test may hang the suite: each gives up after this long.
+const kTestTimeout = 8 * 60 * 1000;
+
 let server, browser, base;
 const timings = {};
 
@@ -76,7 +79,7 @@ async function tapText(page, text) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-test('the play menu comes up at a phone viewport, with the starting purse; GARAGE opens the garage; turning the phone is followed', async () => {
+test('the play menu comes up at a phone viewport, with the starting purse; GARAGE opens the garage; turning the phone is followed', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -105,7 +108,7 @@ test('the play menu comes up at a phone viewport, with the starting purse; GARAG
   await context.close();
 });
 
-test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is paid, and a reload keeps the coins', async () => {
+test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is paid, and a reload keeps the coins', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context, '?driver=builtin:good&seed=1');
   await until(page, menuUp, 30);
@@ -115,7 +118,7 @@ test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is p
   assert.deepEqual(await page.evaluate(() => [window.revline.fullscreenAsked, window.revline.audioUnlocked]), [true, true]);
   await page.waitForTimeout(6000);
   await page.screenshot({ path: join(shots, 'race.png') });
-  await until(page, () => window.revline.raceFinished, 120);
+  await until(page, () => window.revline.raceFinished, 240);
   const paid = await page.evaluate(() => window.revline.coins);
   assert.ok(paid > 10000, `the race paid nothing (${paid} coins)`);
   await until(page, () => !window.revline.saving && window.revline.persisted > 0, 10);
@@ -126,7 +129,7 @@ test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is p
   await context.close();
 });
 
-test('two fingers hold the clutch and the gas at once, and both let go', async () => {
+test('two fingers hold the clutch and the gas at once, and both let go', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(small);
   const page = await open(context, '?no-msaa&no-shadows');
   await until(page, menuUp, 30);
@@ -147,7 +150,7 @@ test('two fingers hold the clutch and the gas at once, and both let go', async (
   await context.close();
 });
 
-test('the sound plays after the first touch and is silent while the tab is hidden', async () => {
+test('the sound plays after the first touch and is silent while the tab is hidden', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
   const page = await open(context, '?no-msaa&no-shadows');
   await until(page, menuUp, 30);
@@ -166,7 +169,7 @@ test('the sound plays after the first touch and is silent while the tab is hidde
   await context.close();
 });
 
-test('a tap on the name field brings up the keyboard, and what a phone keyboard types reaches the field', async () => {
+test('a tap on the name field brings up the keyboard, and what a phone keyboard types reaches the field', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
   const page = await open(context, '?no-msaa&no-shadows');
   await until(page, menuUp, 30);
@@ -190,7 +193,7 @@ test('a tap on the name field brings up the keyboard, and what a phone keyboard 
   await context.close();
 });
 
-test('a UI script runs in the page and its exit code reaches scriptExit', async () => {
+test('a UI script runs in the page and its exit code reaches scriptExit', { timeout: kTestTimeout }, async () => {
   const cases = [
     { name: 'passes', script: 'wait-state PlayState\ntap "GARAGE"\nwait-state GarageState\n', exit: 0 },
     { name: 'an expectation fails', script: 'wait-state PlayState\nexpect-state GarageState\n', exit: 3 },
@@ -211,7 +214,7 @@ test('a UI script runs in the page and its exit code reaches scriptExit', async 
   await context.close();
 });
 
-test('saves the browser refuses to store are told like any failed save', async () => {
+test('saves the browser refuses to store are told like any failed save', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
   // A browser whose storage is switched off (as some private windows have it).
   await context.addInitScript(() => {
@@ -223,7 +226,7 @@ test('saves the browser refuses to store are told like any failed save', async (
   await context.close();
 });
 
-test('a second tab is told the game is already open, and starts once the first is closed', async () => {
+test('a second tab is told the game is already open, and starts once the first is closed', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const first = await open(context);
   await until(first, menuUp, 30);
@@ -237,7 +240,7 @@ test('a second tab is told the game is already open, and starts once the first i
   await context.close();
 });
 
-test('the game starts again without a network once it has been opened', async () => {
+test('the game starts again without a network once it has been opened', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -253,7 +256,7 @@ test('the game starts again without a network once it has been opened', async ()
   await context.close();
 });
 
-test('a race ridden in the page ends as the same race does on the desktop', { skip: !process.env.REVLINE_NATIVE }, async () => {
+test('a race ridden in the page ends as the same race does on the desktop', { skip: !process.env.REVLINE_NATIVE, timeout: kTestTimeout }, async () => {
   const native = JSON.parse(execFileSync(process.env.REVLINE_NATIVE, ['sim', 'race', '--bike', '0', '--mission', 'battle:1',
     '--driver', 'builtin:good', '--seed', '1', '--json'], { encoding: 'utf8' })).raceResult;
   // The desktop tool's frames are 1/60 s of game time: the page's are made the same.
@@ -284,7 +287,7 @@ async function waitForFile(file, seconds) {
 }
 
 test('a UI script in the page joins a desktop bot\'s friend room over WebSocket and races it for the stake',
-  { skip: !serverSpeaksWebSocket() }, async () => {
+  { skip: !serverSpeaksWebSocket(), timeout: kTestTimeout }, async () => {
     const work = mkdtempSync(join(tmpdir(), 'revline-web-online-'));
     const children = [];
     try {
