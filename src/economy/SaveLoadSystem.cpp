@@ -326,7 +326,7 @@ std::optional<EngineOption> SaveLoadSystem::getCurrentAdjustEngineOption() {
                    (bike ? " (no record of it)" : " (not in the catalogue)"));
         return std::nullopt;
     }
-    return bike->getAdjustEngineOption(*chosen->getAbilityVarible());
+    return bike->getRaceEngineOption(*chosen->getAbilityVarible(), *chosen->getXeEquipmentItem());
 }
 
 NetworkPackageData SaveLoadSystem::getNetworkPackageData() {
