@@ -14,6 +14,9 @@
 #include "platform/input/Input.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/LeakCheckSuppressions.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/SoftKeyboard.h"
+#endif
 
 namespace rl {
 namespace {
@@ -296,11 +299,17 @@ void Window::WaitForNextFrame() {
 
 void Window::StartTextInput() {
     SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+    ShowSoftKeyboard(true);
+#endif
     textInput_ = true;
 }
 
 void Window::StopTextInput() {
     SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    ShowSoftKeyboard(false);
+#endif
     textInput_ = false;
     typedText_.clear();
 }
