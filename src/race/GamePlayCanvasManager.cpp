@@ -1,4 +1,5 @@
 #include "race/GamePlayCanvasManager.h"
+#include "race/RacePauseController.h"
 
 #include <string>
 
@@ -75,6 +76,7 @@ void GamePlayCanvasManager::Start() {
     WireClick(RestartButton, [this] { OnRestartButton(); });
     WireClick(HomeButton, [this] { OnHomeButton(); });
     WireClick(ExitButton, [this] { OnExitButton(); });
+    RacePauseController::AttachTo(*this);
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

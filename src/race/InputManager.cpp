@@ -105,6 +105,8 @@ void InputManager::TrackPadUse() {
 }
 
 void InputManager::ReadRidingInputs() {
+    // A paused race keeps what was held; a button pressed on the pause panel shifts nothing.
+    if (time().timeScale == 0.f) return;
     const Input& input = scene().System<Input>();
     const Gamepad& pad = input.pad();
     const RaceKeys& keys = scene().System<GameSettingsStore>().keys();

@@ -1,0 +1,133 @@
+// A pad rides a race through the same input path as a player's pad (the Input's pad state;
+// under a window SDL's virtual joystick feeds it, see the render test), the race pauses and
+// resumes without changing its outcome, and the touch controls give way to the pad.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/UiScript.h"
+#include "app/UiScriptPlayer.h"
+#include "economy/GameSettingsStore.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Mixer.h"
+#include "platform/input/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "race/InputManager.h"
+#include "race/RacePauseController.h"
+#include "support/RaceFixture.h"
+
+namespace rl {
+namespace {
+
+// Clutch and gas on the triggers, the clutch let go at green, five shifts on A.
+constexpr const char* kPadRide = R"(tap "FIGHT"
+pad hold lefttrigger 1
+pad hold righttrigger 1
+wait 3.2
+pad release lefttrigger
+wait 1.5
+pad press a
+wait 1.5
+pad press a
+wait 1.5
+pad press a
+wait 1.5
+pad press a
+wait 2
+pad press a
+wait 12
+expect-text "MISSION COMPLETE!"
+)";
+
+class RaceComfort : public test::RaceFixture {
+protected:
+    UiScriptPlayer Player(const std::string& text) {
+        std::string error;
+        auto script = ParseUiScript(text, "comfort.txt", error);
+        EXPECT_TRUE(script) << error;
+        return UiScriptPlayer(*scene_, script ? std::move(*script) : UiScript{}, false);
+    }
+    void AddDriver() {
+        std::string error;
+        auto plan = ParseRaceDriver("builtin:good", error);
+        ASSERT_TRUE(plan) << error;
+        scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = *plan;
+    }
+    static float ClutchAlpha() {
+        const CanvasGroup* group = InputManager::Instance->conButton->GetComponent<CanvasGroup>();
+        return group ? group->alpha : 1.f;
+    }
+    static RacePauseController& pause() { return *RacePauseController::Instance; }
+};
+
+TEST_F(RaceComfort, APadRidesARaceToTheFinishAndTheTouchControlsGiveWay) {
+    Prepare();
+    UiScriptPlayer player = Player(kPadRide);
+    // Into the race: the pad is in use, the on-screen controls have faded out.
+    EXPECT_EQ(player.RunHeadless(test::kFrame, 60 * 6), 1);
+    EXPECT_TRUE(InputManager::Instance->isPadInUse);
+    EXPECT_LT(ClutchAlpha(), 0.05f);
+    EXPECT_GT(xe().currentSpeed, 30.f);
+    ASSERT_EQ(player.RunHeadless(test::kFrame), 0) << player.message();
+    const RaceResult& result = game()->missionRaceResult();
+    EXPECT_TRUE(result.isWin);
+    EXPECT_GT(result.time, 10.f);
+    EXPECT_LT(result.time, 20.f);
+
+    // The next touch brings the controls back.
+    UiScriptPlayer touch = Player("tap-at 640 600\nwait 1\n");
+    ASSERT_EQ(touch.RunHeadless(test::kFrame), 0) << touch.message();
+    EXPECT_FALSE(InputManager::Instance->isPadInUse);
+    EXPECT_FLOAT_EQ(ClutchAlpha(), 1.f);
+}
+
+TEST_F(RaceComfort, APauseStopsTheRaceAndItsSoundAndTheFinishTimeStaysTheSame) {
+    Prepare();
+    AddDriver();
+    ASSERT_TRUE(RunUntil([] { return game()->missionRaceResult().time > 0.f; }, 40.f));
+    const float unpaused = game()->missionRaceResult().time;
+    ASSERT_GT(unpaused, 10.f);
+
+    Fresh();
+    Prepare();
+    AddDriver();
+    UiScriptPlayer script = Player("wait 7\nkey P\nwait 0.1\nexpect-text \"RESUME\"\n");
+    ASSERT_EQ(script.RunHeadless(test::kFrame), 0) << script.message();
+    ASSERT_TRUE(pause().isPaused);
+    const float position = xe().transform().position().z, timer = player()->Out_Timer();
+    Run(4.f);
+    EXPECT_EQ(xe().transform().position().z, position);
+    EXPECT_EQ(player()->Out_Timer(), timer);
+    // The engines are silent while paused.
+    const auto& engines = scene_->System<AudioSystem>().lastSnapshot().engines;
+    ASSERT_FALSE(engines.empty());
+    for (const auto& engine : engines) EXPECT_EQ(engine.gain, 0.f);
+
+    UiScriptPlayer resume = Player("pad press start\nwait 0.5\n");
+    ASSERT_EQ(resume.RunHeadless(test::kFrame), 0) << resume.message();
+    EXPECT_FALSE(pause().isPaused);
+    EXPECT_GT(player()->Out_Timer(), timer);
+    ASSERT_TRUE(RunUntil([] { return game()->missionRaceResult().time > 0.f; }, 40.f));
+    EXPECT_EQ(game()->missionRaceResult().time, unpaused);
+}
+
+TEST_F(RaceComfort, EscapeAndALostFocusPauseAndThePanelGoesHome) {
+    Prepare();
+    AddDriver();
+    Run(6.f);
+    UiScriptPlayer escape = Player("key Escape\nwait 0.2\ntap \"RESUME\"\nwait 0.2\n");
+    ASSERT_EQ(escape.RunHeadless(test::kFrame), 0) << escape.message();
+    EXPECT_FALSE(pause().isPaused);
+    scene_->System<Input>().ReportFocusLost();
+    Run(0.1f);
+    EXPECT_TRUE(pause().isPaused);
+    EXPECT_EQ(scene_->time().timeScale, 0.f);
+    UiScriptPlayer home = Player("tap \"HOME\"\nwait 1\n");
+    ASSERT_EQ(home.RunHeadless(test::kFrame), 0) << home.message();
+    EXPECT_FALSE(pause().isPaused);
+    EXPECT_EQ(scene_->time().timeScale, 1.f);
+}
+
+}  // namespace
+}  // namespace rl
