@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/ui/UiImage.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
 
@@ -42,17 +43,19 @@ RacePauseController& RacePauseController::AttachTo(GamePlayCanvasManager& screen
 
 void RacePauseController::Build() {
     GameObject& root = gameObject();
-    // Top middle, clear of the home and restart buttons in the corners; thumb sized.
-    Button& button = MakeUiButton(root, "Pause Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(96.f, 68.f)},
+    // In the top right row beside DYNO and restart, clear of the speedometer; thumb sized.
+    Button& button = MakeUiButton(root, "Pause Button", UiBox{Vec2(1.f, 1.f), Vec2(-212.f, -20.f), Vec2(78.f, 78.f)},
                                   "II", kRound, [this] { Pause(); });
     PauseButton = &button.gameObject();
+    if (auto* image = PauseButton->GetComponent<UiImage>()) image->cornerRadius = 16.f;  // as its neighbours
     PauseButton->SetActive(false);
 
     GameObject& panel = MakeUiPanel(root, "Pause Pannel", UiBox{Vec2(0.5f), Vec2(0.f), Vec2(4000.f, 4000.f)}, kDim, 0.f);
-    GameObject& card = MakeUiPanel(panel, "Card", UiBox{Vec2(0.5f), Vec2(0.f), Vec2(520.f, 420.f)}, kPanel, 28.f);
+    GameObject& card = MakeUiPanel(panel, "Card", UiBox{Vec2(0.5f), Vec2(0.f), Vec2(520.f, 430.f)}, kPanel, 28.f);
     Text& title = MakeUiLabel(card, "Title", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -24.f), Vec2(480.f, 64.f)}, "PAUSED", 44.f);
     title.fontStyle = FontStyle::Bold;
-    const Vec2 size(380.f, 76.f);
+    // 78 units: 44 px on a phone held sideways (915x412 CSS px), as every control should be.
+    const Vec2 size(380.f, 78.f);
     MakeUiButton(card, "Resume Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -110.f), size}, "RESUME", kResume,
                  [this] { Resume(); });
     MakeUiButton(card, "Restart Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -204.f), size}, "RESTART", kRestart,
