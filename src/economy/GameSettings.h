@@ -13,6 +13,7 @@ struct GameSettings {
     float effectsVolume = 1.f;   // 0..1: engines, crowd, crashes, interface sounds
     bool vibration = true;       // pad rumble, a phone's vibration
     bool launchHints = true;     // the first races' hints, until the player has won one
+    bool hasWonARace = false;    // ends the hints for good
     // The desktop race keys, by name.
     std::string throttleKey = "UpArrow";
     std::string clutchKey = "Space";
@@ -26,6 +27,7 @@ struct GameSettings {
         v("effectsVolume", effectsVolume);
         v("vibration", vibration);
         v("launchHints", launchHints);
+        v("hasWonARace", hasWonARace);
         v("throttleKey", throttleKey);
         v("clutchKey", clutchKey);
         v("brakeKey", brakeKey);

@@ -115,7 +115,12 @@ void SettingsCanvasController::Build() {
     vibrationText_ = toggleRow("VIBRATION", top - 2 * kRow, &GameSettings::vibration);
     hintsText_ = toggleRow("LAUNCH HINTS", top - 3 * kRow, &GameSettings::launchHints);
     MakeUiButton(card, "Defaults Button", UiBox{Vec2(0.f, 1.f), Vec2(290.f, top - 4 * kRow - 8.f), Vec2(276.f, kControlHeight)},
-                 "DEFAULTS", kControl, [this] { Change(GameSettings{}); });
+                 "DEFAULTS", kControl, [this] {
+                     GameSettings defaults;
+                     // What the player has done is not a setting: a won race stays won.
+                     defaults.hasWonARace = scene().System<GameSettingsStore>().settings().hasWonARace;
+                     Change(defaults);
+                 });
 
     // Right: the race keys. Tap one, then press the new key.
     Text& keysTitle = MakeUiLabel(card, "Keys Title", UiBox{Vec2(0.f, 1.f), Vec2(630.f, top + 40.f), Vec2(460.f, 36.f)},

@@ -1,4 +1,6 @@
 #include "race/GamePlayCanvasManager.h"
+#include "race/LaunchHints.h"
+#include "race/RaceHaptics.h"
 #include "race/RacePauseController.h"
 
 #include <string>
@@ -77,6 +79,8 @@ void GamePlayCanvasManager::Start() {
     WireClick(HomeButton, [this] { OnHomeButton(); });
     WireClick(ExitButton, [this] { OnExitButton(); });
     RacePauseController::AttachTo(*this);
+    RaceHaptics::AttachTo(*this);
+    LaunchHints::AttachTo(*this);
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

@@ -14,6 +14,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "race/InputManager.h"
+#include "race/LaunchHints.h"
+#include "race/RaceHaptics.h"
 #include "race/RacePauseController.h"
 #include "support/RaceFixture.h"
 
@@ -127,6 +129,73 @@ TEST_F(RaceComfort, EscapeAndALostFocusPauseAndThePanelGoesHome) {
     ASSERT_EQ(home.RunHeadless(test::kFrame), 0) << home.message();
     EXPECT_FALSE(pause().isPaused);
     EXPECT_EQ(scene_->time().timeScale, 1.f);
+}
+
+}  // namespace
+}  // namespace rl
+
+namespace rl {
+namespace {
+
+class LaunchHintsOnTheLine : public RaceComfort {};
+
+TEST_F(LaunchHintsOnTheLine, ANewProfileIsShownEachStepUntilItIsDoneAndAWinEndsThem) {
+    Prepare();
+    LaunchHints* hints = GamePlayCanvasManager::Instance->gameObject().GetComponent<LaunchHints>();
+    ASSERT_NE(hints, nullptr);
+    // The lamps: the player is told what to hold, one control at a time, as each is done.
+    UiScriptPlayer line = Player("tap \"FIGHT\"\nwait 0.3\nexpect-text \"Hold CLUTCH\"\nhold \"CLUTCH\"\nwait 0.3\n"
+                                 "expect-text \"Hold GAS\"\nhold-at 1170 460\nwait 0.3\nexpect-text \"Watch the lamps\"\n"
+                                 "wait 3\nexpect-text \"Let go of CLUTCH\"\nrelease \"CLUTCH\"\n"
+                                 // The red line: GEAR + is pointed at, and a shift ends it.
+                                 "expect-text \"GEAR + at the red line\"\ntap \"GEAR +\"\nwait 0.3\n");
+    ASSERT_EQ(line.RunHeadless(test::kFrame), 0) << line.message();
+    EXPECT_EQ(hints->shown, LaunchHints::Hint::None);
+
+    // The driver wins the next race: no more hints, on this start or the next.
+    Fresh();
+    Prepare();
+    AddDriver();
+    ASSERT_TRUE(RunUntil([] { return game()->missionRaceResult().time > 0.f; }, 40.f));
+    ASSERT_TRUE(game()->missionRaceResult().isWin);
+    Run(0.5f);
+    Fresh();
+    Prepare();
+    EXPECT_TRUE(scene_->System<GameSettingsStore>().settings().hasWonARace);
+    UiScriptPlayer again = Player("tap \"FIGHT\"\nwait 1\n");
+    ASSERT_EQ(again.RunHeadless(test::kFrame), 0) << again.message();
+    EXPECT_EQ(GamePlayCanvasManager::Instance->gameObject().GetComponent<LaunchHints>()->shown, LaunchHints::Hint::None);
+}
+
+TEST_F(LaunchHintsOnTheLine, SkipTurnsThemOff) {
+    Prepare();
+    UiScriptPlayer skip = Player("tap \"FIGHT\"\nwait 0.3\ntap \"SKIP\"\nwait 0.3\n");
+    ASSERT_EQ(skip.RunHeadless(test::kFrame), 0) << skip.message();
+    EXPECT_FALSE(scene_->System<GameSettingsStore>().settings().launchHints);
+    EXPECT_EQ(GamePlayCanvasManager::Instance->gameObject().GetComponent<LaunchHints>()->shown, LaunchHints::Hint::None);
+}
+
+TEST_F(RaceComfort, GearChangesOverRevAndFallsRumbleUnlessSwitchedOff) {
+    Prepare();
+    AddDriver();
+    Haptics& haptics = scene_->System<Haptics>();
+    ASSERT_TRUE(RunUntil([&] { return xe().CurrentGear >= 3; }, 20.f));
+    Run(0.1f);
+    const int pulses = haptics.pulsesAsked();
+    EXPECT_GE(pulses, 2);  // each shift
+    ForceFallAt(60.f);
+    Run(0.1f);
+    EXPECT_GT(haptics.pulsesAsked(), pulses);
+    EXPECT_FLOAT_EQ(haptics.lastStrength(), RaceHaptics::kFallStrength);
+
+    GameSettings off = scene_->System<GameSettingsStore>().settings();
+    off.vibration = false;
+    scene_->System<GameSettingsStore>().Change(off);
+    Fresh();
+    Prepare();
+    AddDriver();
+    ASSERT_TRUE(RunUntil([&] { return xe().CurrentGear >= 3; }, 20.f));
+    EXPECT_EQ(scene_->System<Haptics>().pulsesAsked(), 0);
 }
 
 }  // namespace
