@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "frontend/CanvasManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiImage.h"
+#include "online/NetworkGameController.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
 
@@ -56,8 +58,8 @@ void RacePauseController::Build() {
     title.fontStyle = FontStyle::Bold;
     // 78 units: 44 px on a phone held sideways (915x412 CSS px), as every control should be.
     const Vec2 size(380.f, 78.f);
-    MakeUiButton(card, "Resume Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -110.f), size}, "RESUME", kResume,
-                 [this] { Resume(); });
+    resumeButton_ = &MakeUiButton(card, "Resume Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -110.f), size}, "RESUME",
+                                  kResume, [this] { Resume(); }).gameObject();
     MakeUiButton(card, "Restart Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -204.f), size}, "RESTART", kRestart,
                  [this] { OnRestartButton(); });
     MakeUiButton(card, "Home Button", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -298.f), size}, "HOME", kHome,
@@ -83,6 +85,7 @@ void RacePauseController::Pause() {
     scene().setTimeScale(0.f);
     scene().System<GameSettingsStore>().SetEffectsMuted(true);
     if (PausePannel) PausePannel->SetActive(true);
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->Focus(resumeButton_);
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
 }
 
@@ -104,8 +107,26 @@ void RacePauseController::OnHomeButton() {
     if (GamePlayCanvasManager* gm = screen()) gm->OnHomeButton();
 }
 
+bool RacePauseController::IsRiding() const {
+    const GamePlayCanvasManager* gm = screen();
+    if (!gm || !Shown(gm->InOutUI) || Shown(gm->LocalPlayEndingPannel) || Shown(gm->NetworkPlayEndingPannel)) return false;
+    auto racing = [](GameControllerState s) {
+        return s == GameControllerState::WaitingLight || s == GameControllerState::Fight;
+    };
+    if (IsOfflineRace()) return GameController::Instance && racing(GameController::Instance->gameControllerState);
+    return NetworkGameController::Instance && racing(NetworkGameController::Instance->gameControllerState);
+}
+
 void RacePauseController::Update() {
     const Input& input = scene().System<Input>();
+    // While the bike is ridden the pad's buttons and the arrows are the rider's, not the menus'.
+    UiFocusNavigator* focus = UiFocusNavigator::Instance;
+    if (focus) focus->suspended = IsRiding() && !isPaused;
+    // A pad's A on the line means FIGHT, not the home button in the corner.
+    const GamePlayCanvasManager* gm = screen();
+    const bool fightShown = gm && Shown(gm->FightButton);
+    if (focus && fightShown && !fightWasShown_) focus->Focus(gm->FightButton);
+    fightWasShown_ = fightShown;
     const bool toggle = input.GetKeyDown(KeyCode::Escape) || input.GetKeyDown(KeyCode::P) ||
                         input.pad().GetButtonDown(PadButton::Start);
     if (isPaused) {

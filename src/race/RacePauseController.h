@@ -22,6 +22,8 @@ class RacePauseController : public Component, public SceneInstance<RacePauseCont
 
     // An offline race is on (lights or racing), and no result is shown.
     bool CanPause() const;
+    // A race (offline or online) is being ridden: the lights or the run, no result yet.
+    bool IsRiding() const;
     void Pause();
     void Resume();
     void OnRestartButton();
@@ -39,6 +41,9 @@ class RacePauseController : public Component, public SceneInstance<RacePauseCont
 private:
     void Build();
     GamePlayCanvasManager* screen() const;
+
+    GameObject* resumeButton_ = nullptr;
+    bool fightWasShown_ = false;
 };
 
 }  // namespace rl

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
 #include "economy/GameSettingsStore.h"
