@@ -16,6 +16,17 @@ inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Pumps any crowd until done() or the time runs out.
+template <class AnyCrowd, class Receive>
+bool PumpUntil(AnyCrowd& crowd, const std::function<bool()>& done, const Receive& receive, double seconds) {
+    const double end = Now() + seconds;
+    while (!done()) {
+        if (Now() > end) return false;
+        crowd.pump(1, receive);
+    }
+    return true;
+}
+
 class Crowd {
 public:
     using Receive = std::function<void(std::size_t peer, std::span<const std::uint8_t> bytes)>;
@@ -94,14 +105,8 @@ public:
             r = enet_host_check_events(host, &e);
         }
     }
-    // Pumps until done() or the time runs out.
     bool pumpUntil(const std::function<bool()>& done, const Receive& receive, double seconds = 60) {
-        const double end = Now() + seconds;
-        while (!done()) {
-            if (Now() > end) return false;
-            pump(1, receive);
-        }
-        return true;
+        return PumpUntil(*this, done, receive, seconds);
     }
 
 private:

@@ -2,7 +2,9 @@
 //   relay/*   rooms of two riders streaming at 20 Hz through revline-server, and the same packets
 //             bounced by a bare ENet echo server (this program with --echo-server);
 //   chat/*    one message fanned out to many subscribers, by revline-server and by redis-server;
-//   memory/*  the server's resident memory per idle connection and per room.
+//   memory/*  the server's resident memory per idle connection and per room;
+//   and each of relay and memory again over WebSocket (WsCrowd), beside ENet's in the same run,
+//   and how many WebSocket connections one node holds.
 // Sizes: REVLINE_BENCH_ROOMS (default 2000), REVLINE_BENCH_SECONDS (5), REVLINE_BENCH_SUBSCRIBERS
 // (1000). Placement: the server (or echo, or redis-server) alone on the idlest core
 // (REVLINE_BENCH_SERVER_CPU to choose), the relay's crowd on REVLINE_BENCH_CLIENT_THREADS (4)
@@ -37,6 +39,7 @@
 
 #include "Crowd.h"
 #include "Process.h"
+#include "WsCrowd.h"
 #include "protocol/Codec.h"
 
 namespace rl::bench {
@@ -55,15 +58,27 @@ std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").
 
 // REVLINE_BENCH_SERVER runs another revline-server binary (an older build, side by side); cpu >= 0
 // pins it to that core.
-std::unique_ptr<Process> StartServer(int cpu = -1) {
+std::unique_ptr<Process> StartServer(int cpu = -1, const std::string& maxCcu = "4090") {
     const std::string portFile = TempFile("server-port");
     const char* other = std::getenv("REVLINE_BENCH_SERVER");
     const std::string binary = other && *other ? other : REVLINE_SERVER_BINARY;
     return std::make_unique<Process>(
-        std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet",
-                                 "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu", "4090", "--max-rooms", "4090",
-                                 "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"},
+        std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
+                                 TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
+                                 maxCcu, "--max-rooms", "4090", "--max-per-address", "0", "--connect-rate", "0",
+                                 "--rate-scale", "1000"},
         portFile, cpu);
+}
+
+// The WebSocket port of the server StartServer started last (written just after the ENet one).
+std::uint16_t WsPort() {
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(TempFile("server-ws-port"));
+        int port = 0;
+        if (in >> port && port > 0) return static_cast<std::uint16_t>(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
 }
 
 std::vector<std::uint8_t> Bytes(const proto::Message& m) { return proto::Encode(m); }
@@ -79,7 +94,8 @@ proto::StreamState RiderStream(std::int32_t viewId, std::uint32_t seq) {
 }
 
 // Who said Hello and got its Welcome, and the room setup of pairs.
-bool GreetAndPair(Crowd& crowd, bool pair, std::size_t firstId = 0) {
+template <class CrowdT>
+bool GreetAndPair(CrowdT& crowd, bool pair, std::size_t firstId = 0) {
     std::size_t welcomed = 0, joined = 0, created = 0, objects = 0;
     const std::size_t n = crowd.size();
     auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
@@ -124,7 +140,8 @@ using Packet = std::function<std::vector<std::uint8_t>(std::size_t peer, std::ui
 
 // Every peer sends one packet at 20 Hz for the given time; each delivery's trip is timed from
 // its send.
-StreamResult RunStreams(Crowd& crowd, double seconds, const Packet& packet, const Source& source,
+template <class CrowdT>
+StreamResult RunStreams(CrowdT& crowd, double seconds, const Packet& packet, const Source& source,
                         std::vector<double>& trips) {
     const std::size_t n = crowd.size();
     constexpr std::size_t kRing = 256;
@@ -241,8 +258,9 @@ struct StreamRun {
     std::string error;
 };
 
+template <class CrowdT = Crowd>
 StreamRun ThreadedStreams(const Process& server, std::size_t peers, bool greet, double seconds, const Cores& cores,
-                          const Packet& packet, const Source& source) {
+                          const Packet& packet, const Source& source, std::uint16_t port = 0) {
     const std::size_t threads = cores.clients.size();
     const std::size_t share = peers / 2 / threads * 2;
     std::vector<StreamResult> results(threads);
@@ -256,7 +274,7 @@ StreamRun ThreadedStreams(const Process& server, std::size_t peers, bool greet, 
         workers.emplace_back([&, t] {
             PinThread(cores.clients[t]);
             const std::size_t first = t * share, count = t + 1 == threads ? peers - first : share;
-            Crowd crowd(server.port(), count);
+            CrowdT crowd(port ? port : server.port(), count);
             const bool ok = crowd.connected() == crowd.size() && (!greet || GreetAndPair(crowd, true, first));
             if (!ok) {
                 std::lock_guard<std::mutex> hold(errorLock);
@@ -307,7 +325,8 @@ std::vector<std::uint8_t> RiderPacket(std::size_t peer, std::uint32_t seq) {
     return Bytes(RiderStream(static_cast<std::int32_t>((peer % 2 + 1) * proto::kViewsPerActor + 1), seq));
 }
 
-void RelayThroughServer(benchmark::State& state) {
+// Over ENet, or over WebSocket (the same rooms and packets; streams latest-wins on TCP).
+void Relay(benchmark::State& state, bool webSocket) {
     const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
     const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
     const Cores cores = PickCores();
@@ -322,7 +341,9 @@ void RelayThroughServer(benchmark::State& state) {
             seq = SeqOf(u->values);
             return true;
         };
-        const StreamRun run = ThreadedStreams(*server, rooms * 2, true, seconds, cores, RiderPacket, source);
+        const StreamRun run = webSocket ? ThreadedStreams<WsCrowd>(*server, rooms * 2, true, seconds, cores, RiderPacket,
+                                                                   source, WsPort())
+                                        : ThreadedStreams(*server, rooms * 2, true, seconds, cores, RiderPacket, source);
         if (!run.error.empty()) {
             state.SkipWithError(("the crowd could not connect and pair: " + run.error).c_str());
             return;
@@ -335,6 +356,9 @@ void RelayThroughServer(benchmark::State& state) {
         state.counters["server_cpu"] = cores.server;
     }
 }
+
+void RelayThroughServer(benchmark::State& state) { Relay(state, false); }
+void RelayThroughServerWebSocket(benchmark::State& state) { Relay(state, true); }
 
 void EchoBaseline(benchmark::State& state) {
     const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
@@ -364,12 +388,14 @@ void EchoBaseline(benchmark::State& state) {
 }
 
 // Resident memory of the server with idle greeted connections, then with them in rooms.
-void MemoryPerConnectionAndRoom(benchmark::State& state) {
+template <class CrowdT>
+void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
     const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
     for (auto _ : state) {
         auto server = StartServer();
+        const std::uint16_t port = webSocket ? WsPort() : server->port();
         const double base = static_cast<double>(server->residentBytes());
-        Crowd crowd(server->port(), rooms * 2);
+        CrowdT crowd(port, rooms * 2);
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
             return;
@@ -393,6 +419,39 @@ void MemoryPerConnectionAndRoom(benchmark::State& state) {
         state.counters["rss_base_MB"] = base / 1e6;
         state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(crowd.size());
         state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
+    }
+}
+
+void MemoryPerConnectionAndRoom(benchmark::State& state) { MemoryPerConnectionAndRoomOver<Crowd>(state, false); }
+void MemoryPerConnectionAndRoomWebSocket(benchmark::State& state) {
+    MemoryPerConnectionAndRoomOver<WsCrowd>(state, true);
+}
+
+// How many greeted WebSocket connections one node holds: added in steps of 2,000 up to
+// REVLINE_BENCH_WS_CEILING (16,000; ENet stops at 4,095 peers by its 12-bit peer ids) until a step
+// cannot connect or be welcomed, with the resident memory at the last step that could.
+void WebSocketConnectionCeiling(benchmark::State& state) {
+    const std::size_t ceiling = Setting("REVLINE_BENCH_WS_CEILING", 16000), step = 2000;
+    for (auto _ : state) {
+        auto server = StartServer(-1, std::to_string(ceiling + 64));
+        const std::uint16_t port = WsPort();
+        const double base = static_cast<double>(server->residentBytes());
+        std::vector<std::unique_ptr<WsCrowd>> crowds;
+        std::size_t held = 0;
+        double rss = base;
+        while (held + step <= ceiling) {
+            auto crowd = std::make_unique<WsCrowd>(port, step);
+            if (crowd->connected() != step || !GreetAndPair(*crowd, false, held)) break;
+            crowds.push_back(std::move(crowd));
+            held += step;
+            // The crowds already in keep answering pings while the next one comes in.
+            for (auto& c : crowds) c->pump(0, nullptr);
+            rss = static_cast<double>(server->residentBytes());
+        }
+        state.counters["connections_held"] = static_cast<double>(held);
+        state.counters["rss_MB"] = rss / 1e6;
+        state.counters["bytes_per_connection"] = held ? (rss - base) / static_cast<double>(held) : 0;
+        state.counters["enet_peer_ceiling"] = 4095;
     }
 }
 
@@ -545,10 +604,13 @@ int EchoServer(const std::string& portFile) {
 }  // namespace rl::bench
 
 BENCHMARK(rl::bench::RelayThroughServer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::RelayThroughServerWebSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::EchoBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOut)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOutRedis)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::MemoryPerConnectionAndRoom)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::MemoryPerConnectionAndRoomWebSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::WebSocketConnectionCeiling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--echo-server") return rl::bench::EchoServer(argv[2]);

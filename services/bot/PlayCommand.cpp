@@ -30,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StopSignal.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "race/GamePlayCanvasManager.h"
+#include "RiderTrace.h"
 
 namespace rl::bot {
 namespace {
@@ -269,7 +271,7 @@ private:
         ++racesDone_;
         counted_ = true;
         std::cout << Json{{"race", racesDone_},
-                          {"result", mine.isWin ? "win" : "lose"},
+                          {"result", race->raceIsDraw() ? "draw" : mine.isWin ? "win" : "lose"},
                           {"time", mine.time},
                           {"timeUp", mine.isTimeUp},
                           {"otherTime", other.time},
@@ -305,7 +307,7 @@ int RunPlayCommand(const PlayCommandOptions& o) {
         return 2;
     }
     SetDataFolderOverride(folder);
-    const std::string server = o.server.host + ":" + std::to_string(o.server.port);
+    const std::string server = FormatServerAddress(o.server);
     ::setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.c_str(), 1);
 
     std::string error;
@@ -336,11 +338,19 @@ int RunPlayCommand(const PlayCommandOptions& o) {
         saves->Save_PlayerData();
     }
 
+    RiderTrace trace;
+    if (!trace.open(o.trace)) {
+        std::cerr << "revline-bot play: cannot write the trace file " << o.trace << "\n";
+        return 1;
+    }
     Player player(scene, o);
     const auto start = std::chrono::steady_clock::now();
     auto next = start;
-    while (player.Step()) {
+    // Stopped (Ctrl-C, a service manager): the bot leaves as a game closed by its player does.
+    InstallStopSignals();
+    while (!StopRequested() && player.Step()) {
         scene.Tick(kFrame);
+        trace.sample(scene);
         // Paced at the frame rate: the other player and the server live in wall-clock time.
         next += std::chrono::microseconds(int64_t(kFrame * 1e6));
         std::this_thread::sleep_until(next);

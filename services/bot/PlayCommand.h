@@ -24,6 +24,7 @@ struct PlayCommandOptions {
     double timeoutSeconds = 180.0;
     std::string chat;           // said on the world channel before hosting, and in each room once the other is in
     bool json = true;
+    std::string trace;          // where the riders were each frame of a race ("": not written)
 };
 
 // 0 when every race was run (or the bot left as asked); 1 on a failure (told on stderr).

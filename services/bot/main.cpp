@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
          cxxopts::value<std::string>()->default_value(""))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
         ("timeout", "play: give up after this many seconds", cxxopts::value<double>()->default_value("180"))
+        ("trace", "play: write each race frame's time and both riders' positions to this file",
+         cxxopts::value<std::string>()->default_value(""))
         ("json", "print the report as JSON")
         ("verbose", "print the client layer's log lines")
         ("h,help", "show this help");
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     else if (auto settings = rl::RoomServiceSettingsSO::GetLocalFile()) server = settings->ResolvedServer();
     if (!server) return Usage("--server must be host:port, ws://host:port or wss://host:port", options);
     rl::Log::SetQuiet(!args.count("verbose"));
+    rl::Log::SetVerbose(args.count("verbose") > 0);
     const bool json = args.count("json") > 0;
     const std::string command = args["command"].as<std::string>();
 
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
         play.leaveAfter = args["leave-after"].as<double>();
         play.chat = args["chat"].as<std::string>();
         play.timeoutSeconds = args["timeout"].as<double>();
+        play.trace = args["trace"].as<std::string>();
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();
         play.json = json;

@@ -21,7 +21,7 @@ std::optional<double> FiniteNumber(const nlohmann::json& j, const char* key) {
 
 }  // namespace
 
-Cause RaceReferee::checkCall(const Room& room, std::int32_t actor, const proto::CallRpc& call, double now) const {
+Cause RaceReferee::checkCall(const Room& room, std::int32_t actor, const proto::CallRpc& call, double /*now*/) const {
     const Round& round = room.round;
     if (call.method == kStartCall) {
         if (!room.isMaster(actor)) return Cause::NotAllowed;
@@ -43,7 +43,7 @@ Cause RaceReferee::checkCall(const Room& room, std::int32_t actor, const proto::
         if (round.reported.count(actor)) return Cause::AlreadyDone;
         const auto* text = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
         if (!text) return Cause::BadArguments;
-        return checkResult(room, actor, *text, now);
+        return checkResult(room, actor, *text);
     }
     return Cause::None;
 }
@@ -66,7 +66,7 @@ bool RaceReferee::EndsRace(const Room& room, std::int32_t actor, const std::vect
     return std::any_of(batch.begin(), batch.end(), [](const proto::Property& p) { return p.key == kMasterSnapshotKey; });
 }
 
-Cause RaceReferee::checkResult(const Room& room, std::int32_t actor, const std::string& text, double now) const {
+Cause RaceReferee::checkResult(const Room& room, std::int32_t actor, const std::string& text) const {
     const nlohmann::json result = nlohmann::json::parse(text, nullptr, false);
     if (result.is_discarded() || !result.is_object()) return Cause::Implausible;
     const auto speed = FiniteNumber(result, "speed");
@@ -76,9 +76,11 @@ Cause RaceReferee::checkResult(const Room& room, std::int32_t actor, const std::
 
     const double top = topSpeedOf(room, actor) * rules_.race.speedHeadroom;  // km/h
     const double fastestTime = distanceOf(room) / (top / 3.6);
-    const double elapsed = now - room.round.fightAt;
     if (*speed < 0 || *speed > top) return Cause::Implausible;
-    if (*time < fastestTime || *time > elapsed + rules_.race.lateSeconds) return Cause::Implausible;
+    // The time is the sender's own race clock, counted in its frames: held against this
+    // server's clock it would refuse an honest rider whose device ran its frames at another
+    // pace. Only too fast a time can gain anything.
+    if (*time < fastestTime) return Cause::Implausible;
     if (*points < 0 || *points > rules_.race.maxRacePoint) return Cause::Implausible;
     return Cause::None;
 }

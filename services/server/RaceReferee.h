@@ -31,7 +31,7 @@ public:
     static bool EndsRace(const Room& room, std::int32_t actor, const std::vector<proto::Property>& batch);
 
 private:
-    proto::Cause checkResult(const Room& room, std::int32_t actor, const std::string& json, double now) const;
+    proto::Cause checkResult(const Room& room, std::int32_t actor, const std::string& json) const;
     double topSpeedOf(const Room& room, std::int32_t actor) const;
     double distanceOf(const Room& room) const;
     const RoomRules& rules_;

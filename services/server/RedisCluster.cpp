@@ -135,10 +135,62 @@ RedisCluster::RedisCluster(ServerCore& core, ClusterConfig config, std::function
       config_(std::move(config)),
       log_(std::move(log)),
       // The commands link needs nothing but to be up; service() reads that.
-      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl, {}),
+      commands_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl, {},
+                [this](const std::string& why) { trouble(why); }),
       feed_(config_.redisHost, config_.redisPort, config_.redisDb, config_.nodeTtl / 3, config_.nodeTtl,
-            [this](bool up) { feedChanged(up); }) {
+            [this](bool up) { feedChanged(up); }, [this](const std::string& why) { trouble(why); }) {
     core_.chat().forEachChannel([this](const std::string& name) { chat_[name]; });
+    if (!config_.sentinels.empty()) {
+        const auto& [host, port] = config_.sentinels.front();
+        sentinel_ = std::make_unique<RedisLink>(host, port, 0, config_.nodeTtl / 3, config_.nodeTtl, nullptr,
+                                                [this](const std::string& why) {
+                                                    trouble(why);
+                                                    nextSentinel();
+                                                });
+        sentinel_->setName("Sentinel");
+    }
+}
+
+void RedisCluster::nextSentinel() {
+    sentinelIndex_ = (sentinelIndex_ + 1) % config_.sentinels.size();
+    const auto& [host, port] = config_.sentinels[sentinelIndex_];
+    sentinel_->retarget(host, port);
+}
+
+void RedisCluster::followPrimary(double now) {
+    sentinel_->service(now);
+    if (asking_ || now - lastAsked_ < config_.nodeTtl / 3) return;
+    lastAsked_ = now;
+    asking_ = true;
+    sentinel_->command({"SENTINEL", "get-master-addr-by-name", config_.masterName}, [this](const redisReply* r) {
+        asking_ = false;
+        if (!r) return;  // the link went; the next Sentinel is asked
+        const bool named = r->type == REDIS_REPLY_ARRAY && r->elements == 2 &&
+                           r->element[0]->type == REDIS_REPLY_STRING && r->element[1]->type == REDIS_REPLY_STRING;
+        int port = 0;
+        if (named) {
+            const std::string text = Str(r->element[1]);
+            if (!text.empty() && text.size() <= 5 && std::all_of(text.begin(), text.end(), ::isdigit))
+                port = std::stoi(text);
+        }
+        if (!named || port < 1 || port > 65535) {
+            trouble("Sentinel at " + sentinel_->address() + " names no primary for \"" + config_.masterName + "\"" +
+                    (r->type == REDIS_REPLY_ERROR ? ": " + Str(r) : ""));
+            return nextSentinel();
+        }
+        const std::string host = Str(r->element[0]);
+        if (host == commands_.host() && port == commands_.port()) return;
+        if (log_) log_("cluster: Sentinel names " + host + ":" + std::to_string(port) + " the primary of " +
+                       config_.masterName + "; following it");
+        commands_.retarget(host, port);
+        feed_.retarget(host, port);
+    });
+}
+
+void RedisCluster::trouble(const std::string& why) {
+    // Once per reason until the cluster is whole again: a retry every second says nothing new.
+    if (!troubleLogged_.insert(why).second || !log_) return;
+    log_("cluster: " + why);
 }
 
 bool RedisCluster::reachable() const { return commands_.up() && feed_.up() && subscribed_; }
@@ -152,16 +204,18 @@ void RedisCluster::feedChanged(bool up) {
 
 void RedisCluster::service(double now) {
     now_ = now;
+    if (sentinel_) followPrimary(now);
     commands_.service(now);
     feed_.service(now);
     const bool up = reachable();
     if (up != wasReachable_) {
         wasReachable_ = up;
         if (up) {
-            if (log_) log_(lossLogged_ ? "cluster: Redis is back; publishing this node again"
+            if (log_) log_(lossLogged_ ? "cluster: Redis is back at " + commands_.address() + "; publishing this node again"
                                        : "cluster: node " + config_.nodeId + " joined through Redis at " +
-                                             config_.redisHost + ":" + std::to_string(config_.redisPort));
+                                             commands_.address());
             lossLogged_ = false;
+            troubleLogged_.clear();
             lastRefresh_ = -1e9;  // re-publish everything now
             reseedDue_ = true;
             // Redis may have restarted empty, its line numbers with it: what we knew is no guide.
@@ -191,8 +245,8 @@ void RedisCluster::service(double now) {
 }
 
 void RedisCluster::addPollFds(std::vector<pollfd>& fds) const {
-    for (const RedisLink* link : {&commands_, &feed_})
-        if (link->fd() >= 0) fds.push_back(pollfd{link->fd(), link->events(), 0});
+    for (const RedisLink* link : {&commands_, &feed_, static_cast<const RedisLink*>(sentinel_.get())})
+        if (link && link->fd() >= 0) fds.push_back(pollfd{link->fd(), link->events(), 0});
 }
 
 void RedisCluster::leave() {
@@ -226,7 +280,7 @@ void RedisCluster::refresh() {
     const std::string ttl = Ms(config_.nodeTtl);
     commands_.command({"SET", keys::Node(config_.nodeId),
                        config_.publicAddress + "\t" + std::to_string(core_.playersOnline()) + "\t" +
-                           std::to_string(core_.roomCount()),
+                           std::to_string(core_.roomCount()) + "\t" + config_.publicWsAddress,
                        "PX", ttl});
     commands_.command({"SADD", keys::kNodes, config_.nodeId});
     commands_.command({"PEXPIRE", keys::kNodes, Ms(24 * 3600)});
@@ -308,10 +362,11 @@ void RedisCluster::readNode(const std::string& id) {
             commands_.command({"SREM", keys::kNodes, id});
             return;
         }
-        const auto parts = Split(Str(node), '\t', 3);
+        const auto parts = Split(Str(node), '\t', 4);
         if (parts.size() < 3) return;
         RemoteNode& n = remote_[id];
         n.address = parts[0];
+        n.wsAddress = parts.size() > 3 ? parts[3] : "";
         n.players = Number(parts[1]);
         n.rooms = Number(parts[2]);
         readList(id);
@@ -382,8 +437,14 @@ void RedisCluster::findRoom(ConnId conn, const std::string& userId, const std::s
         const auto owner = Split(Str(r), '\t', 2);
         if (IsNil(r) || owner.size() != 2 || owner[0] == config_.nodeId || owner[1].empty())
             return core_.joinFailed(conn, Cause::NotFound, true);
+        // A WebSocket player goes to the other node's WebSocket listener.
+        std::string address = owner[1];
+        if (IsWebSocketConn(conn)) {
+            auto node = remote_.find(owner[0]);
+            address = node == remote_.end() ? "" : node->second.wsAddress;
+            if (address.empty()) return core_.joinFailed(conn, Cause::Unavailable, false);
+        }
         const std::string ticket = RandomHex(16);
-        const std::string address = owner[1];
         commands_.command({"SET", keys::Ticket(ticket), name + "\t" + userId, "PX", Ms(config_.ticketTtl)},
                           [this, conn, address, name, ticket](const redisReply* ok) {
                               if (IsError(ok)) return core_.joinFailed(conn, Cause::Unavailable, false);

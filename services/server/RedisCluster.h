@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,8 +29,12 @@ struct ClusterConfig {
     int redisDb = 0;
     std::string nodeId;
     std::string publicAddress;  // host:port the players reach this node at
+    std::string publicWsAddress;  // ws://host:port (or wss://) its WebSocket players reach it at; empty: none
     double nodeTtl = 3.0;       // liveness and room keys expire this long after the last refresh
     double ticketTtl = 10.0;    // a redirect's ticket is good this long
+    // With Sentinels, the primary is the one they name for masterName (redisHost is empty until then).
+    std::vector<std::pair<std::string, int>> sentinels;
+    std::string masterName;
 };
 
 // "redis://host:port[/db]"; false and a reason for anything else.
@@ -58,7 +63,7 @@ public:
 
 private:
     struct RemoteNode {
-        std::string address;
+        std::string address, wsAddress;
         std::uint32_t players = 0, rooms = 0;
         std::vector<proto::RoomInfo> listed;
     };
@@ -68,6 +73,10 @@ private:
     };
 
     void feedChanged(bool up);
+    void trouble(const std::string& why);
+    // Asks the Sentinels which server is the primary now, and points both links there.
+    void followPrimary(double now);
+    void nextSentinel();
     void refresh();
     void publishRooms(bool all);
     // This node's user ids, and how many players are online on other nodes only.
@@ -92,6 +101,7 @@ private:
     std::optional<std::uint32_t> elsewhereOnly_;
     std::uint64_t publishedVersion_ = ~std::uint64_t{0};
     std::map<std::string, ChatMirror> chat_;
+    std::set<std::string> troubleLogged_;
     double now_ = 0, lastRefresh_ = -1e9, lastPublish_ = -1e9;
     int pending_ = 0;  // leave()'s commands not yet answered
     bool leaving_ = false;
@@ -99,6 +109,10 @@ private:
     // Last, so that they go first: their pending callbacks may still reach the members above.
     RedisLink commands_;
     RedisLink feed_;  // pub/sub only
+    std::unique_ptr<RedisLink> sentinel_;  // with Sentinels only: the one asked now
+    std::size_t sentinelIndex_ = 0;
+    double lastAsked_ = -1e9;
+    bool asking_ = false;
 };
 
 }  // namespace rl::server

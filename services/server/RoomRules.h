@@ -33,7 +33,6 @@ struct CallRule {
 
 struct RaceLimits {
     double speedHeadroom = 1.6;  // over the catalogue's top speed: engine parts and the dash
-    double lateSeconds = 5.0;
     double maxRacePoint = 1e7;
     std::vector<double> distances;     // metres, by distance index
     std::vector<double> bikeTopSpeeds; // km/h at full abilities, by bike index

@@ -54,6 +54,21 @@ void ServerCore::forget(Connection& c) {
     connections_.close(c.id, now_);
 }
 
+void ServerCore::leaveEarlierRoomOf(const Connection& c) {
+    if (c.room || c.userId.empty()) return;
+    std::vector<ConnId> earlier;
+    connections_.forEach([&](Connection& other) {
+        if (other.id != c.id && other.room && other.userId == c.userId) earlier.push_back(other.id);
+    });
+    for (ConnId id : earlier) {
+        Connection* other = connections_.find(id);
+        if (!other || !other->room) continue;
+        log("#" + std::to_string(id) + " (" + other->userId + ") leaves " + other->room->name() + ": the same player is back on #" +
+            std::to_string(c.id));
+        rooms_.leave(*other, Cause::ClientLeft, true);
+    }
+}
+
 void ServerCore::cutOff(Connection& c, Cause cause) {
     const ConnId id = c.id;
     ++stats_.cutOffByCause[std::string(proto::CauseName(cause))];
@@ -210,9 +225,16 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
             if constexpr (std::is_same_v<T, proto::Ping>) out_.send(c.id, proto::Pong{msg.token});
             else if constexpr (std::is_same_v<T, proto::JoinLobby>) lobby_.join(c);
             else if constexpr (std::is_same_v<T, proto::LeaveLobby>) lobby_.leave(c);
-            else if constexpr (std::is_same_v<T, proto::CreateRoom>) rooms_.create(c, msg);
-            else if constexpr (std::is_same_v<T, proto::JoinRoom>) rooms_.join(c, msg, now_);
-            else if constexpr (std::is_same_v<T, proto::JoinWithTicket>) rooms_.joinWithTicket(c, msg, now_);
+            else if constexpr (std::is_same_v<T, proto::CreateRoom>) {
+                leaveEarlierRoomOf(c);
+                rooms_.create(c, msg);
+            } else if constexpr (std::is_same_v<T, proto::JoinRoom>) {
+                leaveEarlierRoomOf(c);
+                rooms_.join(c, msg, now_);
+            } else if constexpr (std::is_same_v<T, proto::JoinWithTicket>) {
+                leaveEarlierRoomOf(c);
+                rooms_.joinWithTicket(c, msg, now_);
+            }
             else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
                 if (c.room) rooms_.leave(c, Cause::None, true);
                 else out_.deny(c.id, Kind::LeaveRoom, Cause::NotInRoom);

@@ -77,6 +77,10 @@ private:
     // Closes the connection with a cause; c is gone afterwards.
     void cutOff(Connection& c, proto::Cause cause);
     void forget(Connection& c);
+    // One install plays in one room at a time: a room this player's earlier connection still
+    // holds (a game that died without its goodbye, not yet given up on by the transport) is left
+    // before the new one asks for a room, so the room and its name come free at once.
+    void leaveEarlierRoomOf(const Connection& c);
     // Takes out the kicked players that stayed past their grace.
     void removeKicked();
     void log(const std::string& line) const;

@@ -11,6 +11,10 @@
 namespace rl::server {
 
 using ConnId = std::uint32_t;
+// Connection ids of WebSocket players carry this bit, ENet's never: the one place that must know
+// (a cluster's redirect gives each player an address of its own transport).
+inline constexpr ConnId kWebSocketConnBit = 0x80000000u;
+inline constexpr bool IsWebSocketConn(ConnId conn) { return (conn & kWebSocketConnBit) != 0; }
 
 class Transport {
 public:

@@ -1,6 +1,4 @@
 // revline-server: the room service and the chat service in one foreground process.
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -20,25 +18,29 @@
 
 #include <cxxopts.hpp>
 
+#include "files/RegularFile.h"
+#include "server/ClusterOptions.h"
 #include "server/EnetTransport.h"
 #include "server/RedisCluster.h"
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
+#include "server/TransportPair.h"
+#include "server/WsTransport.h"
 
 namespace {
 
 using namespace rl::server;
 
-// Written next to the target and renamed into place, so a reader never sees half a file.
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!(out << text)) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+// 200,000 bindings of about a hundred bytes each, with room to spare.
+constexpr std::size_t kMaxIdentityFileBytes = 64u << 20;
+
+// Written next to the target and renamed into place, so a reader never sees half a file; only a
+// regular file is ever replaced.
+bool WriteWhole(const std::string& path, const std::string& text, const char* what, mode_t mode = 0644) {
+    std::string error;
+    if (rl::files::WriteRegularFile(path, text, error, mode)) return true;
+    std::cerr << "revline-server: cannot write the " << what << " file " << error << std::endl;
+    return false;
 }
 
 std::string DefaultContentDir() {
@@ -56,25 +58,6 @@ int StopSignals() {
     return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-// The name is looked up once: a lookup while reconnecting would block the relay loop.
-std::string NumericHost(const std::string& host, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        error = "cannot find the Redis host " + host;
-        return {};
-    }
-    char text[INET6_ADDRSTRLEN] = "";
-    const void* at = found->ai_family == AF_INET6
-                         ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                         : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-    inet_ntop(found->ai_family, at, text, sizeof text);
-    freeaddrinfo(found);
-    return text;
-}
-
 bool StopRequested(int fd) {
     signalfd_siginfo info;
     return read(fd, &info, sizeof info) == sizeof info;
@@ -83,11 +66,21 @@ bool StopRequested(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cxxopts::Options options("revline-server", "RevLine's room and chat service (ENet over UDP, runs in the foreground)");
+    cxxopts::Options options("revline-server",
+                             "RevLine's room and chat service (ENet over UDP and WebSocket over TCP, runs in the foreground)");
     options.add_options()
         ("host", "address to listen on", cxxopts::value<std::string>()->default_value("127.0.0.1"))
         ("port", "UDP port; 0 picks a free one", cxxopts::value<int>()->default_value("7350"))
         ("port-file", "write the port in use to this file", cxxopts::value<std::string>())
+        ("ws-host", "address the WebSocket listener binds (default: --host)", cxxopts::value<std::string>())
+        ("ws-port", "WebSocket TCP port; 0 picks a free one (default 7351; with --port 0, a free one)",
+         cxxopts::value<int>())
+        ("ws-port-file", "write the WebSocket port in use to this file", cxxopts::value<std::string>())
+        ("ws-cert", "PEM certificate: the WebSocket listener speaks wss:// (needs --ws-key)", cxxopts::value<std::string>())
+        ("ws-key", "PEM private key of --ws-cert", cxxopts::value<std::string>())
+        ("ws-origin", "page origins browsers may connect from, comma separated; * any (default: any on loopback, "
+                      "none otherwise)",
+         cxxopts::value<std::vector<std::string>>())
         ("content-dir", "the game's content folder (room rules, nations, tracks, bikes)",
          cxxopts::value<std::string>()->default_value(DefaultContentDir()))
         ("max-ccu", "players connected at most", cxxopts::value<int>()->default_value("4000"))
@@ -100,14 +93,9 @@ int main(int argc, char** argv) {
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
         ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
          cxxopts::value<std::string>())
-        ("redis", "join the cluster of nodes sharing this Redis: redis://host:port[/db]", cxxopts::value<std::string>())
-        ("node-id", "this node's name in the cluster (letters, digits, - and _)", cxxopts::value<std::string>())
-        ("public-address", "host:port the players reach this node at (redirects point here)",
-         cxxopts::value<std::string>())
-        ("node-ttl", "seconds a silent node keeps its rooms in the cluster's directory",
-         cxxopts::value<double>()->default_value("3"))
         ("quiet", "no line per connection")
         ("h,help", "show this help");
+    AddClusterOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -119,48 +107,36 @@ int main(int argc, char** argv) {
         std::cout << options.help() << std::endl;
         return 0;
     }
+    if (!args.unmatched().empty()) {
+        std::cerr << "revline-server: unexpected argument \"" << args.unmatched().front() << "\"" << std::endl;
+        return 2;
+    }
+    std::string error;
+    // Refused now rather than at the stop, hours later, when the counters or bindings are due.
+    for (const char* option : {"port-file", "stats-file", "identity-file"}) {
+        if (!args.count(option)) continue;
+        const std::string path = args[option].as<std::string>();
+        if (path.empty() || !rl::files::Replaceable(path, error)) {
+            std::cerr << "revline-server: --" << option << " " << (path.empty() ? "needs a path" : error) << std::endl;
+            return 2;
+        }
+    }
     const int port = args["port"].as<int>();
+    const int wsPort = args.count("ws-port") ? args["ws-port"].as<int>() : port == 0 ? 0 : 7351;
     const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
     const double rateScale = args["rate-scale"].as<double>();
     const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
                            (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
-    if (port < 0 || port > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
-        std::cerr << "revline-server: --port is 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
+    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk || !(rateScale > 0)) {
+        std::cerr << "revline-server: --port and --ws-port are 0..65535, --max-ccu, --max-rooms and --rate-scale are positive, "
                      "--max-per-address and --connect-rate are 0 or more"
                   << std::endl;
         return 2;
     }
 
-    std::string error;
-    std::optional<ClusterConfig> cluster;
-    if (args.count("redis")) {
-        cluster.emplace();
-        if (!ParseRedisUrl(args["redis"].as<std::string>(), *cluster, error)) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 2;
-        }
-        cluster->redisHost = NumericHost(cluster->redisHost, error);
-        if (cluster->redisHost.empty()) {
-            std::cerr << "revline-server: " << error << std::endl;
-            return 1;
-        }
-        cluster->nodeId = args.count("node-id") ? args["node-id"].as<std::string>() : "";
-        cluster->publicAddress = args.count("public-address") ? args["public-address"].as<std::string>() : "";
-        cluster->nodeTtl = args["node-ttl"].as<double>();
-        const std::string& id = cluster->nodeId;
-        const bool idOk = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
-            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
-        });
-        const std::string& at = cluster->publicAddress;
-        const bool addressOk = !at.empty() && at.size() <= 58 && at.front() != ':' &&
-                               at.find_first_of("\t\n ") == std::string::npos;
-        if (!idOk || !addressOk || !(cluster->nodeTtl >= 0.3)) {
-            std::cerr << "revline-server: --redis needs --node-id (letters, digits, - and _), --public-address "
-                         "host[:port] (without a port: the one in use), and --node-ttl of 0.3 s or more"
-                      << std::endl;
-            return 2;
-        }
-    }
+    int exitCode = 0;
+    std::optional<ClusterConfig> cluster = ReadClusterOptions(args, exitCode);
+    if (exitCode != 0) return exitCode;
     auto rules = RoomRules::Load(args["content-dir"].as<std::string>(), error);
     if (!rules) {
         std::cerr << "revline-server: " << error << std::endl;
@@ -174,45 +150,63 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    WsListenOptions wsOptions;
+    wsOptions.host = args.count("ws-host") ? args["ws-host"].as<std::string>() : args["host"].as<std::string>();
+    wsOptions.port = static_cast<std::uint16_t>(wsPort);
+    if (args.count("ws-cert")) wsOptions.certFile = args["ws-cert"].as<std::string>();
+    if (args.count("ws-key")) wsOptions.keyFile = args["ws-key"].as<std::string>();
+    if (args.count("ws-origin")) wsOptions.origins = args["ws-origin"].as<std::vector<std::string>>();
+    auto ws = WsTransport::Listen(wsOptions, error);
+    if (!ws) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return 1;
+    }
+    TransportPair transports(*transport, ws.get());
+
     ServerConfig config;
     config.maxCcu = static_cast<std::size_t>(maxCcu);
     config.maxRooms = static_cast<std::size_t>(maxRooms);
     if (args.count("max-per-address")) config.address.maxPerAddress = args["max-per-address"].as<int>();
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
-    ServerCore core(*transport, config, std::move(*rules));
+    ServerCore core(transports, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
     if (!identityFile.empty()) {
-        std::ifstream in(identityFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::cout << "revline-server: " << core.identities().Load(text.str()) << " bound user ids from " << identityFile
+        std::string text;
+        bool missing = false;
+        if (!rl::files::ReadRegularFile(identityFile, kMaxIdentityFileBytes, text, error, &missing) && !missing) {
+            std::cerr << "revline-server: cannot read the identity file " << error << std::endl;
+            return 1;
+        }
+        std::cout << "revline-server: " << core.identities().Load(text) << " bound user ids from " << identityFile
                   << std::endl;
     }
+    // Bindings kept only in memory would be given away at the next start.
     auto saveIdentities = [&] {
-        if (!identityFile.empty() && !WriteWhole(identityFile, core.identities().Save()))
-            std::cerr << "revline-server: cannot write the identity file" << std::endl;
+        return identityFile.empty() || WriteWhole(identityFile, core.identities().Save(), "identity", 0600);
     };
 
     std::optional<RedisCluster> node;
     if (cluster) {
-        // Without a port the players reach this node at the one it listens on.
-        const std::string& at = cluster->publicAddress;
-        const bool bracketed = at.front() == '[';
-        if (bracketed ? at.find("]:") == std::string::npos : at.find(':') == std::string::npos)
-            cluster->publicAddress += ":" + std::to_string(transport->port());
+        if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(transport->port());
+        if (cluster->publicWsAddress.empty()) {
+            // Without one of its own, WebSocket players reach this node on the public host at the port in use.
+            const std::string& at = cluster->publicAddress;
+            const std::string hostPart = at.substr(0, at.front() == '[' ? at.find("]:") + 1 : at.rfind(':'));
+            cluster->publicWsAddress = (ws->secure() ? "wss://" : "ws://") + hostPart + ":" + std::to_string(ws->port());
+        }
         node.emplace(core, *cluster, [](const std::string& line) { std::cout << line << std::endl; });
         core.setCluster(&*node);
     }
 
     const int signals = StopSignals();
-    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n")) {
-        std::cerr << "revline-server: cannot write the port file" << std::endl;
+    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n", "port"))
         return 1;
-    }
+    if (args.count("ws-port-file") && !WriteWhole(args["ws-port-file"].as<std::string>(), std::to_string(ws->port()) + "\n", "WebSocket port"))
+        return 1;
     std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
-              << std::endl;
+              << " (ENet) and " << (ws->secure() ? "wss://" : "ws://") << wsOptions.host << ":" << ws->port() << std::endl;
 
     const auto start = std::chrono::steady_clock::now();
     auto clock = [start] {
@@ -221,24 +215,18 @@ int main(int argc, char** argv) {
     double lastSave = 0;
     std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
-        if (node) {
-            // Woken by a player's packet or by Redis, whichever comes first; never blocked by Redis.
-            waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
-            node->addPollFds(waitOn);
-            poll(waitOn.data(), waitOn.size(), 2);
-            transport->service(core, 0);
-        } else {
-            transport->service(core, 2);
-        }
+        // Woken by a player's packet or message or by Redis, whichever comes first; never blocked by Redis.
+        waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
+        ws->addPollFds(waitOn);
+        if (node) node->addPollFds(waitOn);
+        poll(waitOn.data(), waitOn.size(), 2);
+        transport->service(core, 0);
+        ws->service(core);
         core.tick(clock());
-        if (node) {
-            node->service(clock());
-            // The poll comes before the next service: what is queued leaves now.
-            transport->flush(clock());
-        } else {
-            // The next service sends what the core queued before it waits.
-            transport->expire(clock());
-        }
+        if (node) node->service(clock());
+        // The poll comes before the next service: what is queued leaves now.
+        transport->flush(clock());
+        ws->flush();
         if (clock() - lastSave > 30 && core.identities().changed()) {
             lastSave = clock();
             saveIdentities();
@@ -250,19 +238,17 @@ int main(int argc, char** argv) {
     // ones that do not within a couple of seconds).
     const double stopAt = clock();
     if (node) node->leave();
-    while ((!transport->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
+    while ((!transport->idle() || !ws->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
         transport->service(core, 5);
+        ws->service(core);
         if (node) node->service(clock());
         transport->flush(clock());
     }
-    saveIdentities();
+    const bool identitiesSaved = saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;
-    if (args.count("stats-file") && !WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson())) {
-        std::cerr << "revline-server: cannot write the stats file" << std::endl;
-        return 1;
-    }
+    const bool statsSaved = !args.count("stats-file") || WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson(), "stats");
     close(signals);
-    return 0;
+    return identitiesSaved && statsSaved ? 0 : 1;
 }

@@ -72,6 +72,7 @@ void AdManager::Hold(Slot slot, std::shared_ptr<InterstitialAd> ad) {
     });
     ad->OnAdFullScreenContentFailed.AddListener([this, slot](AdError error) {
         Log::Error("Interstitial ad failed to open full screen content with error : " + error.ToString());
+        showFailed_ = true;
         ReloadPlacement(slot);
         UnMuteAudio();
     });
@@ -101,7 +102,9 @@ void AdManager::Show_LocalPlay_InterstitialAd(std::function<void()> onShowedAd) 
     settings->reset_LocalPlay_Interstitial_Step();
     // Held for the call: a failed show reloads the placement from inside Show.
     std::shared_ptr<InterstitialAd> ad = LocalPlay_interstitialAd;
+    showFailed_ = false;
     ad->Show();
+    if (showFailed_) return;
     // The gift does not wait for the ad to close.
     if (onShowedAd) onShowedAd();
 }

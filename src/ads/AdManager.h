@@ -31,7 +31,9 @@ public:
     void InitializeAdsSDK();
     void Load_LocalPlay_InterstitialAd();
     void Load_NetworkPlay_InterstitialAd();
-    // When the local counter is due and an ad is ready: shows it and runs `onShowedAd` at once.
+    // When the local counter is due and an ad is ready: shows it and runs `onShowedAd` at once,
+    // unless the show failed there and then (nothing was seen, so nothing is paid). A failure
+    // a provider reports later comes after the action, as it would on a phone.
     void Show_LocalPlay_InterstitialAd(std::function<void()> onShowedAd);
     void Show_NetworkPlay_InterstitialAd();
 
@@ -54,6 +56,9 @@ private:
     bool ShowHeld(Slot slot);
     void SetMixerVolumes(float decibels);
     AdProvider& provider();
+
+    // Set by a failed show, so a show can tell at once whether it opened.
+    bool showFailed_ = false;
 };
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/StartupTimeline.h"
 #include "platform/json/FieldIO.h"
+#include "platform/core/StopSignal.h"
 #include "platform/core/Templates.h"
 #include "platform/window/SdlLoader.h"
 #include "platform/window/WindowedRun.h"
@@ -31,6 +33,10 @@
 #include "platform/core/GameObject.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
+#include "app/RecordedRace.h"
+#include "platform/core/PrintableText.h"
+#include "race/replay/RecordingLibrary.h"
+#include "race/replay/ReplayViewer.h"
 #include "presentation/DynoGraphManager.h"
 #include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
@@ -126,6 +132,10 @@ int RunApp(int argc, char** argv) {
                       "see src/app/UiScript.h); exit 3 when an expectation fails, 2 for a malformed script",
          cxxopts::value<std::string>())
         ("race", "play an offline race (the race options below) instead of a scene; without --driver you ride")
+        ("verbose", "print the log's information lines on the terminal too (they are always in revline.log)")
+        ("replay", "watch this race recording, or a folder's newest (PAUSE, x0.25, RESTART, the scrubber, NEXT RUN; "
+                   "CLOSE ends the run)",
+         cxxopts::value<std::string>())
         ("h,help", "show this help");
     AddLocalRaceOptions(options, "");
 
@@ -159,7 +169,7 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     // The race options mean nothing to a run of the menus; saying so beats ignoring them.
-    for (const char* option : {"bike", "mission", "track", "daytime"})
+    for (const char* option : {"bike", "mission", "track", "daytime", "ghost"})
         if (args.count(option) && !args.count("race")) {
             std::cerr << "revline: --" << option << " needs --race\n";
             return 2;
@@ -186,8 +196,11 @@ int RunApp(int argc, char** argv) {
     // A given seed makes a run reproducible; otherwise every run plays differently.
     Random::InitState(args.count("seed") ? args["seed"].as<unsigned>() : std::random_device{}());
 
+    Log::SetVerbose(args.count("verbose") > 0);
     Log::SetFile((DataFolder() / "revline.log").string());
     StartupTimeline startup(launched);
+    // A stopped game leaves its room as a closed one does.
+    InstallStopSignals();
 
     const bool headless = args.count("headless") > 0;
     // A window is coming: its libraries load while the scene is read.
@@ -250,7 +263,36 @@ int RunApp(int argc, char** argv) {
     };
     const JsonFileReads contentBefore = JsonFilesRead();
     std::string sceneName = args["scene"].as<std::string>();
-    if (args.count("race")) {
+    std::optional<RaceRecording> replay;
+    if (args.count("replay")) {
+        std::string error;
+        const std::filesystem::path named = args["replay"].as<std::string>();
+        std::error_code ec;
+        if (std::filesystem::is_directory(named, ec)) {
+            // A folder (the data folder's replays, say): its newest readable recording.
+            RecordingLibrary folder(named);
+            for (const auto& file : folder.Files())
+                if ((replay = folder.Open(file))) break;
+            if (!replay) error = "no readable recording in '" + Printable(named.string(), 512) + "'";
+        } else {
+            replay = ReadRecordingFile(named, error);
+        }
+        if (!replay) {
+            std::cerr << "revline: --replay: " << error << "\n";
+            return 2;
+        }
+        if (args.count("race")) {
+            std::cerr << "revline: --replay and --race are one or the other\n";
+            return 2;
+        }
+    }
+    if (replay) {
+        if (!OpenReplayScene(scene, std::move(*replay))) {
+            std::cerr << "revline: --replay: the race scene could not be loaded\n";
+            return 1;
+        }
+        sceneName = "race";
+    } else if (args.count("race")) {
         LocalRaceSetup setup;
         std::optional<RaceDriverPlan> driver;
         std::string error;
@@ -292,12 +334,21 @@ int RunApp(int argc, char** argv) {
         window.startup = &startup;
         window.interactive = FirstScreenUsable;
         window.openingDelaySeconds = FirstScreenOpeningDelay(args.count("race") > 0);
+        if (replay)
+            window.shouldStop = [] { return ReplayViewer::Instance && ReplayViewer::Instance->wasClosed(); };
         if (args.count("race"))
             window.shouldStop = [left = RaceScreenLeft()]() mutable {
                 if (!left()) return false;
                 Log::Info("home from the race: a race started on its own ends here");
                 return true;
             };
+        window.shouldStop = [stop = std::move(window.shouldStop)] {
+            if (StopRequested()) {
+                Log::Info("asked to stop: the game closes");
+                return true;
+            }
+            return stop && stop();
+        };
         // Screenshots are reproducible: fixed frames unless a length is given.
         if (args.count("frame-time") || !window.screenshot.empty() || player) window.frameTime = frameTime;
         if (player) {
@@ -306,7 +357,7 @@ int RunApp(int argc, char** argv) {
                 player->AfterTick();
                 return !player->finished();
             };
-            return finished(UiScriptExitCode(*player, RunWindowed(scene, window)));
+            window.exitCode = [&](int code) { return UiScriptExitCode(*player, code); };
         }
         return finished(RunWindowed(scene, window));
     }
@@ -317,7 +368,7 @@ int RunApp(int argc, char** argv) {
     }
     const int toRun = frames > 0 ? frames : 600;
     SceneReport report(scene);
-    for (int i = 0; i < toRun; ++i) {
+    for (int i = 0; i < toRun && !StopRequested(); ++i) {
         scene.Tick(float(frameTime));
         report.Sample();
     }

@@ -1,6 +1,7 @@
 #include "app/LocalRace.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 
 #include "economy/InMatchInformationSO.h"
@@ -28,9 +29,21 @@
 #include "race/InputManager.h"
 #include "race/LocalPlayEndingUI.h"
 #include "race/PlayerController.h"
+#include "race/replay/GhostRider.h"
+#include "race/replay/RaceTape.h"
+#include "race/replay/RecordingLibrary.h"
 
 namespace rl {
 namespace {
+
+// A number of seconds from 0 to 60 and nothing else.
+bool ParseSeconds(const std::string& text, float& seconds) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= 0.f && value <= 60.f)) return false;
+    seconds = value;
+    return true;
+}
 
 constexpr const char* kRaceScene = "race";
 // Seconds on the clutch at the rev ceiling before a launch: enough to fill the over-rev.
@@ -57,6 +70,14 @@ bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& er
                 std::to_string(setup.bike) + " (it has " + std::to_string(count) + ")";
         return false;
     }
+    std::optional<RaceRecording> ghost;
+    if (!setup.ghostFile.empty()) {
+        ghost = ReadRecordingFile(setup.ghostFile, error);
+        if (!ghost) {
+            error = "--ghost: " + error;
+            return false;
+        }
+    }
     if (!Templates::LoadScene(scene, kRaceScene)) {
         error = "the race scene could not be loaded";
         return false;
@@ -69,6 +90,7 @@ bool PrepareLocalRace(Scene& scene, const LocalRaceSetup& setup, std::string& er
         error = "the race scene lacks its save system, match information or race screen";
         return false;
     }
+    if (ghost) RaceTape::In(scene).SetGhost(std::make_shared<const RaceRecording>(std::move(*ghost)));
     saves->SetXeDangChon(setup.bike);
     match->networkType = NetworkType::LocalRace;
     match->missionType = setup.missionType;
@@ -106,6 +128,14 @@ std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::stri
         return plan;
     }
     if (text == "builtin:false-start") {
+        plan.kind = RaceDriverPlan::Kind::FalseStart;
+        return plan;
+    }
+    if (const std::string prefix = "builtin:false-start:"; text.rfind(prefix, 0) == 0) {
+        if (!ParseSeconds(text.substr(prefix.size()), plan.falseStartAt)) {
+            error = "builtin:false-start:S takes seconds after the fight button from 0 to 60, not '" + Printable(text) + "'";
+            return std::nullopt;
+        }
         plan.kind = RaceDriverPlan::Kind::FalseStart;
         return plan;
     }
@@ -156,7 +186,8 @@ void AddLocalRaceOptions(cxxopts::Options& options, const std::string& defaultDr
         ("mission", "battle:I or wheelie:I, a mission of that bike's list", cxxopts::value<std::string>()->default_value("battle:0"))
         ("driver", "builtin:good | builtin:idle | builtin:false-start | builtin:mouse | script:<file>", driver)
         ("track", "track index (default: a random one)", cxxopts::value<int>())
-        ("daytime", "0 morning, 1 noon, 2 afternoon (default: a random one)", cxxopts::value<int>());
+        ("daytime", "0 morning, 1 noon, 2 afternoon (default: a random one)", cxxopts::value<int>())
+        ("ghost", "race beside this recording's bike, drawn see-through in your lane", cxxopts::value<std::string>());
 }
 
 namespace {
@@ -192,6 +223,7 @@ bool ReadLocalRaceOptions(const cxxopts::ParseResult& args, LocalRaceSetup& setu
             return false;
         }
     }
+    if (args.count("ghost")) setup.ghostFile = args["ghost"].as<std::string>();
     driver.reset();
     if (args.count("driver") || args["driver"].has_default()) {
         driver = ParseRaceDriver(args["driver"].as<std::string>(), error);
@@ -388,14 +420,15 @@ void RaceDriver::RideFalseStart(float sinceFight) {
     const auto player = Rider();
     if (!player) return;
     if (!falseStartMade_) {
-        if (sinceFight < 0.5f) {
-            Press("clutch", true);
+        // Still short of the line at the green: no false start after all, a race like any other.
+        if (sinceFight < plan.falseStartAt || (player->DebaSignal && !player->isDebaFailed)) {
+            RideGood(sinceFight);
             return;
         }
         // Away before the lights: over the line it goes.
         Press("clutch", false);
         Press("slider", true);
-        Slide(0.2f);
+        Slide(plan.slider);
         if (player->isDebaFailed) falseStartMade_ = true;
         return;
     }
@@ -489,7 +522,9 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
         scene.Tick(frame);
         if (driver.playerFinish && finishedAt < 0.0) finishedAt = scene.time().time;
         const bool rivalDone = !AiController::Instance || driver.aiFinish;
-        if (finishedAt >= 0.0 && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds)) break;
+        const bool tapeDone = !RaceTape::Instance || !RaceTape::Instance->handingOn();
+        if (finishedAt >= 0.0 && tapeDone && (rivalDone || scene.time().time - finishedAt >= run.afterFinishSeconds))
+            break;
         if (driver.signalTime && scene.time().time - *driver.signalTime > run.maxRaceSeconds) break;
     }
     if (run.loopEnded) run.loopEnded(scene);
@@ -505,6 +540,10 @@ LocalRaceOutcome RunLocalRace(const LocalRaceRun& run) {
     if (GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance) {
         if (auto* panel = screen->LocalPlayEndingPannel ? screen->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>() : nullptr)
             out.coinsPaid = panel->paidCoins();
+    }
+    if (const GhostRider* ghost = GhostRider::Instance; ghost && ghost->recording) {
+        if (ghost->recording->result.finished) out.ghostTime = ghost->recording->result.time;
+        out.ghostGap = ghost->gap();
     }
     if (SaveLoadSystem* saves = SaveLoadSystem::Instance) out.balance = saves->playerData().getMoney();
     if (auto match = InMatchInformationSO::GetLocalFile()) {

@@ -29,6 +29,7 @@ struct LocalRaceSetup {
     int missionIndex = 0;                 // into the bike's list of that type
     int trackIndex = -1;                  // -1: a random track
     int daytime = -1;                     // -1: a random time of day
+    std::string ghostFile;                // a recording raced beside the player, or none
 };
 
 // Loads the race scene into an empty scene, writes the match information and opens the race
@@ -43,9 +44,11 @@ struct RaceDriverPlan {
     Kind kind = Kind::Good;
     std::vector<DrivetrainInput> script;  // Kind::Script; times in seconds after the fight button
     float slider = 0.55f;                 // wheelie slider held while racing (1: no pull)
+    float falseStartAt = 0.5f;            // Kind::FalseStart: seconds after the fight button it lets go
 };
 
-// Parses "builtin:good", "builtin:idle", "builtin:false-start", "builtin:mouse" or "script:<file>".
+// Parses "builtin:good", "builtin:idle", "builtin:false-start" (or "builtin:false-start:S", away
+// S seconds after the fight button), "builtin:mouse" or "script:<file>".
 std::optional<RaceDriverPlan> ParseRaceDriver(const std::string& text, std::string& error);
 
 // The race options `revline --race` and `revline sim race` share: --bike, --mission
@@ -124,6 +127,8 @@ struct LocalRaceOutcome {
     int daytime = 0;
     std::string missionName;
     double simulatedSeconds = 0.0;
+    // With a ghost: its finish time, and the player's time minus the ghost's when the race ended.
+    std::optional<float> ghostTime, ghostGap;
 };
 
 struct LocalRaceRun {

@@ -22,6 +22,9 @@
 #include "platform/core/PrintableText.h"
 #include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
+#include "platform/core/Scene.h"
+#include "race/replay/RaceTape.h"
+#include "race/replay/RecordingLibrary.h"
 
 namespace rl {
 namespace {
@@ -58,6 +61,7 @@ int RaceSimMain(int argc, char** argv) {
         ("seed", "random seed; the same seed gives the same race", cxxopts::value<unsigned>()->default_value("1"))
         ("data-dir", "data folder whose saves the race uses and pays into (default: a temporary one)",
          cxxopts::value<std::string>())
+        ("record", "also write the race's recording to this file", cxxopts::value<std::string>())
         ("json", "print the outcome as one JSON object (the default and only form)")
         ("h,help", "show this help");
     cxxopts::ParseResult args;
@@ -108,6 +112,12 @@ int RaceSimMain(int argc, char** argv) {
         }
         folder = scratch->path();
     }
+    std::optional<RaceRecording> recording;
+    if (args.count("record")) {
+        run.loopStarts = [&recording](Scene& scene) {
+            RaceTape::In(scene).onRecorded = [&recording](const RaceRecording& r) { recording = r; };
+        };
+    }
     SetDataFolderOverride(folder);
     const LocalRaceOutcome outcome = RunLocalRace(run);
     SetDataFolderOverride({});
@@ -120,6 +130,17 @@ int RaceSimMain(int argc, char** argv) {
         std::cerr << "revline sim race: the race's saves could not be written in '" << Printable(folder.string(), 1024)
                   << "'; its result was not kept\n";
         return 1;
+    }
+    if (args.count("record")) {
+        const std::string file = args["record"].as<std::string>();
+        if (!recording) {
+            std::cerr << "revline sim race: the race did not finish, so there is nothing to record\n";
+            return 1;
+        }
+        if (!WriteRecordingFile(file, *recording, error)) {
+            std::cerr << "revline sim race: cannot write the recording: " << Printable(error, 1024) << "\n";
+            return 1;
+        }
     }
     nlohmann::ordered_json out;
     out["raceResult"] = nlohmann::ordered_json::parse(outcome.result.ToJson());
@@ -134,7 +155,14 @@ int RaceSimMain(int argc, char** argv) {
     out["track"] = outcome.trackIndex;
     out["daytime"] = outcome.daytime;
     out["seed"] = run.seed;
-    out["simulatedSeconds"] = outcome.simulatedSeconds;  // set-up, countdown and race, in game time
+    out["simulatedSeconds"] = outcome.simulatedSeconds;
+    if (!run.setup.ghostFile.empty()) {
+        nlohmann::ordered_json ghost;
+        ghost["time"] = outcome.ghostTime ? nlohmann::ordered_json(*outcome.ghostTime) : nlohmann::ordered_json();
+        // The player's time minus the ghost's: below 0 the ghost was behind.
+        ghost["gap"] = outcome.ghostGap ? nlohmann::ordered_json(*outcome.ghostGap) : nlohmann::ordered_json();
+        out["ghost"] = ghost;
+    }  // set-up, countdown and race, in game time
     std::cout << out.dump() << "\n";
     return 0;
 }

@@ -59,7 +59,9 @@ void SceneReport::Print(std::ostream& out) const {
     ForEachObject(scene_, [&](GameObject& o) { alive[o.id()] = true; });
     int still = 0, carried = 0;
     std::vector<std::string> shown;  // moved objects; their children went with them
-    for (const auto& [id, t] : tracks_) {
+    for (const auto& track : tracks_) {
+        const auto id = track.first;
+        const auto& t = track.second;
         const bool moved = glm::length(t.last - t.first) > 0.01f || t.highest - t.lowest > 0.01f;
         const bool gone = !alive.count(id);
         if (!moved && !gone && id <= firstIdAtStart_) {

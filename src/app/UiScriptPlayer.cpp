@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StopSignal.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/InputField.h"
@@ -69,7 +70,8 @@ void UiScriptPlayer::AfterTick() {
 }
 
 int UiScriptPlayer::RunHeadless(float frameSeconds, int maxFrames) {
-    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
+    // Asked to stop (a signal), the run ends as one cut short by --frames does.
+    for (int frame = 0; (maxFrames <= 0 || frame < maxFrames) && !StopRequested(); ++frame) {
         BeforeTick(frameSeconds);
         if (finished_) return exitCode_;
         scene_.Tick(frameSeconds);

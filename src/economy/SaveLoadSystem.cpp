@@ -8,6 +8,7 @@
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/LastingStorage.h"
 #include "platform/core/Log.h"
 #include "platform/json/FieldIO.h"
 
@@ -81,6 +82,9 @@ RacerSkinInformation FromRecord(const nrbf::RiderRecord& r) {
 
 void SaveLoadSystem::Awake() {
     // The instance is set when the component is created.
+    // Where the folder is copied to lasting storage later (a browser's), a failed copy is a
+    // failed save like any other.
+    SetPersistFailureListener(this, [this](const std::string& why) { SaveFailed(why); });
     RemoveLeftovers();
     FinishInterruptedChange();
     Reload_PlayerData();
@@ -93,6 +97,8 @@ void SaveLoadSystem::Awake() {
         Log::Error("SaveLoadSystem: " + std::to_string(_failedSaveCount) + " save files could not be written in " +
                    DataFolder().string() + " (" + _lastSaveError + "); progress will not be kept");
 }
+
+void SaveLoadSystem::OnDestroy() { ClearPersistFailureListener(this); }
 
 // A kill between writing a temporary file and renaming it leaves the temporary behind; the
 // file it was to replace is whole, so the leftover is only clutter.
@@ -168,6 +174,10 @@ void SaveLoadSystem::EndBatch() {
 // One file alone is replaced as it is. Several go through the journal: once it is on disk
 // the change is made, whatever happens next; the next start finishes it.
 bool SaveLoadSystem::Commit(std::vector<JournalEntry> entries) {
+    // What the commit left in the folder goes on to lasting storage (at once on a desktop).
+    struct PersistWhenDone {
+        ~PersistWhenDone() { PersistDataFolder(); }
+    } persist;
     std::vector<JournalEntry> merged = _journal;
     for (JournalEntry& e : entries) Upsert(merged, std::move(e));
     std::vector<const JournalEntry*> pending;
@@ -316,7 +326,7 @@ std::optional<EngineOption> SaveLoadSystem::getCurrentAdjustEngineOption() {
                    (bike ? " (no record of it)" : " (not in the catalogue)"));
         return std::nullopt;
     }
-    return bike->getAdjustEngineOption(*chosen->getAbilityVarible());
+    return bike->getRaceEngineOption(*chosen->getAbilityVarible(), *chosen->getXeEquipmentItem());
 }
 
 NetworkPackageData SaveLoadSystem::getNetworkPackageData() {

@@ -43,8 +43,8 @@ public:
 
     // List entry XeDangChon; null when the list has no such entry.
     ChosenBikeInformation* getCurrentChosenBikeInf();
-    // The chosen bike's engine tuned by its ability levels; none without a catalogue or a
-    // record for the chosen bike.
+    // The chosen bike's race engine: tuned by its ability levels, plus its equipped parts; none
+    // without a catalogue or a record for the chosen bike.
     std::optional<EngineOption> getCurrentAdjustEngineOption();
     // A new snapshot of the player for an online room: the profile's identity, name, nation
     // and chosen bike, that bike's skin, a copy of its slots and its very ability record, and
@@ -112,6 +112,7 @@ public:
     [[nodiscard]] SaveBatch BatchSaves() { return SaveBatch(*this); }
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     enum class ReadOutcome { Missing, Unreadable, UnreadableLeftInPlace };

@@ -100,27 +100,50 @@ std::optional<EngineOption> XeInformationSO::getEngineOptionOnItemEquipment(cons
 EngineOption XeInformationSO::getEngineOptionOnItemEquipment(const XeEquipmentItems& equipment,
                                                              const ShopLibrarySO& library,
                                                              const UnifiedConstantSO& constants) const {
+    EngineOption tuned(StandardEngineOption());
+    AddItemBonuses(tuned, equipment, library, constants);
+    return tuned;
+}
+
+EngineOption XeInformationSO::getRaceEngineOption(const AbilityVarible& abilities, const XeEquipmentItems& equipment) const {
+    auto library = ShopLibrarySO::GetLocalFile();
+    auto constants = UnifiedConstantSO::GetLocalFile();
+    if (!library || !constants) {
+        Log::Error("'" + xeName + "' races without its parts: the item library or the scale factors are missing");
+        return getAdjustEngineOption(abilities);
+    }
+    return getRaceEngineOption(abilities, equipment, *library, *constants);
+}
+
+EngineOption XeInformationSO::getRaceEngineOption(const AbilityVarible& abilities, const XeEquipmentItems& equipment,
+                                                  const ShopLibrarySO& library, const UnifiedConstantSO& constants) const {
+    EngineOption tuned = getAdjustEngineOption(abilities);
+    AddItemBonuses(tuned, equipment, library, constants);
+    return tuned;
+}
+
+void XeInformationSO::AddItemBonuses(EngineOption& engine, const XeEquipmentItems& equipment, const ShopLibrarySO& library,
+                                     const UnifiedConstantSO& constants) {
     XeEquipmentItems slots(equipment);
     slots.RemoveSame();
-    EngineOption tuned(StandardEngineOption());
-    const float force = tuned.MaxEngineForce();
-    const float speed = tuned.MaxSpeed();
-    const float overflow = tuned.OverflowDuration();
-    const float cluth = tuned.CluthSetivity();
+    const float force = engine.MaxEngineForce();
+    const float speed = engine.MaxSpeed();
+    const float overflow = engine.OverflowDuration();
+    const float cluth = engine.CluthSetivity();
     for (int slot = 0; slot < slots.length(); ++slot) {
         const int32_t pointer = slots.getPointerAtSlot(slot);
         if (pointer == 0) continue;
         const auto item = library.getItemInf(pointer);
         for (const ItemProperties& property : item->itemProperties()) {
-            if (!property.canUsing(tuned.engineProperties())) continue;
-            // Percentages of the standard numbers, so several items add up and never compound.
-            tuned.AddForce(property.getBonusForce(constants) * force / 100.f);
-            tuned.AddMaxSpeed(property.getBonusMaxSpeed(constants) * speed / 100.f);
-            tuned.AddOverflowDuration(property.getBonusOverflowDuration(constants) * overflow / 100.f);
-            tuned.AddCluthSentivity(property.getBonusCluthSentivity(constants) * cluth / 100.f);
+            if (!property.canUsing(engine.engineProperties())) continue;
+            // Percentages of the numbers the items started from, so several items add up and
+            // never compound.
+            engine.AddForce(property.getBonusForce(constants) * force / 100.f);
+            engine.AddMaxSpeed(property.getBonusMaxSpeed(constants) * speed / 100.f);
+            engine.AddOverflowDuration(property.getBonusOverflowDuration(constants) * overflow / 100.f);
+            engine.AddCluthSentivity(property.getBonusCluthSentivity(constants) * cluth / 100.f);
         }
     }
-    return tuned;
 }
 
 RL_REGISTER_RESOURCE(XeInformationSO)

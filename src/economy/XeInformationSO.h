@@ -77,6 +77,13 @@ public:
     std::optional<EngineOption> getEngineOptionOnItemEquipment(const XeEquipmentItems& equipment) const;
     EngineOption getEngineOptionOnItemEquipment(const XeEquipmentItems& equipment, const ShopLibrarySO& library,
                                                 const UnifiedConstantSO& constants) const;
+    // The engine raced with and shown in the garage: the ability-tuned engine plus the equipped
+    // items' bonuses, each a percentage of the ability-tuned numbers (summed, never compounded;
+    // an item in two slots counts once). The ability-tuned engine alone, with a log line, when
+    // the item library or the scale factors are missing.
+    EngineOption getRaceEngineOption(const AbilityVarible& abilities, const XeEquipmentItems& equipment) const;
+    EngineOption getRaceEngineOption(const AbilityVarible& abilities, const XeEquipmentItems& equipment,
+                                     const ShopLibrarySO& library, const UnifiedConstantSO& constants) const;
 
     template <class V>
     void Fields(V& v) {
@@ -93,6 +100,10 @@ public:
     }
 
 private:
+    // Adds the items' bonuses to `engine`, as percentages of its numbers before the first item.
+    static void AddItemBonuses(EngineOption& engine, const XeEquipmentItems& equipment, const ShopLibrarySO& library,
+                               const UnifiedConstantSO& constants);
+
     EngVaribleOnAbiliity _varibleOnAbility;
 };
 

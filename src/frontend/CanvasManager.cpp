@@ -56,9 +56,9 @@ void CanvasManager::Start() {
 }
 
 void CanvasManager::WireButtons() {
-    WireClick(PlayStateButton, [this] { SetMainState_To_Play(); });
-    WireClick(GarageStateButton, [this] { SetMainState_To_Garage(); });
-    WireClick(RacerCustomStateButton, [this] { SetMainState_To_RacerCustom(); });
+    WireClick(PlayStateButton, [this] { OnBottomBarButton(MainState::PlayState); });
+    WireClick(GarageStateButton, [this] { OnBottomBarButton(MainState::GarageState); });
+    WireClick(RacerCustomStateButton, [this] { OnBottomBarButton(MainState::RacerCustomState); });
     WireClick(MedalButton, [this] { OnMedalButton(); });
 }
 
@@ -84,6 +84,12 @@ void CanvasManager::SetMainState_To_InRoom() {
 }
 
 void CanvasManager::SetMainState_To_GamePlay() { ChangeState(MainState::GamePlayState); }
+
+void CanvasManager::OnBottomBarButton(MainState to) {
+    if (!isCanChangeMainState || mainState == to) return;
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayTabButtonSound();
+    ChangeState(to);
+}
 
 void CanvasManager::GuardedTransition(MainState to) {
     if (!isCanChangeMainState || mainState == to) return;

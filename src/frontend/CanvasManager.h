@@ -101,6 +101,8 @@ public:
 
 private:
     void GuardedTransition(MainState to);
+    // A bottom-bar press: clicks only when it changes the state.
+    void OnBottomBarButton(MainState to);
     void ChangeState(MainState to);  // steps 2 to 5 of a transition, without the guard
     GameObject* ButtonOf(MainState state) const;
     GameObject* PannelOf(MainState state) const;

@@ -108,6 +108,8 @@ void MessengerManager::Open_TopLite_UImessenger(MessengerType messengerType, con
     PlayKind(messengerType);
 }
 
+void MessengerManager::Close_TopLite_UImessenger() { Show(TopLiteMessengerPannel, false); }
+
 void MessengerManager::Disable_All_UImessenger() {
     for (GameObject* panel : {SingleLabelMessengerPannel, SingleOkMessengerPannel, OkCancelMessengerPannel,
                               TopLiteMessengerPannel})

@@ -45,6 +45,8 @@ public:
     void Open_OkCancel_UImessenger(MessengerType messengerType, const std::string& headerText,
                                    const std::string& messengerText, Action onOkAction = {}, Action onCancelAction = {});
     void Close_OkCancel_UImessenger();
+    // Takes the top notice away before its time (what it said no longer fits the screen).
+    void Close_TopLite_UImessenger();
     void Open_TopLite_UImessenger(MessengerType messengerType, const std::string& messengerText);
     void Disable_All_UImessenger();
 

@@ -46,6 +46,10 @@ void MissionContentUI::SetUI(MissionItem& missionItem) {
             h += difficulty->sizeDelta.y + 20.f;
         }
         if (DifficultyLabel) DifficultyLabel->text = missionItem.getAiLevelLabel();
+    } else if (missionItem.missionType == MissionType::RacePointRequest && trainingHintLabel) {
+        // What a training asks for, before the player sets off.
+        trainingHintLabel->text = "Score <b>" + FormatF0(missionItem.racePointTarget()) +
+                                  " wheelie points</b>: hold the front wheel up, the longer each wheelie lasts, the more it scores.";
     }
     if (RectTransform* box = RectOf(content)) box->sizeDelta = {0.f, h};
 }

@@ -38,6 +38,7 @@ public:
     GameObject* RacePointTargetPannel = nullptr;
     Text* racePointTargetLabel = nullptr;
     Text* coinRewardLabel = nullptr;
+    Text* trainingHintLabel = nullptr;  // our own: the line that says what a training asks for
 
     void SetUI(MissionItem& missionItem);
 
@@ -67,6 +68,7 @@ public:
         v("RacePointTargetPannel", RacePointTargetPannel);
         v("racePointTargetLabel", racePointTargetLabel);
         v("coinRewardLabel", coinRewardLabel);
+        v("trainingHintLabel", trainingHintLabel);
     }
 };
 

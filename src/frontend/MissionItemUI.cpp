@@ -5,6 +5,7 @@
 #include "economy/MissionItem.h"
 #include "economy/MissionListSO.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -17,7 +18,11 @@ void MissionItemUI::SetUI(int index, MissionItem& missionItem) {
         auto list = MissionListSO::getCurrentMissionLists();
         if (list) icon->texture = list->getMissionTypeIcon(missionItem.missionType);
     }
-    if (missionNameLabel) missionNameLabel->text = std::to_string(index) + ".  " + missionItem.getMissionName();
+    if (!missionNameLabel) return;
+    missionNameLabel->text = std::to_string(index) + ".  " + missionItem.getMissionName();
+    // A training says what it asks for in its row too.
+    if (missionItem.missionType == MissionType::RacePointRequest)
+        missionNameLabel->text += " <size=18>- " + FormatF0(missionItem.racePointTarget()) + " pts</size>";
 }
 
 void MissionItemUI::SetButtonEvent(std::function<void()> action) {

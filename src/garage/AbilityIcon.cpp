@@ -9,6 +9,10 @@ namespace rl {
 
 void AbilityIcon::SetUI(float sliderValue, const std::string& ablitySprite) {
     if (levelSlider) levelSlider->SetValueWithoutNotify(sliderValue);
+    if (levelFill) {
+        levelFill->fillMethod = ImageFill::Horizontal;
+        levelFill->fillAmount = sliderValue;
+    }
     if (!IconObject) return;
     if (UiImage* image = IconObject->GetComponent<UiImage>()) image->texture = ablitySprite;
     IconObject->SetActive(false);

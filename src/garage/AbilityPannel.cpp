@@ -1,10 +1,14 @@
 #include "garage/AbilityPannel.h"
 
 #include "economy/AbilityVarible.h"
+#include "economy/ChosenBikeInformation.h"
+#include "economy/XeEquipmentItems.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "garage/AbilityIcon.h"
 #include "garage/AbilitySpritesSO.h"
+#include "garage/GarageRecords.h"
+#include "physics/EngineOption.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
@@ -14,14 +18,19 @@
 namespace rl {
 namespace {
 
-float CurveValue(const EngVaribleOnAbiliity& settings, AbilityType type, float level) {
+float EngineValue(const EngineOption& engine, AbilityType type) {
     switch (type) {
-        case AbilityType::EngineForce: return settings.getMaxForce(level);
-        case AbilityType::MaxSpeed: return settings.getMaxSpeed(level);
-        case AbilityType::OverflowDuration: return settings.getOverflowDuration(level);
-        case AbilityType::DashForce: return settings.getDashForce(level);
+        case AbilityType::EngineForce: return engine.MaxEngineForce();
+        case AbilityType::MaxSpeed: return engine.MaxSpeed();
+        case AbilityType::OverflowDuration: return engine.OverflowDuration();
+        case AbilityType::DashForce: return engine.CluthSetivity();
     }
     return 0.f;
+}
+
+// The figure the bike races with at these levels: the ability's curve plus the parts' share.
+float RaceValue(const XeInformationSO& bike, const AbilityVarible& levels, const XeEquipmentItems& parts, AbilityType type) {
+    return EngineValue(bike.getRaceEngineOption(levels, parts), type);
 }
 
 }  // namespace
@@ -33,8 +42,12 @@ void AbilityPannel::SetUI(int xeIndex, const AbilityVarible& abilityVarible) {
     const EngVaribleOnAbiliity& settings = bike->varibleOnAbility();
     const float m = settings.maxAbilityLevel(abilityType);
     const int level = abilityVarible.getAbilityLevel(abilityType);
-    const float v = CurveValue(settings, abilityType, float(level));
-    const float w = CurveValue(settings, abilityType, float(level + 1));
+    const ChosenBikeInformation* record = GarageBikeRecord(xeIndex);
+    const XeEquipmentItems parts = record && record->getXeEquipmentItem() ? *record->getXeEquipmentItem() : XeEquipmentItems();
+    AbilityVarible next(abilityVarible);
+    next.AddAbilityLevel(abilityType);
+    const float v = RaceValue(*bike, abilityVarible, parts, abilityType);
+    const float w = RaceValue(*bike, next, parts, abilityType);
 
     if (abilityIcon) {
         auto sprites = AbilitySpritesSO::GetLocalFile();

@@ -20,7 +20,8 @@ void BikeInformationUI::RefreshUI(int xeIndex) {
     ChosenBikeInformation& record = saves->chosenBikeInformations()[size_t(xeIndex)];
     if (XeNameText) XeNameText->text = bike->xeName;
 
-    const EngineOption tuned = bike->getAdjustEngineOption(*record.getAbilityVarible());
+    // The figures the bike races with: its abilities and its parts together.
+    const EngineOption tuned = bike->getRaceEngineOption(*record.getAbilityVarible(), *record.getXeEquipmentItem());
     if (auto library = ShopLibrarySO::GetLocalFile()) {
         for (size_t slot = 0; slot < SlotLists.size(); ++slot)
             if (SlotLists[slot]) SlotLists[slot]->SetUI(*library->getItemInf(record.getXeEquipmentItem()->getPointerAtSlot(int(slot))));

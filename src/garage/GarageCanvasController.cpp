@@ -94,6 +94,8 @@ void GarageCanvasController::ShowViewedBike(int xeIndex) {
 
 void GarageCanvasController::OnSelectXe(int xeIndex) {
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayItemButtonSound();
+    // A purchase notice speaks of the bike on show; another bike on show ends it.
+    if (MessengerManager* boxes = MessengerManager::Instance) boxes->Close_TopLite_UImessenger();
     if (GarageMainStateController* garage = GarageMainStateController::Instance) garage->SetViewXeIndex(xeIndex);
     RefreshCollection();
     Restart(XeInformationPannel);

@@ -1,8 +1,14 @@
 #include "garage/ItemInformationInShopPannel.h"
 
+#include "economy/ChosenBikeInformation.h"
 #include "economy/GameMathf.h"
 #include "economy/ShopLibrarySO.h"
+#include "economy/UnifiedConstantSO.h"
+#include "economy/XeInformationSO.h"
+#include "garage/GarageRecords.h"
 #include "garage/ItemBasicIcon.h"
+#include "garage/ItemEquipmentCanvasController.h"
+#include "garage/ItemShareLabel.h"
 #include "garage/ItemUIsettingSO.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/FieldIO.h"
@@ -26,9 +32,19 @@ void ItemInformationInShopPannel::SetUI(int itemIndex) {
         starGroup[j]->gameObject().SetActive(int(j) < item->qualityLevel());
     }
     if (itemPriceLabel) itemPriceLabel->text = GameMathf::ToMoneyString(item->getItemPrice().value_or(0));
-    if (itemPropertiesLabel) itemPropertiesLabel->text = item->getAllPropertiesLabel();
+    if (itemPropertiesLabel) itemPropertiesLabel->text = item->getAllPropertiesLabel() + ShareOnViewedBike(itemIndex, *library);
     // The label's height is known once it has been laid out: the next frame.
     Invoke(0.f, [this] { FitProperties(); });
+}
+
+std::string ItemInformationInShopPannel::ShareOnViewedBike(int itemIndex, const ShopLibrarySO& library) const {
+    const ItemEquipmentCanvasController* screen = ItemEquipmentCanvasController::Instance;
+    auto constants = UnifiedConstantSO::GetLocalFile();
+    if (!screen || !constants || itemIndex == 0) return "";
+    const ChosenBikeInformation* record = GarageBikeRecord(screen->showingXeIndex);
+    auto bike = GarageCatalogueBike(screen->showingXeIndex);
+    if (!record || !bike || !record->getAbilityVarible()) return "";
+    return "\n" + ItemShareLabel(*bike, *record->getAbilityVarible(), itemIndex, library, *constants);
 }
 
 void ItemInformationInShopPannel::FitProperties() {

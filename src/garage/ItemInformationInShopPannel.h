@@ -1,6 +1,7 @@
 #pragma once
 // The details of one item (a shop item, or the item in the selected slot): picture, name,
 // price, quality marks and every property line.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,7 @@ namespace rl {
 
 class GameObject;
 class ItemBasicIcon;
+class ShopLibrarySO;
 class Text;
 class UiImage;
 
@@ -36,6 +38,8 @@ public:
 
 private:
     void FitProperties();
+    // The line saying what the item adds to the bike on the equipment screen; "" elsewhere.
+    std::string ShareOnViewedBike(int itemIndex, const ShopLibrarySO& library) const;
 };
 
 }  // namespace rl

@@ -130,8 +130,11 @@ void InRoomMainStateController::RefreshUI() {
     RoomClient* client = room();
     SaveLoadSystem* save = SaveLoadSystem::Instance;
     const std::string snapshot = save ? save->getNetworkPackageData().ToJson() : std::string();
+    // Only the master sets distance and bet: the other player is not offered the buttons the
+    // server would refuse.
+    Show(ChangeDistanceButton, isMaster());
+    Show(ChangeBetButton, isMaster());
     if (isMaster()) {
-        Show(KickButton, true);
         if (match) match->SetRandomDaytime();
         auto tracks = TrackSO::GetLocalFile();
         const int32_t track = tracks && tracks->Length() > 0 ? Random::Range(0, tracks->Length()) : 0;
@@ -177,6 +180,9 @@ void InRoomMainStateController::ApplyRoomProperties() {
     const PropertyTable& properties = client->roomProperties();
     ApplyPackage(kMasterPackageKey, true);
     ApplyPackage(kOcPackageKey, false);
+    // Kick is for a player who is there: alone in the room the master has nobody to send away.
+    const std::string* opponent = PropertyAs<std::string>(properties, kOcPackageKey);
+    Show(KickButton, isMaster() && opponent && !opponent->empty() && client->players().size() >= 2);
     if (!match) return;
 
     if (const int32_t* track = PropertyAs<int32_t>(properties, kTrackIndexKey)) {
@@ -299,6 +305,7 @@ void InRoomMainStateController::OnPlayerLeftRoom(const NetPlayer&) {
         if (RoomServiceConnector* connector = RoomServiceConnector::Instance) connector->LeaveRoom();
         return;
     }
+    Show(KickButton, false);
     if (RoomClient* client = room()) client->SetCustomProperties({{kOcPackageKey, std::string()}, {kInRoomReadyKey, false}});
 }
 

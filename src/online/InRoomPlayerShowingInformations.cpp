@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "economy/AbilityVarible.h"
 #include "economy/NetworkPackageData.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/NationListSO.h"
+#include "garage/AbilityIcon.h"
+#include "garage/AbilitySpritesSO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -42,17 +46,19 @@ void InRoomPlayerShowingInformations::SetUI(const NetworkPackageData& data) {
     const int xeIndex = catalogue && catalogue->Length() > 0 ? std::clamp(data.xeIndex, 0, catalogue->Length() - 1) : 0;
     auto bike = catalogue ? catalogue->getXeInformationSO(xeIndex) : nullptr;
     const AbilityVarible levels = data.abilityVarible ? *data.abilityVarible : AbilityVarible();
-    auto setBar = [&](UiImage* icon, int level, float maxLevel) {
-        if (!icon) return;
-        icon->fillMethod = ImageFill::Horizontal;
-        icon->fillAmount = AbilityFraction(level, maxLevel);
+    auto sprites = AbilitySpritesSO::GetLocalFile();
+    // Each ability's bar and the picture of its level, as in the garage.
+    auto setIcon = [&](AbilityIcon* icon, AbilityType type, int level, float maxLevel) {
+        if (icon) icon->SetUI(AbilityFraction(level, maxLevel), sprites ? sprites->getSpriteOnLevel(type, float(level)) : std::string());
     };
     if (bike) {
         const EngVaribleOnAbiliity& max = bike->varibleOnAbility();
-        setBar(ForceAbilityIcon, levels.forceLevel(), max.maxAbilityLevel(AbilityType::EngineForce));
-        setBar(MaxSpeedAbilityIcon, levels.maxspeedLevel(), max.maxAbilityLevel(AbilityType::MaxSpeed));
-        setBar(OverflowAbilityIcon, levels.overflowDurationLevel(), max.maxAbilityLevel(AbilityType::OverflowDuration));
-        setBar(DashAbilityIcon, levels.cluthSentivityLevel(), max.maxAbilityLevel(AbilityType::DashForce));
+        for (const auto& [icon, type, level] :
+             {std::tuple{ForceAbilityIcon, AbilityType::EngineForce, levels.forceLevel()},
+              std::tuple{MaxSpeedAbilityIcon, AbilityType::MaxSpeed, levels.maxspeedLevel()},
+              std::tuple{OverflowAbilityIcon, AbilityType::OverflowDuration, levels.overflowDurationLevel()},
+              std::tuple{DashAbilityIcon, AbilityType::DashForce, levels.cluthSentivityLevel()}})
+            setIcon(icon, type, level, max.maxAbilityLevel(type));
     }
 
     // An unknown paint leaves the bike slot empty (the loader says so); it never reads past the list.

@@ -6,6 +6,7 @@
 
 namespace rl {
 
+class AbilityIcon;
 class GameObject;
 class NetworkPackageData;
 class Text;
@@ -21,10 +22,10 @@ public:
     GameObject* InformationPannel = nullptr;
     UiImage* NationIcon = nullptr;
     Text* PlayerNameLabel = nullptr;
-    UiImage* ForceAbilityIcon = nullptr;
-    UiImage* MaxSpeedAbilityIcon = nullptr;
-    UiImage* OverflowAbilityIcon = nullptr;
-    UiImage* DashAbilityIcon = nullptr;
+    AbilityIcon* ForceAbilityIcon = nullptr;
+    AbilityIcon* MaxSpeedAbilityIcon = nullptr;
+    AbilityIcon* OverflowAbilityIcon = nullptr;
+    AbilityIcon* DashAbilityIcon = nullptr;
     XeSkinLoader* xeSkinLoader = nullptr;
     Transform* racerSkin_Spawn_Transform = nullptr;
     GameObject* RacerSkinShowObject = nullptr;

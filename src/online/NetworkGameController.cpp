@@ -1,5 +1,6 @@
 #include "online/NetworkGameController.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "economy/InMatchInformationSO.h"
@@ -17,6 +18,7 @@
 #include "platform/net/RoomServicePump.h"
 #include "race/GamePlayCanvasManager.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -96,13 +98,14 @@ bool NetworkGameController::InGamePlayState() const {
 
 void NetworkGameController::RefreshGamePlay() {
     gameControllerState = GameControllerState::Initialize;
+    RaceTape::In(scene()).OnRaceSetUp(RecordedRaceKind::Online);
     if (NetworkRaceScreen* s = screen()) s->Close_All_GamePlayMessenger();
     StopAllRoutines();
 
     _mine_RaceResult = RaceResult{};
     _oc_RaceResult = RaceResult{};
     mine_isDone = oc_isDone = is_OcLeftRoom = network_isTimeUp = false;
-    resultCalculated_ = countdownStarted_ = settled_ = false;
+    resultCalculated_ = countdownStarted_ = settled_ = isDraw_ = walkover_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
 
     const Transform* spawn = nullptr;
@@ -120,6 +123,8 @@ void NetworkGameController::RefreshGamePlay() {
     gameControllerState = GameControllerState::ReadyToPlay;
     if (NetworkRaceScreen* s = screen()) s->OnReadyToPlayCalled();
     ApplyReadyProperty();
+    // Gone while the race screen was opening: the stakes are taken all the same.
+    if (RoomClient* client = room(); client && client->InRoom() && client->players().size() < 2) OnOcLeftRoom();
 }
 
 void NetworkGameController::OnRoomPropertiesUpdate(const PropertyTable&) {
@@ -127,7 +132,14 @@ void NetworkGameController::OnRoomPropertiesUpdate(const PropertyTable&) {
     ApplyReadyProperty();
 }
 
+void NetworkGameController::OnPlayerLeftRoom(const NetPlayer&) {
+    if (InGamePlayState() && gameControllerState != GameControllerState::OutGameplay) OnOcLeftRoom();
+}
+
 void NetworkGameController::ApplyReadyProperty() {
+    // After the verdict the race buttons have nothing left to start; the master back in the
+    // room resets the flag, which must not bring the get-ready button back over the result.
+    if (resultCalculated_) return;
     RoomClient* client = room();
     const PropertyValue* value = client ? client->RoomProperty(kReadyProperty) : nullptr;
     if (!value) return;
@@ -174,6 +186,7 @@ void NetworkGameController::OnReceiveFightSignal() {
     // One countdown per race: a repeated call would start the clock twice.
     if (gameControllerState != GameControllerState::ReadyToPlay || countdownStarted_) return;
     countdownStarted_ = true;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFight();
     if (NetworkRaceScreen* s = screen()) {
         s->Close_GamePlay_BottomMessengerText();
         s->Open_GamePlay_FightLight();
@@ -215,7 +228,7 @@ Routine NetworkGameController::OpenWatingTime() {
     while (!resultCalculated_) {
         if (is_OcLeftRoom) break;
         if (NetworkRaceScreen* s = screen()) s->Set_GamePlay_WaitForOcDone_Time(network_RemainingTime);
-        co_await WaitForSeconds{1.f};
+        co_await WaitOneWallSecond();
         network_RemainingTime -= 1.f;
         if (network_RemainingTime <= 0.f) {
             network_isTimeUp = true;
@@ -224,6 +237,16 @@ Routine NetworkGameController::OpenWatingTime() {
         if (oc_isDone) break;
     }
     NetworkPlay_CaculateResult();
+}
+
+double NetworkGameController::WallSeconds() const {
+    if (wallClock) return wallClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Routine NetworkGameController::WaitOneWallSecond() {
+    const double until = WallSeconds() + 1.0;
+    while (WallSeconds() < until) co_await NextFrame{};
 }
 
 void NetworkGameController::OnReceivedDoneSignal(const std::string& raceResultJson) {
@@ -248,7 +271,7 @@ Routine NetworkGameController::OpenTimeRemaining() {
         if (NetworkRaceScreen* s = screen())
             s->Open_GamePlay_TopMessenger(MessengerType::Notification,
                                           "The race will stop in " + FormatFixed(network_RemainingTime, 0) + " seconds");
-        co_await WaitForSeconds{1.f};
+        co_await WaitOneWallSecond();
         network_RemainingTime -= 1.f;
         if (mine_isDone) co_return;  // its own finish has calculated the result
         if (network_RemainingTime <= 0.f) {
@@ -265,13 +288,17 @@ void NetworkGameController::NetworkPlay_CaculateResult() {
     if (resultCalculated_) return;
     resultCalculated_ = true;
     if (mine_isDone) {
+        // The clocks move in whole frames, so equal times do happen: a draw, not two losers.
+        isDraw_ = oc_isDone && _mine_RaceResult.time == _oc_RaceResult.time;
         _mine_RaceResult.isWin = !oc_isDone || _mine_RaceResult.time < _oc_RaceResult.time;
+    } else if (walkover_) {
+        _mine_RaceResult.isWin = true;
     } else {
         _mine_RaceResult.isTimeUp = true;
         _mine_RaceResult.isWin = false;
     }
-    _oc_RaceResult.isWin = !_mine_RaceResult.isWin;
-    Log::Info(std::string("NETWORK RACE: WIN: ") + (_mine_RaceResult.isWin ? "True" : "False"));
+    _oc_RaceResult.isWin = !_mine_RaceResult.isWin && !isDraw_;
+    Log::Info(std::string("NETWORK RACE: WIN: ") + (_mine_RaceResult.isWin ? "True" : "False") + (isDraw_ ? " (a draw)" : ""));
     if (NetworkRaceScreen* s = screen()) {
         s->Close_All_GamePlayMessenger();
         s->OnNetworkPlayCaculatedRaceResult();
@@ -282,6 +309,15 @@ bool NetworkGameController::SettleOnce() {
     if (!resultCalculated_ || settled_) return false;
     settled_ = true;
     return true;
+}
+
+void NetworkGameController::OnOcLeftRoom() {
+    is_OcLeftRoom = true;
+    // Once the fight call is in, the race runs on: the one who stays wins on crossing the line.
+    if (gameControllerState == GameControllerState::OutGameplay || resultCalculated_ || countdownStarted_) return;
+    walkover_ = true;
+    StopAllRoutines();
+    NetworkPlay_CaculateResult();
 }
 
 void NetworkGameController::SetOutGameplay() {

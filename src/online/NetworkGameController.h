@@ -39,6 +39,10 @@ public:
     std::shared_ptr<GameControllerSettingSO> GCsettingSO;
     // The screen spoken to; none: the scene's GamePlayCanvasManager.
     NetworkRaceScreen* raceScreen = nullptr;
+    // Seconds of the wall clock. The time limits after the first finish are counted on it, not
+    // in frames: the other player lives in real time, however fast this device's frames come.
+    // Tools and tests that run their own clock put theirs here.
+    std::function<double()> wallClock;
 
     const RaceResult& mine_RaceResult() const { return _mine_RaceResult; }
     const RaceResult& oc_RaceResult() const { return _oc_RaceResult; }
@@ -46,6 +50,10 @@ public:
     bool ocIsDone() const { return oc_isDone; }
     bool networkIsTimeUp() const { return network_isTimeUp; }
     bool resultCalculated() const { return resultCalculated_; }
+    // Both riders crossed the line with the same time: nobody wins, each stake goes back.
+    bool raceIsDraw() const { return isDraw_; }
+    // The other player left before the fight call: nobody rode, the one who stayed wins.
+    bool wonByWalkover() const { return walkover_; }
     // True once per race after the verdict: the result panel pays a win only then, however
     // often it is shown.
     bool SettleOnce();
@@ -70,6 +78,9 @@ public:
     void OnReceivedDoneSignal(const std::string& raceResultJson);
     // The race screen cleared the race.
     void SetOutGameplay();
+    // The other player left the room. Before the fight call there is no race left to ride:
+    // the stakes are taken, so the one who stayed wins at once.
+    void OnOcLeftRoom();
     // A notice in the room's chat ("has crossed the finish line!"); goes through
     // sendRoomNotification, which the room chat wires.
     void SendRoomNotification(const std::string& text);
@@ -77,6 +88,8 @@ public:
 
     // RoomCallbacks
     void OnRoomPropertiesUpdate(const PropertyTable& changed) override;
+    // The other player left: is_OcLeftRoom, and before the fight the race ends (OnOcLeftRoom).
+    void OnPlayerLeftRoom(const NetPlayer& player) override;
 
     template <class V>
     void Fields(V& v) {
@@ -94,6 +107,9 @@ private:
     Routine DemNguoc(float seconds);
     Routine OpenWatingTime();
     Routine OpenTimeRemaining();
+    // One second of the wall clock, frame by frame.
+    Routine WaitOneWallSecond();
+    double WallSeconds() const;
 
     RaceResult _mine_RaceResult;
     bool mine_isDone = false;
@@ -103,6 +119,8 @@ private:
     bool resultCalculated_ = false;
     bool countdownStarted_ = false;
     bool settled_ = false;
+    bool isDraw_ = false;
+    bool walkover_ = false;
     NetworkView* view_ = nullptr;
     RoomClient* listening_ = nullptr;
 };

@@ -49,9 +49,11 @@ void NetworkPlayEndingUI::RefreshUI() {
 
     const int64_t stake = match ? match->getBetValue().value_or(0) : 0;
     int64_t reward = 0;
-    if (mine.isWin) {
-        shown_.headerLabel = "YOU WIN";
-        reward = 2 * stake;
+    const bool draw = game && game->raceIsDraw();
+    if (mine.isWin || draw) {
+        // A win pays both stakes; a draw gives each player its own back.
+        shown_.headerLabel = draw ? "DRAW" : "YOU WIN";
+        reward = draw ? stake : 2 * stake;
         // Paid when the panel first opens after the verdict; shown again, it pays nothing.
         const bool payNow = game && game->SettleOnce();
         if (payNow && saves) {
@@ -65,8 +67,23 @@ void NetworkPlayEndingUI::RefreshUI() {
         reward = -stake;  // taken when the race started
     }
     shown_.betReward = (reward > 0 ? "+" : "") + std::to_string(reward);
+    // A player whose master has gone has no room to go back to: the exit leads to the menu.
+    const bool roomGone = game && game->is_OcLeftRoom && match && !match->isMaster;
+    shown_.hint = roomGone ? kHintToMenu : kHintToRoom;
     if (saves) shown_.playerMoney = GameMathf::ToMoneyString(saves->playerData().getMoney());
     Publish();
+    PlayStageSounds();
+}
+
+void NetworkPlayEndingUI::PlayStageSounds() {
+    // The panel comes in as one piece; its parts are told apart by ear, one after the other
+    // as the eye reads them: header, own bike, the riders' results, the stake, the way out.
+    StopAllRoutines();
+    PlayHeaderShow_FXsound();
+    Invoke(kStageSeconds, [this] { PlayReviewShow_FXsound(); });
+    Invoke(2 * kStageSeconds, [this] { PlayRaceResultShow_FXsound(); });
+    Invoke(3 * kStageSeconds, [this] { PlayRewardShow_FXsound(); });
+    Invoke(4 * kStageSeconds, [this] { PlayFunctionButtonShow_FXsound(); });
 }
 
 void NetworkPlayEndingUI::Publish() {
@@ -74,7 +91,7 @@ void NetworkPlayEndingUI::Publish() {
         {DistanceText, &shown_.distance}, {PlayerMoneyText, &shown_.playerMoney},
         {HeaderLabelText, &shown_.headerLabel}, {TimeText, &shown_.time},
         {SpeedText, &shown_.speed}, {RacePointText, &shown_.racePoint},
-        {BetReward, &shown_.betReward}};
+        {BetReward, &shown_.betReward}, {HintText, &shown_.hint}};
     for (const auto& [label, value] : texts)
         if (label) label->text = *value;
     ResultPanelPictures{shown_.xeSkinIcon, shown_.itemIcons}.ShowOn(xeSkinImage, ItemSlotLists);

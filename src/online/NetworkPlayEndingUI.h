@@ -30,6 +30,7 @@ public:
     Text* SpeedText = nullptr;
     Text* RacePointText = nullptr;
     Text* BetReward = nullptr;
+    Text* HintText = nullptr;  // where the exit button leads
     AudioSource* HeaderShow_AS = nullptr;
     AudioSource* ReviewShow_AS = nullptr;
     AudioSource* RaceResultShow_AS = nullptr;
@@ -38,12 +39,17 @@ public:
     std::shared_ptr<WheeliePointRewardSO> wheeliePointRewardSO;
 
     struct Shown {
-        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward;
+        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, hint;
         std::vector<std::string> itemIcons;  // "" for an empty slot
     };
     const Shown& shown() const { return shown_; }
     // What the last RefreshUI added to the coins (twice the stake on a win, else 0).
     int64_t paidCoins() const { return paidCoins_; }
+
+    static constexpr const char* kHintToRoom = "<b>EXIT</b>: the button in the top corner takes you back to the room";
+    static constexpr const char* kHintToMenu = "<b>EXIT</b>: the button in the top corner takes you back to the menu (the room is gone)";
+    // Between the sounds of the panel's parts as they come in.
+    static constexpr float kStageSeconds = 0.18f;
 
     void Awake() override;
     // Fills the panel and pays a win; once per race, when the race screen shows it.
@@ -66,6 +72,7 @@ public:
         v("SpeedText", SpeedText);
         v("RacePointText", RacePointText);
         v("BetReward", BetReward);
+        v("HintText", HintText);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
         v("RaceResultShow_AS", RaceResultShow_AS);
@@ -75,6 +82,7 @@ public:
 
 private:
     void Publish();
+    void PlayStageSounds();
 
     Shown shown_;
     int64_t paidCoins_ = 0;

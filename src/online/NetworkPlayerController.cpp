@@ -33,6 +33,7 @@
 #include "race/InputManager.h"
 #include "race/RiderCommon.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -112,7 +113,10 @@ void NetworkPlayerController::Awake() {
 }
 
 void NetworkPlayerController::OnDestroy() {
-    if (mineInstance == this) mineInstance = nullptr;
+    if (mineInstance == this) {
+        mineInstance = nullptr;
+        if (RaceTape* tape = RaceTape::Instance) tape->OnRiderGone();
+    }
 }
 
 AudioListener* NetworkPlayerController::GetListener() const {
@@ -157,7 +161,10 @@ void NetworkPlayerController::StartOwn() {
     if (InputManager* input = InputManager::Instance) {
         input->AddGearFunctionListener([this] { OnUpGear(); },
                                        [this] {
-                                           if (xeController) xeController->DownGear();
+                                           if (!xeController) return;
+                                           if (RaceTape* tape = RaceTape::Instance)
+                                               tape->OnGearTap(GearTapKind::Down, false, false);
+                                           xeController->DownGear();
                                        });
     }
     if (wheeliePointCaculate) wheeliePointCaculate->SetComboView(GamePlayCanvasManager::Instance);
@@ -165,6 +172,7 @@ void NetworkPlayerController::StartOwn() {
     LoadOwnVisuals();
     KeepCameraObject();
     mineJourney = 0.f;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnRiderStart();
 }
 
 void NetworkPlayerController::StartRemote() {
@@ -231,6 +239,7 @@ void NetworkPlayerController::KeepCameraObject() {
 
 void NetworkPlayerController::OnUpGear() {
     if (!xeController || !isMine()) return;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnGearTap(GearTapKind::Up, false, false);
     if (xeController->CurrentGear < xeController->engineOption.gearLength() && skinSetting) skinSetting->OnShift();
     xeController->UpGear();
 }
@@ -251,6 +260,7 @@ void NetworkPlayerController::Update() {
         skinSetting->isWheelie = false;
         return;
     }
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFrame(time().deltaTime);
     if (!xeController) return;
     const XeController& xe = *xeController;
     const InputManager* input = InputManager::Instance;
@@ -286,16 +296,24 @@ void NetworkPlayerController::FixedUpdate() {
     }
     if (!xeController) return;
     XeController& xe = *xeController;
+    // Recorded for the ghost and the replay of this online distance.
+    RaceTape* tape = RaceTape::Instance;
+    const TrackItemSetting* track = RaceTrack();
+    if (tape) {
+        const float start = track && track->VachXuatPhatTransform ? track->VachXuatPhatTransform->position().z : 0.f;
+        tape->BeginStep({&xe, transform().position().z - start, DebaSignal, isFalldown});
+    }
+    const RecordedControls controls = tape ? tape->StepControls(LiveControls()) : LiveControls();
 
     JourneyCaculate();
     switch (playerState) {
-        case PlayerState::Done: BrakeStep(); break;
+        case PlayerState::Done: BrakeWithControls(xe, controls); break;
         case PlayerState::DebaError:
             if (isFalldown) {
                 FalldownProcess();
-                BrakeStep();
+                BrakeWithControls(xe, controls);
             } else {
-                BrakeStep();
+                BrakeWithControls(xe, controls);
                 if (xe.currentSpeed == 0.f) VeVachXuatPhat();
             }
             break;
@@ -303,14 +321,12 @@ void NetworkPlayerController::FixedUpdate() {
             if (wheeliePointCaculate)
                 wheeliePointCaculate->UpdateWheeliePoint(xe.isWheelie, xe.currentSpeed, xe.wheelieAngle);
             if (isFalldown) FalldownProcess();
-            RideWithControls(xe, isFalldown);
+            RideWithControls(xe, isFalldown, controls);
             break;
         case PlayerState::Initialize: break;
     }
     if (fxMixer) fxMixer->SetFloat("windNoiseVolume", WindNoiseVolumeOnSpeed.Evaluate(xe.currentSpeed));
 }
-
-void NetworkPlayerController::BrakeStep() { BrakeWithControls(*xeController); }
 
 void NetworkPlayerController::JourneyCaculate() {
     const TrackItemSetting* track = RaceTrack();
@@ -384,6 +400,7 @@ void NetworkPlayerController::OnCanVachDich() {
     result.isWin = false;
     result.isTimeUp = false;
     if (NetworkGameController* game = NetworkGameController::Instance) game->OnNetworkPlayDone(result);
+    if (RaceTape* tape = RaceTape::Instance) tape->OnResult(result);
     if (NetworkRaceScreen* screen = RaceScreen()) screen->Close_GamePlay_WheelieCombo();
 }
 
@@ -455,6 +472,7 @@ void NetworkPlayerController::Respawn() {
     isFalldown = false;
     KeepCameraObject();
     playerState = PlayerState::ReadyToPlay;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnRespawn();
     SendToOthers(kRespawnCall);
 }
 

@@ -127,7 +127,6 @@ private:
     void LoadRemoteVisuals();
     void KeepCameraObject();
     void JourneyCaculate();
-    void BrakeStep();
     void VeVachXuatPhat();
     void FalldownCheck();
     void FalldownProcess();

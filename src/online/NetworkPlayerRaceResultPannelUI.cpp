@@ -60,6 +60,12 @@ void NetworkPlayerRaceResultPannelUI::RefreshUI() {
         }
     shown_.timeUp = result.isTimeUp;
     shown_.win = result.isWin;
+    shown_.draw = game->raceIsDraw();
+    // A rider without values ran out of time, unless nobody rode (the other left before the
+    // fight) or the other rider left the race before crossing the line.
+    if (game->wonByWalkover()) shown_.timeUpText = local ? "<b>WALKOVER</b>" : "<b>LEFT THE RACE</b>";
+    else if (!local && game->is_OcLeftRoom && !game->ocIsDone()) shown_.timeUpText = "<b>LEFT THE RACE</b>";
+    else shown_.timeUpText = "<b>TIME UP</b>";
     if (!result.isTimeUp) {
         shown_.time = FormatFixed(result.time, 2) + "<size=30>s</size>";
         shown_.speed = FormatFixed(result.speed, 0) + " <size=30>km/h</size>";
@@ -78,7 +84,10 @@ void NetworkPlayerRaceResultPannelUI::RefreshUI() {
     Set(timeValueLabel, shown_.time);
     Set(speedValueLabel, shown_.speed);
     Set(wheeliePointValueLabel, shown_.wheeliePoint);
-    if (frameImage) frameImage->color = result.isWin ? WinBodderColor : LoseBoderColor;
+    Set(timeUpLabel, shown_.timeUpText);
+    // The words in the colour of what they mean for this rider: a walkover is won.
+    if (timeUpLabel) timeUpLabel->color = result.isWin ? WinBodderColor : LoseBoderColor;
+    if (frameImage) frameImage->color = shown_.draw ? DrawBorderColor : result.isWin ? WinBodderColor : LoseBoderColor;
 }
 
 RL_REGISTER_COMPONENT(NetworkPlayerRaceResultPannelUI)

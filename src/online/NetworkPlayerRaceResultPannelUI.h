@@ -21,6 +21,7 @@ public:
     bool isMaster = false;  // this card shows the room's master
     Vec4 WinBodderColor{0.2f, 0.85f, 0.3f, 1.f};
     Vec4 LoseBoderColor{0.85f, 0.2f, 0.2f, 1.f};
+    Vec4 DrawBorderColor{0.95f, 0.7f, 0.2f, 1.f};  // equal times: neither won
     UiImage* frameImage = nullptr;  // the card's frame, coloured by the result
     Text* playerNameLabel = nullptr;
     Text* nationLabel = nullptr;
@@ -32,12 +33,15 @@ public:
     GameObject* wheeliePointField = nullptr;
     Text* wheeliePointValueLabel = nullptr;
     GameObject* timeUpPannel = nullptr;
+    Text* timeUpLabel = nullptr;  // why there are no values: out of time, left, or no race
     Text* betRewardValueLabel = nullptr;
 
     struct Shown {
         std::string name, nation, flag, time, speed, wheeliePoint;
+        std::string timeUpText;  // the time-up panel's words
         bool timeUp = true;
         bool win = false;
+        bool draw = false;
     };
     const Shown& shown() const { return shown_; }
 
@@ -50,6 +54,7 @@ public:
         v("isMaster", isMaster);
         v("WinBodderColor", WinBodderColor);
         v("LoseBoderColor", LoseBoderColor);
+        v("DrawBorderColor", DrawBorderColor);
         v("frameImage", frameImage);
         v("playerNameLabel", playerNameLabel);
         v("nationLabel", nationLabel);
@@ -61,6 +66,7 @@ public:
         v("wheeliePointField", wheeliePointField);
         v("wheeliePointValueLabel", wheeliePointValueLabel);
         v("timeUpPannel", timeUpPannel);
+        v("timeUpLabel", timeUpLabel);
         v("betRewardValueLabel", betRewardValueLabel);
     }
 

@@ -9,7 +9,6 @@
 namespace rl {
 
 void FightLightSequence::OnEnable() {
-    if (!sounds) return;
     // The race starts when the countdown routine ends; the go tone is timed to it.
     const GameController* game = GameController::Instance;
     const auto settings = game && game->GCsettingSO ? game->GCsettingSO : GameControllerSettingSO::GetLocalFile();
@@ -19,13 +18,15 @@ void FightLightSequence::OnEnable() {
 Routine FightLightSequence::Sequence(float countdown) {
     const int steps = std::max(timerSteps, 0);
     const float step = countdown / float(steps + 1);
-    sounds->Play_Waiting_Sound();
+    if (sounds) sounds->Play_Waiting_Sound();
     for (int i = 0; i < steps; ++i) {
         co_await WaitForSeconds{step};
-        sounds->Play_Timer_Sound();
+        if (sounds) sounds->Play_Timer_Sound();
     }
     co_await WaitForSeconds{step};
-    sounds->Play_Fight_Sound();
+    if (sounds) sounds->Play_Fight_Sound();
+    co_await WaitForSeconds{goneAfterGo};
+    gameObject().SetActive(false);
 }
 
 RL_REGISTER_COMPONENT(FightLightSequence)

@@ -12,6 +12,7 @@
 #include "race/GamePlayCanvasManager.h"
 #include "race/PlayerController.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 namespace {
@@ -44,8 +45,12 @@ void GameController::RefreshGamePlay() {
     }
     _missionItem = match->missionItem;
     _misionRaceResult = RaceResult{};
+    RaceTape::In(scene()).OnRaceSetUp(_missionItem.missionType == MissionType::RacePointRequest
+                                          ? RecordedRaceKind::WheelieTraining
+                                          : RecordedRaceKind::BattleRace);
 
     SpawnRider(scene(), kLocalPlayerTemplate, trackItemSetting ? trackItemSetting->MasterSpawnTransform : nullptr);
+    _aiRaceTime = -1.f;
     if (_missionItem.missionType == MissionType::BattleRace) {
         isAiDone = false;
         if (SpawnRider(scene(), kAiTemplate, trackItemSetting ? trackItemSetting->OcSpawnTransform : nullptr)) {
@@ -61,6 +66,7 @@ void GameController::Fight() {
     // a second countdown.
     if (gameControllerState != GameControllerState::ReadyToPlay) return;
     gameControllerState = GameControllerState::WaitingLight;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFight();
     auto* screen = GamePlayCanvasManager::Instance;
     if (screen) screen->Open_GamePlay_FightLight();
     StartRoutine(DemNguoc(GCsettingSO ? GCsettingSO->DemNguocSecond : 3.f));
@@ -90,7 +96,11 @@ void GameController::OnLocalPlayDone(RaceResult raceResult) {
     if (auto* screen = GamePlayCanvasManager::Instance) screen->OnLocalPlayDoneCalled();
 }
 
-void GameController::OnAiDone() { isAiDone = true; }
+void GameController::OnAiDone() {
+    isAiDone = true;
+    // The player's race clock runs from the green for both riders.
+    if (const PlayerController* player = PlayerController::Instance) _aiRaceTime = player->timer;
+}
 
 // The lines go by the tag of the collider's own object: a rider's root carries the tag and its
 // body box, its wheels are untagged children, so each crossing counts once.

@@ -29,6 +29,8 @@ public:
 
     const MissionItem& missionItem() const { return _missionItem; }
     const RaceResult& missionRaceResult() const { return _misionRaceResult; }
+    // Seconds from the green to the computer rider's finish; below 0 while it has not finished.
+    float aiRaceTime() const { return _aiRaceTime; }
 
     void Awake() override;
 
@@ -50,6 +52,7 @@ private:
 
     MissionItem _missionItem;
     RaceResult _misionRaceResult;
+    float _aiRaceTime = -1.f;
 };
 
 // The start line: a player crossing it before the signal has jumped the start.

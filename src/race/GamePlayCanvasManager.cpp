@@ -193,6 +193,7 @@ void GamePlayCanvasManager::OnLocalPlayDoneCalled() {
     Show(InOutUI, false);
     isPlaying = false;
     Close_All_GamePlayMessenger();
+    HideStartButtons();
     Show(LocalPlayEndingPannel, true);
     GameController* game = GameController::Instance;
     LocalPlayEndingUI* panel = LocalPlayEndingPannel ? LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>() : nullptr;
@@ -200,9 +201,15 @@ void GamePlayCanvasManager::OnLocalPlayDoneCalled() {
     if (!panel) Log::Error("GamePlayCanvasManager: no result panel; the race's reward is not paid");
 }
 
+// Nothing of the start shows through a result panel.
+void GamePlayCanvasManager::HideStartButtons() {
+    Show(FightButton, false);
+    Show(GetReadyButton, false);
+}
+
 void GamePlayCanvasManager::Close_All_GamePlayMessenger() {
     for (GameObject* o : {GamePlay_BottomMessenger, GamePlay_TopMessenger, GamePlay_Challenge_Messenger,
-                          GamePlay_FightLight, WaitForOcDonePannel, GamePlay_WheeelieComboPannel})
+                          GamePlay_FightLight, GamePlay_DebaFailedUI, WaitForOcDonePannel, GamePlay_WheeelieComboPannel})
         Show(o, false);
 }
 
@@ -278,6 +285,7 @@ void GamePlayCanvasManager::OnNetworkPlayCaculatedRaceResult() {
     Show(InOutUI, false);
     isPlaying = false;
     Close_All_GamePlayMessenger();
+    HideStartButtons();
     Show(NetworkPlayEndingPannel, true);
     NetworkPlayEndingUI* panel = NetworkPlayEndingPannel ? NetworkPlayEndingPannel->GetComponent<NetworkPlayEndingUI>() : nullptr;
     if (panel) {

@@ -156,6 +156,7 @@ private:
     bool isLeavingByChoice_ = false;  // the player's own exit: no lost-connection box
     // Restart and home offer the local-race ad; the ad manager decides whether one is due.
     void ShowLocalPlayAd();
+    void HideStartButtons();
 };
 
 }  // namespace rl

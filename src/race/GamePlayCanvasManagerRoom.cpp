@@ -92,10 +92,10 @@ void GamePlayCanvasManager::OnDisconnected(DisconnectCause) {
 
 void GamePlayCanvasManager::OnPlayerLeftRoom(const NetPlayer&) {
     if (!InGamePlayState()) return;
-    if (NetworkGameController* race = NetworkGameController::Instance) race->is_OcLeftRoom = true;
     if (IsOnlineMaster() && roomListening_)
         roomListening_->SetCustomProperties(
             {{InRoomMainStateController::kOcPackageKey, std::string()}, {InRoomMainStateController::kInRoomReadyKey, false}});
+    // The race controller hears the leave itself and marks it (is_OcLeftRoom).
 }
 
 }  // namespace rl

@@ -32,6 +32,9 @@ public:
     Text* SpeedText = nullptr;
     Text* RacePointText = nullptr;
     Text* MissionReward = nullptr;
+    // Our own row: the rival's time and the gap (a battle race) or the points asked (a training).
+    Text* RivalCaptionText = nullptr;
+    Text* RivalText = nullptr;
     AudioSource* HeaderShow_AS = nullptr;
     AudioSource* ReviewShow_AS = nullptr;
     AudioSource* RaceResultShow_AS = nullptr;
@@ -41,6 +44,7 @@ public:
 
     struct Shown {
         std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, missionReward;
+        std::string rivalCaption, rival;
         std::vector<std::string> itemIcons;  // "" for an empty slot
     };
     const Shown& shown() const { return shown_; }
@@ -48,6 +52,8 @@ public:
     int64_t paidCoins() const { return paidCoins_; }
 
     void Awake() override;
+    // A rival still riding when the panel came up is shown as soon as it finishes.
+    void Update() override;
     void SetUI(const RaceResult& raceResult, MissionItem missionItem);
 
     void PlayHeaderShow_FXsound();
@@ -67,6 +73,8 @@ public:
         v("SpeedText", SpeedText);
         v("RacePointText", RacePointText);
         v("MissionReward", MissionReward);
+        v("RivalCaptionText", RivalCaptionText);
+        v("RivalText", RivalText);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
         v("RaceResultShow_AS", RaceResultShow_AS);
@@ -76,6 +84,11 @@ public:
 
 private:
     void Publish();
+    void ShowRival();
+
+    MissionItem mission_;
+    float playerTime_ = 0.f;
+    bool waitingForRival_ = false;
 
     Shown shown_;
     int64_t paidCoins_ = 0;

@@ -28,6 +28,7 @@
 #include "race/InputManager.h"
 #include "race/RiderCommon.h"
 #include "race/TrackItemSetting.h"
+#include "race/replay/RaceTape.h"
 
 namespace rl {
 
@@ -59,16 +60,18 @@ void PlayerController::Start() {
     DebaSignal = false;
     timer = 0.f;
     if (InputManager* input = InputManager::Instance) {
-        input->AddGearFunctionListener([this] { OnUpGear(); },
-                                       [this] {
-                                           if (xeController) xeController->DownGear();
-                                       });
+        input->AddGearFunctionListener([this] { OnUpGear(); }, [this] { OnDownGear(); });
     }
     if (wheeliePointCaculate) wheeliePointCaculate->SetComboView(GamePlayCanvasManager::Instance);
     if (GameplayCameraController* cameras = GameplayCameraController::Instance) cameras->KhoiTaoDauGame();
     KeepCameraObject();
     playerState = PlayerState::ReadyToPlay;
     mineJourney = 0.f;
+    if (RaceTape* tape = RaceTape::Instance) tape->OnRiderStart();
+}
+
+void PlayerController::OnDestroy() {
+    if (RaceTape* tape = RaceTape::Instance) tape->OnRiderGone();
 }
 
 void PlayerController::LoadVisuals() {
@@ -97,9 +100,40 @@ void PlayerController::KeepCameraObject() {
 }
 
 void PlayerController::OnUpGear() {
+    RaceTape* tape = RaceTape::Instance;
+    if (tape && tape->playingBack()) return;
+    if (tape) tape->OnGearTap(GearTapKind::Up, false, false);
+    ShiftUp();
+}
+
+void PlayerController::OnDownGear() {
+    RaceTape* tape = RaceTape::Instance;
+    if (!xeController || (tape && tape->playingBack())) return;
+    if (tape) tape->OnGearTap(GearTapKind::Down, false, false);
+    xeController->DownGear();
+}
+
+void PlayerController::ShiftUp() {
     if (!xeController) return;
     if (xeController->CurrentGear < xeController->engineOption.gearLength() && skinSetting) skinSetting->OnShift();
     xeController->UpGear();
+}
+
+void PlayerController::ApplyRecordedTap(const RecordedGearTap& tap) {
+    switch (tap.kind) {
+        case GearTapKind::Up: ShiftUp(); break;
+        case GearTapKind::Down: xeController->DownGear(); break;
+        case GearTapKind::AutoUp:
+            ShiftUp();
+            xeController->OutputRPMcaculate(tap.clutch, tap.throttle);
+            break;
+    }
+}
+
+float PlayerController::DistancePastStart() const {
+    const TrackItemSetting* track = GameController::Instance ? GameController::Instance->trackItemSetting : nullptr;
+    if (!track || !track->VachXuatPhatTransform) return 0.f;
+    return transform().position().z - track->VachXuatPhatTransform->position().z;
 }
 
 float PlayerController::getCurrentWheeliePoint() const {
@@ -107,6 +141,7 @@ float PlayerController::getCurrentWheeliePoint() const {
 }
 
 void PlayerController::Update() {
+    if (RaceTape* tape = RaceTape::Instance) tape->OnFrame(time().deltaTime);
     if (!xeController) return;
     const InputManager* input = InputManager::Instance;
     if (skinSetting && !skinSetting->isDestroyed()) {
@@ -129,13 +164,17 @@ void PlayerController::Update() {
 }
 
 void PlayerController::autoShiftControl() {
+    RaceTape* tape = RaceTape::Instance;
+    if (tape && tape->playingBack()) return;  // the recorded shifts are played instead
     XeController& xe = *xeController;
     if (xe.engineOption.engineProperties().tranmissionType() != TranmissionType::Manual) return;
     if (isWaitingToShift || xe.CurrentGear >= xe.engineOption.gearLength() || xe.PhanTramRPM < 0.99f) return;
     isWaitingToShift = true;
-    OnUpGear();
     const InputManager* input = InputManager::Instance;
-    xe.OutputRPMcaculate(input && input->isConPress, input && input->isTangGa);
+    const bool clutch = input && input->isConPress, throttle = input && input->isTangGa;
+    if (tape) tape->OnGearTap(GearTapKind::AutoUp, clutch, throttle);
+    ShiftUp();
+    xe.OutputRPMcaculate(clutch, throttle);
     StartRoutine(ShiftDelay());
 }
 
@@ -147,29 +186,33 @@ Routine PlayerController::ShiftDelay() {
 void PlayerController::FixedUpdate() {
     if (!xeController) return;
     XeController& xe = *xeController;
+    RaceTape* tape = RaceTape::Instance;
+    if (tape) {
+        for (const RecordedGearTap& tap : tape->TapsDue()) ApplyRecordedTap(tap);
+        tape->BeginStep({&xe, DistancePastStart(), DebaSignal, isFalldown});
+    }
+    const RecordedControls controls = tape ? tape->StepControls(LiveControls()) : LiveControls();
 
     JourneyCaculate();
     switch (playerState) {
-        case PlayerState::Done: BrakeStep(); break;
+        case PlayerState::Done: BrakeWithControls(xe, controls); break;
         case PlayerState::DebaError:
             if (isFalldown) {
                 FalldownProcess();
-                BrakeStep();
+                BrakeWithControls(xe, controls);
             } else {
-                BrakeStep();
+                BrakeWithControls(xe, controls);
                 if (xe.currentSpeed == 0.f) VeVachXuatPhat();
             }
             break;
         case PlayerState::ReadyToPlay:
             if (isFalldown) FalldownProcess();
-            RideWithControls(xe, isFalldown);
+            RideWithControls(xe, isFalldown, controls);
             break;
         case PlayerState::Initialize: break;
     }
     if (fxMixer) fxMixer->SetFloat("windNoiseVolume", WindNoiseVolumeOnSpeed.Evaluate(xe.currentSpeed));
 }
-
-void PlayerController::BrakeStep() { BrakeWithControls(*xeController); }
 
 void PlayerController::JourneyCaculate() {
     const TrackItemSetting* track = GameController::Instance ? GameController::Instance->trackItemSetting : nullptr;
@@ -209,7 +252,11 @@ void PlayerController::OnCanVachDich() {
     result.speed = xeController ? xeController->currentSpeed : 0.f;
     result.isWin = false;
     result.RacePoint = getCurrentWheeliePoint();
-    if (GameController* game = GameController::Instance) game->OnLocalPlayDone(result);
+    if (GameController* game = GameController::Instance) {
+        game->OnLocalPlayDone(result);
+        result = game->missionRaceResult();  // with the win decided
+    }
+    if (RaceTape* tape = RaceTape::Instance) tape->OnResult(result);
     if (GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance) screen->Close_GamePlay_WheelieCombo();
 }
 
@@ -267,6 +314,7 @@ void PlayerController::Respawn(Vec3 position) {
     SetRiderBodyDown(gameObject(), false);
     if (wheeliePointCaculate) wheeliePointCaculate->ResetWheeliePoint();
     KeepCameraObject();
+    if (RaceTape* tape = RaceTape::Instance) tape->OnRespawn();
 }
 
 RL_REGISTER_COMPONENT(PlayerController)

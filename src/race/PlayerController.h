@@ -11,6 +11,7 @@
 #include "platform/core/SceneInstance.h"
 #include "race/FalldownSettingSO.h"
 #include "race/PlayerState.h"
+#include "race/replay/RaceRecording.h"
 
 namespace rl {
 
@@ -63,12 +64,15 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     void OnCanVachXuatPhat();
     void OnCanVachDich();
     void SetToFightState() { DebaSignal = true; }
     float getCurrentWheeliePoint() const;
+    // The gear buttons (and keys): ignored while a recorded race plays back.
     void OnUpGear();
+    void OnDownGear();
 
     template <class V>
     void Fields(V& v) {
@@ -85,11 +89,13 @@ public:
     }
 
 private:
+    void ShiftUp();
+    void ApplyRecordedTap(const RecordedGearTap& tap);
+    float DistancePastStart() const;
     void LoadVisuals();
     void KeepCameraObject();
     void autoShiftControl();
     void JourneyCaculate();
-    void BrakeStep();
     void VeVachXuatPhat();
     void FalldownCheck();
     void FalldownProcess();

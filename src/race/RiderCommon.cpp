@@ -16,22 +16,38 @@
 
 namespace rl {
 
-void BrakeWithControls(XeController& xe) {
+RecordedControls LiveControls() {
     const InputManager* input = InputManager::Instance;
-    xe.OnChay(false, false, true, input ? input->wheelieSliderValue : 0.f, input ? input->deltaWheelieValue : 0.f);
+    if (!input) return {};
+    return {input->isConPress, input->isTangGa, input->isBrake, input->wheelieSliderValue};
 }
 
-void RideWithControls(XeController& xe, bool isFalldown) {
+namespace {
+
+// The drivetrain takes the slider's recent drop and does not use it; it is passed as it is.
+float LiveSliderDrop() {
     const InputManager* input = InputManager::Instance;
-    const float slider = input ? input->wheelieSliderValue : 0.f;
-    const float delta = input ? input->deltaWheelieValue : 0.f;
+    return input ? input->deltaWheelieValue : 0.f;
+}
+
+}  // namespace
+
+void BrakeWithControls(XeController& xe) { BrakeWithControls(xe, LiveControls()); }
+
+void BrakeWithControls(XeController& xe, const RecordedControls& controls) {
+    xe.OnChay(false, false, true, controls.slider, LiveSliderDrop());
+}
+
+void RideWithControls(XeController& xe, bool isFalldown) { RideWithControls(xe, isFalldown, LiveControls()); }
+
+void RideWithControls(XeController& xe, bool isFalldown, const RecordedControls& controls) {
     if (isFalldown) {
-        xe.OnChay(false, false, input && input->isBrake, slider, delta);
+        xe.OnChay(false, false, controls.brake, controls.slider, LiveSliderDrop());
         xe.currentSpeed = 0.f;
         xe.ResetRPM();
         xe.CurrentGear = 1;
     } else {
-        xe.OnChay(input && input->isConPress, input && input->isTangGa, input && input->isBrake, slider, delta);
+        xe.OnChay(controls.clutch, controls.throttle, controls.brake, controls.slider, LiveSliderDrop());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Types.h"
+#include "race/replay/RaceRecording.h"
 
 namespace rl {
 
@@ -23,11 +24,16 @@ std::shared_ptr<XeInformationSO> CatalogueEntryFor(int xeIndex);
 // RPM, RPM fraction, speed, rear grip and the wheelie state.
 void CopyDriveToVisual(const XeController& xe, SkinSetting& skin);
 
+// The race controls as the touch input holds them now.
+RecordedControls LiveControls();
+
 // One physics step of the player's own bike on the race controls, braking only.
 void BrakeWithControls(XeController& xe);
+void BrakeWithControls(XeController& xe, const RecordedControls& controls);
 // One physics step of the player's own bike on the race controls while racing. A fallen bike
 // only brakes and is held still in first gear, ready for its respawn.
 void RideWithControls(XeController& xe, bool isFalldown);
+void RideWithControls(XeController& xe, bool isFalldown, const RecordedControls& controls);
 
 // 0 at the start line, 1 at the finish line; not clamped.
 inline float Journey(float z, float startZ, float finishZ) {

@@ -167,7 +167,7 @@ TEST_F(AdManagerTest, AFailedLoadLeavesNoAdNoGiftAndTheCounterAtItsTarget) {
     }
 }
 
-TEST_F(AdManagerTest, AFailedShowRestoresTheSoundAndReloads) {
+TEST_F(AdManagerTest, AFailedShowRestoresTheSoundReloadsAndPaysNothing) {
     LogCapture log;
     AdManager& ads = Start(HouseAdBehaviour::FailShow);
     SetLocal(2, 2);
@@ -180,7 +180,7 @@ TEST_F(AdManagerTest, AFailedShowRestoresTheSoundAndReloads) {
     ASSERT_NE(ads.LocalPlay_interstitialAd, nullptr);
     EXPECT_NE(ads.LocalPlay_interstitialAd, first);
     EXPECT_EQ(settings_->current_LocalPlay_InterstitialStep, 0);
-    EXPECT_EQ(gifts_, 1);  // the gift never waits for the ad
+    EXPECT_EQ(gifts_, 0);  // no ad was seen, so no gift
 }
 
 TEST_F(AdManagerTest, TheOnlineAdKeepsItsOwnCounterAndGivesNothing) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdManagerSettingSO.h"
+#include "app/UiScreenReader.h"
+#include "app/UiScript.h"
+#include "app/UiScriptPlayer.h"
+#include "platform/ads/AdService.h"
 #include "platform/ads/HouseAdView.h"
 #include "race/GameController.h"
 #include "race/GamePlayCanvasManager.h"
@@ -71,6 +75,38 @@ TEST_F(LocalRaceAd, RestartsAndHomeShowTheAdWhenTheCounterIsDueAndPayAGift) {
     ASSERT_TRUE(RunUntil([&] { return canvas().mainState == MainState::PlayState && Shown(std::string(kPlay) + "Select Mode"); }, 3.f));
     saves().Reload_PlayerData();
     EXPECT_GT(saves().playerData().getMedal(), 50);  // the gifts were saved
+}
+
+// Tapped as a player does from a fresh start, with the ad settings as they ship: the first ad
+// comes on the third restart; one that fails to show pays nothing and thanks nobody.
+TEST_F(LocalRaceAd, TheThirdRestartShowsTheFirstAdAndOnlyAShownAdPaysTheGift) {
+    struct Case {
+        HouseAdBehaviour ads;
+        bool paid;
+    };
+    for (const Case c : {Case{HouseAdBehaviour::Ok, true}, Case{HouseAdBehaviour::FailShow, false}}) {
+        SCOPED_TRACE(c.paid ? "ads ok" : "ads fail to show");
+        Resources::Clear();
+        scene_ = std::make_unique<Scene>();
+        scene_->System<AdService>().UseHouseAds(c.ads);
+        ASSERT_TRUE(Templates::LoadScene(*scene_, "main"));
+        std::string error;
+        auto script = ParseUiScript("wait-state PlayState\ntap \"BATTLE RACE\"\nwait-state GamePlayState\nwait 3\n"
+                                    "tap-path Race Screen/Restart Button\nwait 3\ntap-path Race Screen/Restart Button\nwait 3\n",
+                                    "restarts.txt", error);
+        ASSERT_TRUE(script) << error;
+        UiScriptPlayer twice(*scene_, std::move(*script), false);
+        ASSERT_EQ(twice.RunHeadless(kMenuFrame), 0) << twice.message();
+        EXPECT_FALSE(Shown(kAd));
+        const int medals = saves().playerData().getMedal();
+        script = ParseUiScript("tap-path Race Screen/Restart Button\nwait 0.5\n", "third.txt", error);
+        UiScriptPlayer third(*scene_, std::move(*script), false);
+        ASSERT_EQ(third.RunHeadless(kMenuFrame), 0) << third.message();
+        EXPECT_EQ(Shown(kAd), c.paid);
+        EXPECT_EQ(UiScreenReader(scene_->System<UiSystem>()).HasText("THANK YOU SO MUCH!"), c.paid);
+        EXPECT_EQ(saves().playerData().getMedal() > medals, c.paid);
+        scene_.reset();
+    }
 }
 
 }  // namespace

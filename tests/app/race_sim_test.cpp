@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/XeLibrarySO.h"
 #include "support/RunProgram.h"
 
 namespace rl {
@@ -44,6 +45,30 @@ TEST(RaceSim, ACleanRiderWinsAndAnIdleOneLoses) {
     EXPECT_FALSE(idle["finished"].get<bool>());
     EXPECT_EQ(idle["coinsPaid"].get<int>(), 0);
     EXPECT_EQ(idle["balance"].get<int>(), 10000);
+}
+
+// What a player pays for: the same quarter mile with the same clean rider is quicker on every
+// dearer bike of the catalogue, the free starter included at the bottom.
+TEST(RaceSim, DearerBikesRunTheQuarterMileSooner) {
+    auto catalogue = XeLibrarySO::GetLocalFile();
+    ASSERT_TRUE(catalogue);
+    int32_t lastPrice = -1;
+    double lastTime = 1e9;
+    std::string lastName;
+    for (int bike = 0; bike < catalogue->Length(); ++bike) {
+        const auto& entry = *catalogue->getXeInformationSO(bike);
+        const int32_t price = *entry.getXePrice();
+        const nlohmann::ordered_json r =
+            Race("--bike " + std::to_string(bike) + " --mission battle:1 --driver builtin:good --seed 1");
+        ASSERT_TRUE(r["finished"].get<bool>()) << entry.xeName;
+        const double time = r["raceResult"]["time"].get<double>();
+        ASSERT_GT(price, lastPrice) << "the catalogue is in price order";
+        EXPECT_LT(time, lastTime) << entry.xeName << " (" << price << " coins) " << time << " s against " << lastName << " "
+                                  << lastTime << " s";
+        lastPrice = price;
+        lastTime = time;
+        lastName = entry.xeName;
+    }
 }
 
 TEST(RaceSim, TheSameSeedGivesTheSameRace) {
@@ -101,6 +126,7 @@ TEST(RaceSim, BadInputIsRefusedClearly) {
     for (const Case c : {Case{"--bike 17", "no bike 17"}, Case{"--mission battle:99", "no battle mission 99"},
                          Case{"--mission sprint:1", "--mission takes"}, Case{"--driver builtin:fast", "unknown driver"},
                          Case{"--driver script:/no/such/file", "cannot read the driver script"},
+                         Case{"--driver builtin:false-start:soon", "builtin:false-start:S takes seconds"},
                          Case{"--daytime 5", "--daytime takes"}}) {
         auto [code, out] = test::RunRevline(std::string("sim race ") + c.args);
         EXPECT_EQ(code, 2) << c.args;

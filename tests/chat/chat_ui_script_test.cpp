@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -60,7 +62,9 @@ TEST(RenderChatScript, TheRoomBrowsersChatShowsOthersOwnAndTheNationsMessages) {
                                         "' --ui-script '" + script + "'");
     unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
     ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("CHAT SERVER CONNECTED"), std::string::npos) << out;
+    std::ifstream logFile(data.path() / "revline.log");  // the diagnostic lines are in the log, not on the terminal
+    const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+    EXPECT_NE(log.find("CHAT SERVER CONNECTED"), std::string::npos) << log;
     const auto image = LoadImageFile((shots / "browser-nation.png").string());
     ASSERT_TRUE(image) << out;
     EXPECT_EQ(image->width, 1280);

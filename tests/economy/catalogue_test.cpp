@@ -297,6 +297,33 @@ TEST_F(CatalogueItemEngine, BonusesArePercentagesOfTheStandardNumbers) {
     }
 }
 
+// The race engine: the items' percentages are of the ability-tuned numbers (force 100 x level,
+// speed 10 + level), summed and counted once per item; without the library the abilities alone.
+TEST_F(CatalogueItemEngine, TheRaceEngineAddsThePartsToTheAbilityTunedNumbers) {
+    auto bike = TunableBike();
+    struct Case {
+        const char* name;
+        std::vector<int32_t> slots;
+        float force, speed;
+    } cases[] = {
+        {"no parts", {0, 0, 0, 0, 0}, 300.f, 15.f},
+        {"two parts", {1, 0, 2, 0, 0}, 360.f, 15.f},
+        {"one part twice", {1, 1, 0, 0, 0}, 330.f, 15.f},
+        {"speed and force", {4, 1, 0, 0, 0}, 330.f, 16.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineOption race = bike->getRaceEngineOption(Levels(3, 5, 2, 7), Slots(c.slots));
+        EXPECT_FLOAT_EQ(race.MaxEngineForce(), c.force);
+        EXPECT_FLOAT_EQ(race.MaxSpeed(), c.speed);
+    }
+    Resources::Clear();
+    Resources::Put(ShopLibrarySO::kPath, std::make_shared<XeLibrarySO>());
+    LogCapture log;
+    EXPECT_FLOAT_EQ(bike->getRaceEngineOption(Levels(3, 5, 2, 7), Slots({1, 2, 0, 0, 0})).MaxEngineForce(), 300.f);
+    EXPECT_TRUE(log.contains("races without its parts"));
+}
+
 TEST_F(CatalogueItemEngine, LeavesTheBikesSlotsAndStandardEngineAlone) {
     auto bike = TunableBike();
     const XeEquipmentItems slots = Slots({1, 1, 0, 0, 0});

@@ -21,6 +21,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/XeSkinLoader.h"
+#include "platform/core/NumberText.h"
 #include "support/MenuFixture.h"
 
 namespace rl::test {
@@ -241,7 +242,8 @@ TEST_F(PlayMenu, WheelieMissionsListTheChosenBikesTrainings) {
     ASSERT_EQ(entries.size(), list->missionItems.size());
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i]->GetComponent<MissionItemUI>()->missionNameLabel->text,
-                  std::to_string(i + 1) + ".  " + list->missionItems[i].getMissionName());
+                  std::to_string(i + 1) + ".  " + list->missionItems[i].getMissionName() + " <size=18>- " +
+                      FormatF0(list->missionItems[i].racePointTarget()) + " pts</size>");
 
     struct Case {
         int tapped;  // -1: as opened
@@ -265,6 +267,8 @@ TEST_F(PlayMenu, WheelieMissionsListTheChosenBikesTrainings) {
         EXPECT_EQ(TextAt(std::string(kMissions) + "Mission Content Pannel/Reward Pannel/Reward Label"),
                   GameMathf::ToMoneyString(int64_t(*shown.getRewardCoin())));
         EXPECT_FALSE(Shown(std::string(kMissions) + "Mission Content Pannel/Content/Difficulty Pannel"));
+        EXPECT_NE(TextAt(std::string(kMissions) + "Mission Content Pannel/Hint").find("Score <b>" + FormatF0(shown.racePointTarget()) + " wheelie points</b>"),
+                  std::string::npos);
         EXPECT_TRUE(Shown(std::string(kMissions) + "Mission Content Pannel/Start Mission Button"));
     }
 }

@@ -44,18 +44,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return manager.mainState == MainState::PlayState; }, 3.f));
     }
 
-    // Plays a script on the running menu; the exit code (the failure message goes to the test log).
-    int Play(const std::string& text) {
-        std::string error;
-        auto script = ParseUiScript(text, "rider.txt", error);
-        EXPECT_TRUE(script) << error;
-        if (!script) return -1;
-        UiScriptPlayer player(*scene_, std::move(*script), false);
-        const int code = player.RunHeadless(kMenuFrame);
-        EXPECT_EQ(player.message(), "");
-        return code;
-    }
-
     static std::vector<std::uint8_t> RiderFileBytes() { return ReadSaveFile(SavePath(kRiderSaveName)).bytes; }
     static nrbf::RiderRecord RiderFile() {
         std::string error;

@@ -11,10 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/ChosenBikeInformation.h"
+#include "economy/ItemInformationSO.h"
 #include "economy/ShopLibrarySO.h"
+#include "economy/UnifiedConstantSO.h"
 #include "economy/XeInformationSO.h"
 #include "economy/XeLibrarySO.h"
 #include "garage/GarageRules.h"
+#include "physics/EngineOption.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Resources.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -33,6 +37,15 @@ long long Digits(const json& digits) {
     long long n = 0;
     for (const auto& d : digits) n = n * 10 + d.get<long long>();
     return n;
+}
+
+// The 402 m battle race's time with the clean driver and seed 1 on the saves in `data`.
+double RaceTime(const fs::path& data) {
+    auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
+                                        data.string() + "'");
+    EXPECT_EQ(code, 0) << out;
+    const json result = json::parse(out.substr(out.find('{')), nullptr, false);
+    return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
 }
 
 class GarageScript : public ::testing::Test {
@@ -150,18 +163,50 @@ TEST_F(GarageScript, ABoughtSkinCostsItsMedals) {
     EXPECT_EQ(BikeFile(0)["_skinIndex"], paint);
 }
 
+// Parts alone, bought through the shop: the bike panel shows the force they add to the
+// ability-tuned engine (each a share of it, summed), the part's details say what it adds, and
+// the same race, driver and seed is won sooner.
+TEST_F(GarageScript, PartsBoughtInTheShopShowInTheBikesFiguresAndWinTheSameRaceSooner) {
+    auto library = ShopLibrarySO::GetLocalFile();
+    auto bike = XeLibrarySO::GetLocalFile()->getXeInformationSO(0);
+    const EngineProperties& kind = bike->StandardEngineOption().engineProperties();
+    std::vector<std::shared_ptr<ItemInformationSO>> parts;  // two force parts the starting coins cover
+    int32_t spent = 0;
+    for (const auto& item : library->getForceItemList(kind))
+        if (parts.size() < 2 && spent + *item->getItemPrice() <= kStartCoins) {
+            parts.push_back(item);
+            spent += *item->getItemPrice();
+        }
+    ASSERT_EQ(parts.size(), 2u) << "two force parts for the first bike within the starting coins";
+
+    test::TempFolder stock;
+    const double before = RaceTime(stock.path());
+    Play("tap \"ITEMS\"\ntap \"FORCE\"\ntap \"SLOT 1\"\ntap \"" + parts[0]->itemName + "\"\ntap \"BUY\"\ntap \"SLOT 2\"\ntap \"" +
+         parts[1]->itemName + "\"\ntap \"BUY\"\nexpect-text \"On this bike: +\"\n");
+    EXPECT_EQ(Coins(), kStartCoins - spent);
+
+    ChosenBikeInformation record(0);
+    const EngineOption tuned = bike->getAdjustEngineOption(*record.getAbilityVarible());
+    float force = tuned.MaxEngineForce();
+    auto constants = UnifiedConstantSO::GetLocalFile();
+    for (const auto& part : parts)
+        for (const ItemProperties& property : part->itemProperties())
+            if (property.canUsing(kind)) force += property.getBonusForce(*constants) * tuned.MaxEngineForce() / 100.f;
+    ASSERT_GT(force, tuned.MaxEngineForce());
+    Play("expect-text \"" + FormatF0(force) + "\"\n");
+    Play("tap \"ABILITY\"\nexpect-text \"" + FormatF1(force) + "\"\n");  // the ability screen's figure too
+
+    const double after = RaceTime(data_.path());
+    ASSERT_GT(before, 0.0);
+    ASSERT_GT(after, 0.0);
+    EXPECT_LT(after, before) << "stock " << before << " s, with parts " << after << " s";
+}
+
 // Felt on the strip: the same 402 m battle race, the same driver and seed, finishes sooner on a
 // bike given an engine part and ability levels through the garage.
 TEST_F(GarageScript, ABikeTunedInTheGarageRunsTheQuarterMileSooner) {
-    const auto raceTime = [](const fs::path& data) {
-        auto [code, out] = test::RunRevline("sim race --mission battle:1 --driver builtin:good --seed 1 --json --data-dir '" +
-                                            data.string() + "'");
-        EXPECT_EQ(code, 0) << out;
-        const json result = json::parse(out.substr(out.find('{')), nullptr, false);
-        return result.is_object() ? result["raceResult"]["time"].get<double>() : 0.0;
-    };
     test::TempFolder stock;
-    const double before = raceTime(stock.path());
+    const double before = RaceTime(stock.path());
 
     auto item = ShopLibrarySO::GetLocalFile()->getAllItemList().front();
     Play("tap \"ITEMS\"\ntap \"SLOT 1\"\ntap \"" + item->itemName + "\"\ntap \"BUY\"\n"
@@ -170,7 +215,7 @@ TEST_F(GarageScript, ABikeTunedInTheGarageRunsTheQuarterMileSooner) {
          "tap-path " + kAbility + "Force/Upgrade Button\ntap-path " + kAbility + "Force/Upgrade Button\n"
          "tap-path " + kAbility + "Max Speed/Upgrade Button\ntap-path " + kAbility + "Dash/Upgrade Button\n");
     EXPECT_EQ(BikeFile(0)["_abilityVarible"]["members"]["_forceStep"], 3 * 3);
-    const double after = raceTime(data_.path());
+    const double after = RaceTime(data_.path());
     ASSERT_GT(before, 0.0);
     ASSERT_GT(after, 0.0);
     EXPECT_LT(after, before - 0.3) << "stock " << before << " s, tuned " << after << " s";

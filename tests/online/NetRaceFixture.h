@@ -115,6 +115,8 @@ protected:
         scene_->Tick(0.f);
         ASSERT_TRUE(game() && SaveLoadSystem::Instance && GamePlayCanvasManager::Instance);
         game()->raceScreen = useRaceScreen_ ? nullptr : &screen_;
+        // The time limits count the wall clock; here it moves with the frames, at wallRate_.
+        game()->wallClock = [this] { return wall_; };
         // In the race screen, as the menus leave it (without its offline set-up).
         if (CanvasManager* canvas = CanvasManager::Instance) canvas->mainState = MainState::GamePlayState;
         GamePlayCanvasManager::Instance->gameObject().SetActive(true);
@@ -177,6 +179,7 @@ protected:
         for (int f = 0; f < n; ++f) Frame();
     }
     void Frame() {
+        wall_ += kNetFrame * wallRate_;
         AdvanceServer(kNetFrame);
         peer_->Service();
         scene_->Tick(kNetFrame);
@@ -239,6 +242,8 @@ protected:
     RecordingRaceScreen screen_;
     int32_t otherRiderView_ = 0;
     bool useRaceScreen_ = false;  // the scene's own race screen instead of the recording one
+    double wall_ = 0.0;           // the wall clock the race controller reads
+    double wallRate_ = 1.0;       // wall seconds per second of frames (below 1: frames run fast)
 };
 
 }  // namespace rl::test

@@ -159,7 +159,7 @@ TEST_F(RenderInRoomActions, TheMastersDistanceReachesTheOpponentAndKickAsksFirst
     ASSERT_TRUE(Until([&] { return room().players().size() == 1 && !OpponentShown(); })) << opponent->Output();
     ASSERT_TRUE(Until([&] { const std::string* oc = Reported<std::string>(room(), Key::kOcPackageKey); return oc && oc->empty(); }));
     EXPECT_EQ(canvas().mainState, MainState::InRoomState);
-    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Master Card/Kick Button")) << "nobody left to send away";
 
     // The second game saw every expected text and reached its play menu.
     ASSERT_TRUE(Until([&] { return !opponent->Running(); }, 30.0));
@@ -199,8 +199,10 @@ TEST_F(InRoomActions, TheOpponentSeesTheMastersDistanceAndCannotChangeIt) {
             << TextAt(std::string(kRoom) + "Setup Pannel/Distance Row/Value");
     }
 
-    // The opponent's change button opens no list, and a pick made anyway is not written.
-    Click(std::string(kRoom) + "Setup Pannel/Distance Row/Change Button");
+    // The opponent is not offered the change buttons, and a pick made anyway is not written.
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Setup Pannel/Distance Row/Change Button"));
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Setup Pannel/Bet Row/Change Button"));
+    inRoom().OnChangeDistanceButton();
     EXPECT_FALSE(inRoom().ChangeDistancePanel->activeInHierarchy());
     inRoom().OnChangeDistance(0);
     Idle(1.0);

@@ -21,6 +21,12 @@ using test::kRaceView;
 
 class NetworkRace : public test::NetRaceFixture {};
 
+// One case per role.
+struct ScreenCase {
+    const char* name;
+    bool sceneIsMaster;
+};
+
 // --- readiness and the fight -----------------------------------------------------------
 
 struct ReadyCase {
@@ -132,6 +138,7 @@ struct FinishCase {
     bool sceneWins;
     bool sceneTimeUp;
     bool otherLeft = false;
+    bool draw = false;
 };
 
 class NetworkRaceFinish : public NetworkRace, public ::testing::WithParamInterface<FinishCase> {};
@@ -158,7 +165,8 @@ TEST_P(NetworkRaceFinish, EachClientDecidesItsOwnWinFromBothResults) {
     ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, float(limit) + 3.f));
     EXPECT_EQ(screen_.results, 1);
     EXPECT_EQ(game()->mine_RaceResult().isWin, c.sceneWins);
-    EXPECT_EQ(game()->oc_RaceResult().isWin, !c.sceneWins);
+    EXPECT_EQ(game()->oc_RaceResult().isWin, !c.sceneWins && !c.draw);
+    EXPECT_EQ(game()->raceIsDraw(), c.draw);
     EXPECT_EQ(game()->mine_RaceResult().isTimeUp, c.sceneTimeUp);
     if (c.sceneTimeUp) { EXPECT_EQ(mine()->playerState, PlayerState::Done) << "out of time, the rider stops"; }
     if (c.otherTime < 0.f) { EXPECT_TRUE(game()->oc_RaceResult().isTimeUp) << "never heard of: the defaults"; }
@@ -171,11 +179,81 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FinishCase{"FasterFirstWins", true, 8.0f, 8.6f, 1.f, true, false},
                       FinishCase{"FirstButSlowerByItsOwnClockLoses", true, 8.6f, 8.0f, 0.2f, false, false},
                       FinishCase{"SecondButFasterWinsAtOnce", false, 8.1f, 8.4f, 2.f, true, false},
-                      FinishCase{"EqualTimesLose", false, 8.25f, 8.25f, 1.f, false, false},
+                      FinishCase{"EqualTimesAreADraw", false, 8.25f, 8.25f, 1.f, false, false, false, true},
+                      FinishCase{"EqualTimesAreADrawForTheFirstToo", true, 8.25f, 8.25f, 1.f, false, false, false, true},
                       FinishCase{"OtherNeverFinishesFinisherWins", true, 8.0f, -1.f, 0.f, true, false},
                       FinishCase{"SceneOutOfTimeLoses", false, -1.f, 8.0f, 0.f, false, true},
                       FinishCase{"OtherLeftFinisherWinsAtOnce", true, 8.0f, -1.f, 0.5f, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The other player's time limit is the wall clock's: a device whose frames run fast (a script
+// on a fixed frame time, a busy phone catching up) or slow does not shorten or stretch it.
+struct WallClockCase {
+    const char* name;
+    double wallRate;     // wall seconds per second of this device's frames
+    float otherLaterBy;  // frames' seconds between the two finishes
+    bool otherCounted;
+};
+
+class NetworkRaceWallClock : public NetworkRace, public ::testing::WithParamInterface<WallClockCase> {};
+
+TEST_P(NetworkRaceWallClock, TheWaitForTheOtherFinishCountsRealSeconds) {
+    const WallClockCase& c = GetParam();
+    Prepare(true);
+    ReadyAndFight(true);
+    wallRate_ = c.wallRate;
+    Run(9.f);
+    SceneFinishes(8.0f);
+    Run(c.otherLaterBy);
+    if (!game()->resultCalculated()) OtherFinishes(8.5f);
+    ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, 60.f));
+    EXPECT_TRUE(game()->mine_RaceResult().isWin);
+    EXPECT_EQ(!game()->oc_RaceResult().isTimeUp, c.otherCounted) << "other's time " << game()->oc_RaceResult().time;
+    if (c.otherCounted) { EXPECT_FLOAT_EQ(game()->oc_RaceResult().time, 8.5f); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetworkRaceWallClock,
+                         ::testing::Values(WallClockCase{"FastFramesStillWaitForTheOther", 0.2, 15.f, true},
+                                           WallClockCase{"SlowFramesDoNotWaitLonger", 5.0, 4.f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The stakes are paid when the race starts; an opponent who goes before the fight call leaves
+// no race to ride, and the one who stays wins at once (not waiting for a fight that cannot come).
+class NetworkRaceWalkover : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NetworkRaceWalkover, TheOneWhoStaysWinsAtOnceWhenTheOtherLeavesBeforeTheFight) {
+    Prepare(GetParam().sceneIsMaster);
+    if (GetParam().sceneIsMaster) {
+        ASSERT_TRUE(peer_->SetCustomProperties({{NetworkGameController::kReadyProperty, true}}));
+        Frames(4);
+    }
+    ASSERT_TRUE(peer_->LeaveRoom());
+    ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, 3.f));
+    EXPECT_TRUE(game()->wonByWalkover());
+    EXPECT_TRUE(game()->mine_RaceResult().isWin);
+    EXPECT_FALSE(game()->oc_RaceResult().isWin);
+    EXPECT_EQ(screen_.results, 1);
+    Run(2.f);
+    EXPECT_EQ(screen_.results, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetworkRaceWalkover,
+                         ::testing::Values(ScreenCase{"master", true}, ScreenCase{"opponent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After the fight call the race runs on: the one who stays wins by crossing the line.
+TEST_F(NetworkRace, AnOpponentGoneAfterTheFightIsRacedToTheLine) {
+    Prepare(true);
+    ReadyAndFight(true);
+    ASSERT_TRUE(peer_->LeaveRoom());
+    Run(2.f);
+    EXPECT_TRUE(game()->is_OcLeftRoom);
+    EXPECT_FALSE(game()->resultCalculated());
+    SceneFinishes(8.f);
+    ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, 3.f));
+    EXPECT_TRUE(game()->mine_RaceResult().isWin);
+    EXPECT_FALSE(game()->wonByWalkover());
+}
 
 TEST_F(NetworkRace, TheTimeLimitCountsDownOnTheSlowerRidersBanner) {
     Prepare(false);
@@ -218,11 +296,6 @@ TEST_F(NetworkRace, AnImplausibleFinishIsStoppedByTheServer) {
 
 // The same race on the scene's own race screen: the buttons each role gets, the waiting
 // panel with the other's name as typed, and the result panel that settles the stake.
-struct ScreenCase {
-    const char* name;
-    bool sceneIsMaster;
-};
-
 class NetworkRaceOnTheRaceScreen : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(NetworkRaceOnTheRaceScreen, ShowsEachRoleItsButtonsAndTheResult) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkResultStake,
     ::testing::Values(StakeCase{"Win", 1000, 8.f, 8.5f, "YOU WIN", "+2000", 2000},
                       StakeCase{"Lose", 1000, 8.f, 7.5f, "YOU LOSE", "-1000", 0},
-                      StakeCase{"EqualTimesNobodyPaid", 500, 8.f, 8.f, "YOU LOSE", "-500", 0},
+                      StakeCase{"EqualTimesADrawEachStakeBack", 500, 8.f, 8.f, "DRAW", "+500", 500},
                       StakeCase{"NoStake", 0, 8.f, 8.5f, "YOU WIN", "0", 0},
                       StakeCase{"OtherNeverFinished", 500, 8.f, -1.f, "YOU WIN", "+1000", 1000}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -114,6 +114,19 @@ TEST_F(NetworkResult, TheCardsShowEachRiderByRoleWithTheNameAsTyped) {
     EXPECT_EQ(master->frameImage->color, master->LoseBoderColor);
 }
 
+TEST_F(NetworkResult, ADrawFramesBothCardsAlikeNeitherAsTheWinner) {
+    RaceTo(true, 500, 8.f, 8.f);
+    GamePlayCanvasManager::Instance->NetworkPlayEndingPannel->SetActive(true);
+    for (bool masterCard : {true, false}) {
+        const NetworkPlayerRaceResultPannelUI* card = Card(masterCard);
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->shown().draw);
+        EXPECT_FALSE(card->shown().win);
+        EXPECT_EQ(card->frameImage->color, card->DrawBorderColor);
+        EXPECT_EQ(card->shown().time, "8.00<size=30>s</size>");
+    }
+}
+
 TEST_F(NetworkResult, ARiderOutOfTimeHasTheTimeUpPanelAndNoValues) {
     RaceTo(true, 0, 8.f, -1.f);
     GamePlayCanvasManager::Instance->NetworkPlayEndingPannel->SetActive(true);
@@ -123,6 +136,7 @@ TEST_F(NetworkResult, ARiderOutOfTimeHasTheTimeUpPanelAndNoValues) {
     EXPECT_TRUE(other->timeUpPannel->activeSelf());
     EXPECT_FALSE(other->timeField->activeSelf());
     EXPECT_EQ(other->timeValueLabel->text, "");
+    EXPECT_EQ(other->timeUpLabel->text, "<b>TIME UP</b>");
     EXPECT_EQ(other->playerNameLabel->text, "Rival");
 }
 

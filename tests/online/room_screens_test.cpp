@@ -4,16 +4,27 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "ads/AdManagerSettingSO.h"
+#include "app/UiScript.h"
+#include "app/UiScriptPlayer.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/NetworkPackageData.h"
 #include "economy/XeLibrarySO.h"
 #include "frontend/NationListSO.h"
+#include "garage/AbilityIcon.h"
+#include "garage/AbilitySpritesSO.h"
 #include "online/FriendRoomCanvasController.h"
 #include "online/InRoomMainStateController.h"
 #include "online/InRoomPlayerShowingInformations.h"
 #include "online/NetworkGameController.h"
+#include "online/NetworkPlayEndingUI.h"
+#include "online/NetworkPlayerRaceResultPannelUI.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/UiShowAnimation.h"
 #include "online/OnlineRoomCanvasController.h"
 #include "online/RoomItemButtonUI.h"
 #include "online/RoomServiceConnector.h"
@@ -44,8 +55,8 @@ protected:
     // Frames of the game (and the other player's client) until `done`, or about twenty
     // seconds of wall clock on a busy machine.
     template <class Done>
-    bool Until(Done done) {
-        for (int i = 0; i < 4000; ++i) {
+    bool Until(Done done, int frames = 4000) {
+        for (int i = 0; i < frames; ++i) {
             if (done()) return true;
             if (other_) other_->Service();
             if (scene_) scene_->Tick(kMenuFrame);
@@ -103,6 +114,39 @@ protected:
         return other;
     }
 
+    // Plays a UI script on the running game, taps as a finger's through the input layer, the
+    // other player's client serviced beside it; the runner's exit code and its message.
+    std::pair<int, std::string> Script(const std::string& text) {
+        std::string error;
+        auto script = ParseUiScript(text, "player.txt", error);
+        if (!script) return {-1, error};
+        UiScriptPlayer player(*scene_, std::move(*script), false);
+        for (int i = 0; i < 6000 && !player.finished(); ++i) {
+            player.BeforeTick(kMenuFrame);
+            if (player.finished()) break;
+            if (other_) other_->Service();
+            scene_->Tick(kMenuFrame);
+            player.AfterTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return {player.finished() ? player.exitCode() : -1, player.message()};
+    }
+    // The other client, master of its room, writes what a master's room screen writes on entering.
+    static bool MasterEntersItsRoom(RoomClient& master, int32_t bet) {
+        NetworkPackageData snapshot;
+        snapshot.playerName = "Host";
+        return master.SetCustomProperties({{Key::kMasterPackageKey, snapshot.ToJson()}, {Key::kInRoomReadyKey, false},
+                                           {Key::kInGameReadyKey, false}, {Key::kTrackIndexKey, int32_t(0)},
+                                           {Key::kDaytimeKey, int32_t(0)}, {Key::kDistanceIndexKey, int32_t(0)},
+                                           {Key::kBetsKey, bet}});
+    }
+    GameObject* ResultPanel() { return GamePlayCanvasManager::Instance->NetworkPlayEndingPannel; }
+    const NetworkPlayerRaceResultPannelUI* ResultCard(bool masterCard) {
+        for (auto* card : ResultPanel()->GetComponentsInChildren<NetworkPlayerRaceResultPannelUI>(true))
+            if (card->isMaster == masterCard) return card;
+        return nullptr;
+    }
+
     RoomClient& room() { return scene_->System<RoomServicePump>().client(); }
     InRoomMainStateController& inRoom() { return *InRoomMainStateController::Instance; }
     std::shared_ptr<InMatchInformationSO> match() { return InMatchInformationSO::GetLocalFile(); }
@@ -129,7 +173,10 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     EXPECT_EQ(TextAt(std::string(kRoom) + "Header/Title"), "<b>ROOM ID:</b> " + id);
     EXPECT_TRUE(match()->isMaster && match()->isFriendRoom);
     EXPECT_EQ(TextAt(std::string(kRoom) + "Actions/Room Messenger"), "Wait for client ready");
-    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    // Alone in the room: nobody to kick; distance and bet are the master's to change.
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Master Card/Kick Button"));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Setup Pannel/Distance Row/Change Button"));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Setup Pannel/Bet Row/Change Button"));
     EXPECT_FALSE(Shown(std::string(kRoom) + "Oc Card/Information Pannel"));
 
     RoomClient& other = ConnectOther();
@@ -142,17 +189,27 @@ TEST_F(RoomScreens, FriendRoomHostSeesAHostileOpponentSafelyAndStartsWithTheStak
     ASSERT_TRUE(Until([&] { return boxes().TopLiteMessengerText->text == "CLIENT JOINED!"; }));
     other.SetCustomProperties({{Key::kOcPackageKey, HostileSnapshot()}, {Key::kInGameReadyKey, false}});
     ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Oc Card/Information Pannel"); }));
+    EXPECT_TRUE(Shown(std::string(kRoom) + "Master Card/Kick Button")) << "now there is someone to kick";
 
     // The name reads as typed; every index was kept inside its list.
     const InRoomPlayerShowingInformations& card = *inRoom().ocShowingInformation;
     EXPECT_EQ(PlainText(card.PlayerNameLabel->text), kMarkup);
     const auto nations = NationListSO::GetLocalFile();
     EXPECT_EQ(card.NationIcon->icon, FlagIconName(nations->nationItems.back().flagDesign));
-    for (const UiImage* bar : {card.ForceAbilityIcon, card.MaxSpeedAbilityIcon, card.OverflowAbilityIcon, card.DashAbilityIcon}) {
-        EXPECT_GE(bar->fillAmount, 0.f);
-        EXPECT_LE(bar->fillAmount, 1.f);
+    // Each ability shows its bar and the picture of its level, kept inside the pictures there are.
+    const auto sprites = AbilitySpritesSO::GetLocalFile();
+    ASSERT_TRUE(sprites);
+    for (const AbilityIcon* icon : {card.ForceAbilityIcon, card.MaxSpeedAbilityIcon, card.OverflowAbilityIcon, card.DashAbilityIcon}) {
+        ASSERT_TRUE(icon && icon->levelFill && icon->IconObject);
+        EXPECT_GE(icon->levelFill->fillAmount, 0.f);
+        EXPECT_LE(icon->levelFill->fillAmount, 1.f);
+        EXPECT_TRUE(icon->IconObject->activeInHierarchy());
     }
-    EXPECT_EQ(card.ForceAbilityIcon->fillAmount, 1.f);
+    auto picture = [](const AbilityIcon* icon) { return icon->IconObject->GetComponent<UiImage>()->texture; };
+    EXPECT_EQ(card.ForceAbilityIcon->levelFill->fillAmount, 1.f);
+    EXPECT_EQ(picture(card.ForceAbilityIcon), sprites->forceAbilitySprites.back());
+    EXPECT_EQ(picture(card.MaxSpeedAbilityIcon), sprites->maxspeedAbilitySprites.front());
+    EXPECT_EQ(picture(card.OverflowAbilityIcon), sprites->overflowdurationAbilitySprites.front());
     EXPECT_EQ(match()->Oc_networkPackageData.playerName, kMarkup);
 
     // Only the master may start a race: the opponent's own start call moves no coins.
@@ -257,8 +314,11 @@ TEST_F(RoomScreens, ServerGoneMidRaceLeavesTheStakeTakenAndNothingElse) {
     EXPECT_TRUE(canvas().isCanChangeMainState);
 }
 
+// Gone after START, before FIGHT: both stakes are taken, so the master wins at once (nothing
+// left to wait for), sees no FIGHT under the result, and taps its way back to the room.
 TEST_F(RoomScreens, OpponentLeavingMidRaceFreesTheMastersRoom) {
-    RoomClient& other = HostWithReadyOpponent(0);
+    RoomClient& other = HostWithReadyOpponent(400);
+    const int64_t coins = saves().playerData().getMoney();
     Click(std::string(kRoom) + "Actions/Start Race Button");
     ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
     other.LeaveRoom();
@@ -267,6 +327,104 @@ TEST_F(RoomScreens, OpponentLeavingMidRaceFreesTheMastersRoom) {
     const bool* ready = Reported<bool>(room(), Key::kInRoomReadyKey);
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(*ready);
+
+    ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().headerLabel, "YOU WIN");
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().hint, NetworkPlayEndingUI::kHintToRoom);
+    EXPECT_EQ(saves().playerData().getMoney(), coins - 400 + 800);
+    GamePlayCanvasManager& race = *GamePlayCanvasManager::Instance;
+    EXPECT_FALSE(race.FightButton->activeInHierarchy()) << "nothing left to fight";
+    EXPECT_FALSE(race.GetReadyButton->activeInHierarchy());
+    ASSERT_TRUE(ResultCard(false));
+    EXPECT_EQ(ResultCard(false)->shown().timeUpText, "<b>LEFT THE RACE</b>");
+    EXPECT_EQ(ResultCard(true)->shown().timeUpText, "<b>WALKOVER</b>");
+
+    const auto [code, message] = Script("tap-path Race Screen/Exit Button\nwait-state InRoomState 10\n");
+    EXPECT_EQ(code, 0) << message;
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Master Card/Kick Button")) << "alone again";
+    EXPECT_EQ(saves().playerData().getMoney(), coins + 400);
+}
+
+// The master gone before the fight: the opponent wins both stakes at once, and its exit tells it
+// the room is gone and takes it to the play menu.
+TEST_F(RoomScreens, TheOpponentLeftByItsMasterWinsAtOnceAndIsToldOnExit) {
+    RoomClient& other = JoinOthersRoom();
+    ASSERT_TRUE(MasterEntersItsRoom(other, 300));
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Ready Button") && TextAt(std::string(kRoom) + "Setup Pannel/Bet Row/Value") == "300"; }));
+    const int64_t coins = saves().playerData().getMoney();
+    auto [code, message] = Script("tap \"READY\"\n");
+    ASSERT_EQ(code, 0) << message;
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && *r; }));
+    ASSERT_TRUE(other.RPC(Key::kSceneViewId, Key::kStartMatchCall, RpcTarget::AllViaServer));
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    other.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().headerLabel, "YOU WIN");
+    EXPECT_EQ(ResultPanel()->GetComponent<NetworkPlayEndingUI>()->shown().hint, NetworkPlayEndingUI::kHintToMenu);
+    EXPECT_EQ(saves().playerData().getMoney(), coins + 300);
+    EXPECT_FALSE(GamePlayCanvasManager::Instance->GetReadyButton->activeInHierarchy());
+    std::tie(code, message) = Script("tap-path Race Screen/Exit Button\nexpect-text \"Master has leave this room\"\n"
+                                     "expect-text \"You will return to main menu\"\ntap \"OK\"\nwait-state PlayState 10\n");
+    EXPECT_EQ(code, 0) << message;
+}
+
+// The opponent's whole race against a plain master client: READY and the pulsing GET READY
+// tapped, the master's finish, this rider out of time, the result panel's sounds one after the
+// other, no GET READY coming back when the master returns to the room, and EXIT tapped back to it.
+TEST_F(RoomScreens, TheOpponentRacesOutOfTimeAndTapsBackToTheRoom) {
+    RoomClient& other = JoinOthersRoom();
+    ASSERT_EQ(canvas().mainState, MainState::InRoomState);
+    auto masterEnters = [&] { return MasterEntersItsRoom(other, 0); };
+    ASSERT_TRUE(masterEnters());
+    ASSERT_TRUE(Until([&] { return Shown(std::string(kRoom) + "Actions/Ready Button"); }));
+    auto [code, message] = Script("tap \"READY\"\n");
+    ASSERT_EQ(code, 0) << message;
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, Key::kInRoomReadyKey); return r && *r; }));
+    // The slower rider's limit is the settings' real seconds: two of them are enough here.
+    NetworkGameController::Instance->GCsettingSO->NetworkRaceTimeRemaining = 2;
+    ASSERT_TRUE(other.RPC(Key::kSceneViewId, Key::kStartMatchCall, RpcTarget::AllViaServer));
+
+    GamePlayCanvasManager& race = *GamePlayCanvasManager::Instance;
+    ASSERT_TRUE(Until([&] { return race.GetReadyButton->activeInHierarchy(); }));
+    const UiShowAnimation* pulse = race.GetReadyButton->GetComponent<UiShowAnimation>();
+    std::set<int> scales;
+    for (int i = 0; i < 90; ++i) {
+        scene_->Tick(kMenuFrame);
+        scales.insert(int(std::lround(pulse->scale() * 100.f)));
+    }
+    EXPECT_GT(scales.size(), 3u) << "the get-ready button breathes while it waits";
+    std::tie(code, message) = Script("expect-text \"tap here when you are set to race\"\ntap \"GET READY\"\n");
+    ASSERT_EQ(code, 0) << message;
+    ASSERT_TRUE(Until([&] { const bool* r = Reported<bool>(other, NetworkGameController::kReadyProperty); return r && *r; }));
+    ASSERT_TRUE(other.RPC(40, NetworkGameController::kFightCall, RpcTarget::AllViaServer));
+    ASSERT_TRUE(Until([&] { return NetworkGameController::Instance->gameControllerState == GameControllerState::Fight; }));
+    RaceResult done;
+    done.time = 30.f;
+    done.speed = 120.f;
+    done.isTimeUp = false;
+    ASSERT_TRUE(other.RPC(40, NetworkGameController::kDoneCall, RpcTarget::Others, {done.ToJson()}));
+
+    // This rider never moves: its time runs out on the wall clock and the panel comes in.
+    NetworkPlayEndingUI* panel = ResultPanel()->GetComponent<NetworkPlayEndingUI>();
+    std::set<const AudioSource*> heard;
+    ASSERT_TRUE(Until([&] { return ResultPanel()->activeInHierarchy(); }));
+    for (int i = 0; i < 90; ++i) {
+        for (const AudioSource* s : {panel->HeaderShow_AS, panel->ReviewShow_AS, panel->RaceResultShow_AS, panel->RewardShow_AS,
+                                     panel->FunctionButtonShow_AS})
+            if (s && s->isPlaying()) heard.insert(s);
+        scene_->Tick(kMenuFrame);
+    }
+    EXPECT_EQ(heard.size(), 5u) << "each part of the panel is heard as it comes";
+    EXPECT_EQ(panel->shown().headerLabel, "YOU LOSE");
+    EXPECT_EQ(ResultCard(true)->shown().time, "30.00<size=30>s</size>") << "the master's finish, not TIME UP";
+
+    // The master is back in its room first: its reset of the race's ready flag brings nothing back.
+    ASSERT_TRUE(masterEnters());
+    Until([&] { return false; }, 200);
+    EXPECT_FALSE(race.GetReadyButton->activeInHierarchy());
+    EXPECT_FALSE(race.FightButton->activeInHierarchy());
+    std::tie(code, message) = Script("tap-path Race Screen/Exit Button\nwait-state InRoomState 10\n");
+    EXPECT_EQ(code, 0) << message;
 }
 
 TEST_F(RoomScreens, BrowserListsAWaitingRoomAsTypedJoinsItAndReadiesOnlyWithTheCoins) {

@@ -3,6 +3,7 @@
 
 #include "economy/GameMathf.h"
 #include "economy/SaveLoadSystem.h"
+#include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "race/LocalPlayEndingUI.h"
@@ -94,6 +95,36 @@ TEST_F(ResultPanel, AFinishedRacePaysOnceThroughTheRaceScreen) {
     EXPECT_EQ(panel.shown().headerLabel, "MISSION COMPLETE!");
     EXPECT_GT(panel.paidCoins(), 0);
     EXPECT_EQ(Balance(), before + panel.paidCoins());
+}
+
+// Our own row, ridden for real: the rival's time and the gap once it is over the line (a
+// rival still riding when the panel comes up is shown when it finishes); a training shows the
+// points it asked for.
+TEST_F(ResultPanel, ShowsTheRivalsTimeAndTheGapOrThePointsAsked) {
+    Prepare();
+    std::string error;
+    auto plan = ParseRaceDriver("builtin:good", error);
+    ASSERT_TRUE(plan) << error;
+    scene_->CreateGameObject("Race Driver").AddComponent<RaceDriver>().plan = *plan;
+    auto& panel = *screen()->LocalPlayEndingPannel->GetComponent<LocalPlayEndingUI>();
+    ASSERT_TRUE(RunUntil([&] { return screen()->LocalPlayEndingPannel->activeSelf() && game()->aiRaceTime() >= 0.f; }, 60.f));
+    scene_->Tick(test::kFrame);
+    const float gap = game()->aiRaceTime() - game()->missionRaceResult().time;
+    ASSERT_TRUE(game()->missionRaceResult().isWin);
+    EXPECT_EQ(panel.shown().rivalCaption, "<b>RIVAL</b> <size=16>" + game()->missionItem().getAiLevelLabel() + "</size>");
+    EXPECT_EQ(panel.shown().rival, FormatFixed(game()->aiRaceTime(), 2) + "<size=18>s</size> <size=20><color=#2EE66B>+" +
+                                       FormatFixed(gap, 2) + " s</color></size>");
+
+    Fresh();
+    LocalRaceSetup training;
+    training.missionType = MissionType::RacePointRequest;
+    training.missionIndex = 0;
+    Prepare(training);
+    RaceResult r;
+    r.time = 12.f;
+    Panel().SetUI(r, game()->missionItem());
+    EXPECT_EQ(Panel().shown().rivalCaption, "<b>POINTS ASKED</b>");
+    EXPECT_EQ(Panel().shown().rival, FormatFixed(game()->missionItem().racePointTarget(), 0));
 }
 
 }  // namespace

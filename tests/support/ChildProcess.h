@@ -59,6 +59,10 @@ public:
         }
         return -1;
     }
+    // A signal, as a terminal's Ctrl-C or a service manager's stop sends it.
+    void Signal(int signal) {
+        if (pid_ > 0 && !done_) ::kill(pid_, signal);
+    }
     bool Running() {
         if (done_) return false;
         int status = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "app/UiScript.h"
+#include "app/UiScriptPlayer.h"
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/MessengerManager.h"
@@ -79,6 +81,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
+    }
+
+    // Plays a script on the running scene as a player would; the exit code (a failure's message
+    // goes to the test log).
+    int Play(const std::string& text) {
+        std::string error;
+        auto script = ParseUiScript(text, "steps.txt", error);
+        EXPECT_TRUE(script) << error;
+        if (!script) return -1;
+        UiScriptPlayer player(*scene_, std::move(*script), false);
+        const int code = player.RunHeadless(kMenuFrame);
+        EXPECT_EQ(player.message(), "");
+        return code;
     }
 
     GameObject* Find(const std::string& path) const { return scene_->Find(path); }

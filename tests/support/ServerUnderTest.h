@@ -1,6 +1,6 @@
 #pragma once
-// A real revline-server on a free loopback port for the length of a test suite: started with
-// --port 0, its port read from the file it writes, stopped with SIGTERM.
+// A real revline-server on free loopback ports (ENet and WebSocket) for the length of a test
+// suite: started with --port 0, its ports read from the files it writes, stopped with SIGTERM.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@ public:
     bool Start(const std::string& binary, std::string& error) {
         const std::string portFile = (folder_.path() / "port").string();
         const std::string statsFile = (folder_.path() / "stats.json").string();
+        const std::string wsPortFile = (folder_.path() / "ws-port").string();
         pid_ = ::fork();
         if (pid_ < 0) {
             error = "cannot fork";
@@ -30,12 +31,13 @@ public:
             const std::string log = (folder_.path() / "server.log").string();
             if (FILE* f = std::freopen(log.c_str(), "w", stdout)) ::dup2(::fileno(f), 2);
             ::execl(binary.c_str(), binary.c_str(), "--host", "127.0.0.1", "--port", "0", "--port-file", portFile.c_str(),
-                    "--stats-file", statsFile.c_str(), static_cast<char*>(nullptr));
+                    "--stats-file", statsFile.c_str(), "--ws-port-file", wsPortFile.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         for (int i = 0; i < 500; ++i) {  // up to ten seconds on a busy machine
             std::ifstream in(portFile);
-            if (in >> port_ && port_ > 0) return true;
+            std::ifstream ws(wsPortFile);
+            if (in >> port_ && port_ > 0 && ws >> wsPort_ && wsPort_ > 0) return true;
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -68,6 +70,8 @@ public:
 
     bool Running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string WsAddress() const { return "ws://127.0.0.1:" + std::to_string(wsPort_); }
+    int WsPort() const { return wsPort_; }
     std::string Log() const {
         std::ifstream in(folder_.path() / "server.log");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -80,7 +84,7 @@ public:
 private:
     TempFolder folder_;
     pid_t pid_ = -1;
-    int port_ = 0;
+    int port_ = 0, wsPort_ = 0;
 };
 
 }  // namespace rl::test

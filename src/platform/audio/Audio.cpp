@@ -52,6 +52,12 @@ public:
         if (worker_.joinable()) worker_.join();
     }
     void Add(const std::string& name, AudioClip::Generator make) {
+#ifdef __EMSCRIPTEN__
+        // A page has no threads here: the clip is made when it is first played.
+        (void)name;
+        (void)make;
+        return;
+#endif
         if (pending_.count(name)) return;
         std::promise<std::vector<float>> promise;
         pending_[name] = promise.get_future().share();

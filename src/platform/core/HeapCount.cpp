@@ -57,7 +57,11 @@ HeapFigures CurrentHeap() {
 }
 
 std::size_t MallocHeapInUse() {
+#ifdef __EMSCRIPTEN__
+    const struct mallinfo info = mallinfo();  // the page's allocator has only the older form
+#else
     const struct mallinfo2 info = mallinfo2();
+#endif
     return info.uordblks + info.hblkhd;
 }
 

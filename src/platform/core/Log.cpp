@@ -20,6 +20,7 @@ struct LogState {
     std::size_t fileBytes = 0;
     std::size_t fileLimit = Log::kDefaultFileLimit;
     bool quiet = false;
+    bool verbose = false;
     LogCapture* capture = nullptr;
 };
 
@@ -77,7 +78,8 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (s.capture) s.capture->lines_.push_back({level, std::string(line)});
     const std::string text = Printable(line, kMaxLineBytes);
     // While a test captures the log, the captured lines stay off the terminal.
-    if (!s.quiet && !s.capture) std::cerr << (level == LogLevel::Error ? "error: " : "") << text << '\n';
+    const bool toTerminal = !s.quiet && !s.capture && (level == LogLevel::Error || s.verbose);
+    if (toTerminal) std::cerr << (level == LogLevel::Error ? "error: " : "") << text << '\n';
     WriteFileLine(s, UtcNow() + (level == LogLevel::Error ? " [error] " : " [info] ") + text + '\n');
 }
 
@@ -94,6 +96,8 @@ void Log::SetFile(const std::string& path) {
 void Log::SetFileLimit(std::size_t bytes) { state().fileLimit = bytes; }
 
 void Log::SetQuiet(bool quiet) { state().quiet = quiet; }
+
+void Log::SetVerbose(bool verbose) { state().verbose = verbose; }
 
 LogCapture::LogCapture() : previous_(state().capture) { state().capture = this; }
 LogCapture::~LogCapture() { state().capture = previous_; }

@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic log at two levels. Lines go to stderr and, once a data folder is known,
-// to "revline.log" in it. Nothing in the game reads the log; tests may capture it.
+// Diagnostic log at two levels. Every line goes, once a data folder is known, to "revline.log"
+// in it; the terminal (stderr) gets the errors, and the information lines only when asked for
+// (SetVerbose: `--verbose`). Nothing in the game reads the log; tests may capture it.
 //
 // Every line is made printable and bounded before it leaves the process (Printable), since
 // lines often quote what a damaged file or a script holds. In the file each line carries its
@@ -32,6 +33,8 @@ public:
     static constexpr std::size_t kMaxLineBytes = 2000;
     // Silences stderr (the file and captures still receive lines).
     static void SetQuiet(bool quiet);
+    // Information lines on stderr too, not only in the file (off by default).
+    static void SetVerbose(bool verbose);
 };
 
 // Collects every line written while it lives; used by tests to check what was reported.

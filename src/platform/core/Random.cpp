@@ -89,5 +89,7 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return Shared().Range(minInclusive, maxInclusive);
 }
 float Random::value() { return Shared().value(); }
+RandomStream::State Random::SaveState() { return Shared().state(); }
+void Random::RestoreState(const RandomStream::State& state) { Shared().setState(state); }
 
 }  // namespace rl

@@ -24,6 +24,11 @@ public:
     // The raw 32-bit draw the methods above are built on.
     uint32_t NextUInt();
 
+    // The whole generator state: a recorded race starts its replay from where it began.
+    using State = std::array<uint32_t, 4>;
+    State state() const { return state_; }
+    void setState(const State& state) { state_ = state; }
+
 private:
     // Uniform in [0, bound) without modulo bias; bound > 0.
     uint32_t Below(uint32_t bound);
@@ -41,6 +46,8 @@ public:
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
     static float value();
+    static RandomStream::State SaveState();
+    static void RestoreState(const RandomStream::State& state);
 
 private:
     static RandomStream& Shared();

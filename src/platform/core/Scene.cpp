@@ -177,11 +177,7 @@ void Scene::Tick(float frameSeconds) {
     RunPendingStarts();
 
     const float step = time_.fixedDeltaTime;
-    for (int steps = 0; time_.fixedTime + step <= time_.time + 1e-7; ++steps) {
-        if (steps == time_.maximumFixedStepsPerFrame) {
-            time_.fixedTime = time_.time;
-            break;
-        }
+    auto runStep = [&] {
         time_.fixedTime += step;
         time_.inFixedTimeStep = true;
         time_.deltaTime = step;
@@ -189,6 +185,19 @@ void Scene::Tick(float frameSeconds) {
         RunFrameHook(fixedUpdates_, liveFixed_, Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(step);
         time_.inFixedTimeStep = false;
+    };
+    if (pinnedFixedSteps_ >= 0) {
+        const int pinned = pinnedFixedSteps_;
+        pinnedFixedSteps_ = -1;
+        for (int steps = 0; steps < pinned; ++steps) runStep();
+    } else {
+        for (int steps = 0; time_.fixedTime + step <= time_.time + 1e-7; ++steps) {
+            if (steps == time_.maximumFixedStepsPerFrame) {
+                time_.fixedTime = time_.time;
+                break;
+            }
+            runStep();
+        }
     }
     time_.deltaTime = dt;
 

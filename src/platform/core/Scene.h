@@ -71,6 +71,9 @@ public:
     const FrameTime& time() const { return time_; }
     void setFixedDeltaTime(float seconds);
     void setTimeScale(float scale) { time_.timeScale = scale < 0.f ? 0.f : scale; }
+    // The next Tick runs exactly this many fixed steps, whatever its length: a recorded race is
+    // played back on the steps it was recorded with.
+    void PinNextFixedSteps(int steps) { pinnedFixedSteps_ = steps < 0 ? -1 : steps; }
     RoutineScheduler& routines() { return *routines_; }
 
     // Systems: created on first use and kept until the scene goes.
@@ -107,6 +110,7 @@ private:
     friend class Component;
     bool presentationCulled_ = false;
     bool profiling_ = false;
+    int pinnedFixedSteps_ = -1;
 
     void RegisterComponent(Component& c);
     void RefreshComponent(Component& c);

@@ -163,7 +163,7 @@ void ReadJsonValue(const Json& j, T& out, JsonReadContext& ctx, const std::strin
             ctx.Error(path, std::string("expected true or false, found ") + KindName(j));
         }
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-        using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         long double v;
         if (j.is_number_integer()) {
             v = j.is_number_unsigned() ? (long double)j.get<unsigned long long>() : (long double)j.get<long long>();

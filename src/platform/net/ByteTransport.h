@@ -32,6 +32,8 @@ public:
     virtual void Flush() = 0;
     // Tells the server and lets go; nothing more is reported.
     virtual void Disconnect() = 0;
+    // The measured time to the server and back, in seconds; 0 when the transport does not know.
+    virtual double RoundTripSeconds() const { return 0.0; }
 };
 
 // `localHost` picks the address we send from (tools spread many clients over 127.0.0.x); empty: any.

@@ -117,4 +117,8 @@ std::unique_ptr<ByteTransport> MakeEnetTransport(const ServerAddress& server, co
     return std::make_unique<EnetTransport>(server, localHost);
 }
 
+double EnetTransport::RoundTripSeconds() const {
+    return connected_ && peer_ ? peer_->roundTripTime / 1000.0 : 0.0;
+}
+
 }  // namespace rl

@@ -29,6 +29,7 @@ public:
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
     void Disconnect() override;
+    double RoundTripSeconds() const override;
 
 private:
     ServerAddress server_;

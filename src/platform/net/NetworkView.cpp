@@ -87,7 +87,9 @@ void NetworkView::OnTransformReceived(Vec3 position, Quat rotation) {
     const double now = time().unscaledTime;
     const float since = lastTransformTime_ < 0.0 ? 0.f : float(now - lastTransformTime_);
     lastTransformTime_ = now;
-    smoother_.AddSample(position, rotation, since);
+    // The owner's report came up its link and down ours: about our own round trip, when both are alike.
+    const RoomClient* room = client();
+    smoother_.AddSample(position, rotation, since, room ? float(room->RoundTripSeconds()) : 0.f);
 }
 
 void NetworkView::Update() {

@@ -31,6 +31,7 @@ public:
     bool ended() const { return ended_; }
     DisconnectCause endCause() const { return endCause_; }
     int malformedCount() const { return malformed_; }
+    double RoundTripSeconds() const { return transport_ ? transport_->RoundTripSeconds() : 0.0; }
 
     static DisconnectCause CauseOf(proto::Cause cause);
 

@@ -22,6 +22,7 @@ public:
     void Poll(std::vector<RoomEvent>& out) override;
     void Flush() override;
     void Close() override;
+    double RoundTripSeconds() const override { return connection_->RoundTripSeconds(); }
 
     // Also used by the bot, which speaks the protocol itself for what an honest client never says.
     ProtocolConnection& connection() { return *connection_; }

@@ -60,7 +60,7 @@ bool RoomClient::ConnectTo(const ServerAddress& server, const RoomServiceSetting
     if (state_ != ClientState::Disconnected) return false;
     link_ = factory_(server);
     if (!link_) {
-        Log::Error("room service: cannot open a connection to " + server.host + ":" + std::to_string(server.port));
+        Log::Error("room service: cannot open a connection to " + FormatServerAddress(server));
         pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
         return false;
     }

@@ -61,6 +61,8 @@ public:
     ClientState state() const { return state_; }
     bool InLobby() const { return inLobby_; }
     bool InRoom() const { return state_ == ClientState::InRoom; }
+    // The time to the room service and back, in seconds (0 when unknown or not connected).
+    double RoundTripSeconds() const { return link_ ? link_->RoundTripSeconds() : 0.0; }
     const std::string& userId() const { return userId_; }
 
     // Whether the room's clients follow the master's scene. The game has one scene and loads

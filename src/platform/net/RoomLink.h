@@ -172,6 +172,8 @@ public:
     virtual void Flush() {}
     // Drops the connection at once, without events.
     virtual void Close() = 0;
+    // The time to the service and back, in seconds; 0 when unknown.
+    virtual double RoundTripSeconds() const { return 0.0; }
 };
 
 }  // namespace rl

@@ -10,25 +10,36 @@
 
 namespace rl {
 
-bool TransformSmoother::AddSample(Vec3 position, Quat rotation, float secondsSinceLast) {
+bool TransformSmoother::AddSample(Vec3 position, Quat rotation, float secondsSinceLast, float ageSeconds) {
     if (!IsFinite(position) || !IsUsableRotation(rotation) || !std::isfinite(secondsSinceLast)) return false;
     rotation = glm::normalize(rotation);
-    if (!hasPose_ || glm::length(position - position_) > settings_.teleportDistance) {
+    const float lead = std::isfinite(ageSeconds) ? std::clamp(ageSeconds, 0.f, settings_.maxLead) : 0.f;
+    // A report far from where the last one and the owner's speed put it is a jump (a respawn, a
+    // teleport), taken at once; the drawn pose is not the measure, as it runs ahead by the lead.
+    const float since = std::max(secondsSinceLast, 0.f);
+    if (!hasPose_ || glm::length(position - (reported_ + velocity_ * since)) > settings_.teleportDistance) {
         position_ = target_ = reported_ = position;
         rotation_ = targetRotation_ = rotation;
         velocity_ = Vec3(0.f);
+        recent_.assign(1, {0.f, position});
+        clock_ = 0.f;
         hasPose_ = true;
         sinceSample_ = 0.f;
         return true;
     }
+    // The owner's speed over the last reports: from one to the next, a link's jitter can make any
+    // speed of them.
     if (secondsSinceLast > 1e-3f) {
-        // From report to report: the drawn target has run on since the last one.
-        Vec3 v = (position - reported_) / secondsSinceLast;
+        clock_ += secondsSinceLast;
+        while (recent_.size() > 1 && clock_ - recent_[1].first >= settings_.speedWindow) recent_.pop_front();
+        Vec3 v = (position - recent_.front().second) / std::max(clock_ - recent_.front().first, 1e-3f);
         const float speed = glm::length(v);
         if (speed > settings_.maxSpeed) v *= settings_.maxSpeed / speed;
         velocity_ = v;
+        recent_.emplace_back(clock_, position);
     }
-    target_ = reported_ = position;
+    reported_ = position;
+    target_ = position + velocity_ * lead;
     targetRotation_ = rotation;
     sinceSample_ = 0.f;
     return true;

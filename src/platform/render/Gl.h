@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace rl {
 

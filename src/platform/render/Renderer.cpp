@@ -472,7 +472,7 @@ bool Renderer::Attach(Window& window) {
     window.MakeCurrent();
     auto gpu = std::make_unique<Gpu>();
     gpu->gles = window.isGles();
-    if (gpu->gles && window.glVersion() < 32 && !epoxy_has_gl_extension("GL_EXT_color_buffer_float")) {
+    if (gpu->gles && window.glVersion() < 32 && !GlHasExtension("GL_EXT_color_buffer_float")) {
         gpu->hdrFormat = GL_RGBA8;  // no float targets: bloom works from what fits in 8 bits
     }
     glGetIntegerv(GL_MAX_SAMPLES, &gpu->maxSamples);
@@ -700,10 +700,18 @@ void EndSpan(std::vector<DrawSpan>& spans, const MeshBatch* batch, const GpuBatc
 GLuint UploadStream(std::vector<StreamBuffer>& streams, size_t& used, const std::vector<std::uint32_t>& indices) {
     if (used == streams.size()) streams.push_back({GlObject::Make(GlKind::Buffer), 0});
     StreamBuffer& stream = streams[used++];
-    glBindBuffer(GL_COPY_WRITE_BUFFER, stream.buffer.id());
-    Fill(GL_COPY_WRITE_BUFFER, stream.capacity, indices.data(), indices.size() * sizeof(std::uint32_t),
-         GL_STREAM_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+#ifdef __EMSCRIPTEN__
+    // WebGL fixes a buffer's use at its first binding: an index buffer is only ever bound as
+    // one. The binding belongs to the vertex array bound, so none is (WebGL has a default).
+    glBindVertexArray(0);
+    const GLenum target = GL_ELEMENT_ARRAY_BUFFER;
+#else
+    // Filled apart from any vertex array's index binding.
+    const GLenum target = GL_COPY_WRITE_BUFFER;
+#endif
+    glBindBuffer(target, stream.buffer.id());
+    Fill(target, stream.capacity, indices.data(), indices.size() * sizeof(std::uint32_t), GL_STREAM_DRAW);
+    glBindBuffer(target, 0);
     return stream.buffer.id();
 }
 

@@ -14,6 +14,10 @@ float UiShowAnimation::Progress() const {
 
 float UiShowAnimation::scale() const {
     const float t = Progress();
+    if (t >= 1.f && pulse > 0.f && pulsePeriod > 0.f) {
+        const float since = elapsed_ - delay - duration;
+        return 1.f + pulse * 0.5f * (1.f - std::cos(2.f * 3.14159265f * since / pulsePeriod));
+    }
     float eased;
     if (overshoot) {
         // Back-out easing: passes 1 by about 10 % and settles.

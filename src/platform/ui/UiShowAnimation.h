@@ -14,6 +14,10 @@ class UiShowAnimation : public Component {
     float fromScale = 0.8f;
     float fromAlpha = 0.f;
     bool overshoot = true;  // ease out with a small overshoot, as a pop
+    // Once shown, the scale keeps breathing up by this much and back (0: it stays still), so a
+    // control that waits for the player is seen to wait.
+    float pulse = 0.f;
+    float pulsePeriod = 1.2f;  // seconds of one breath
 
     template <class V>
     void Fields(V& v) {
@@ -22,6 +26,8 @@ class UiShowAnimation : public Component {
         v("fromScale", fromScale);
         v("fromAlpha", fromAlpha);
         v("overshoot", overshoot);
+        v("pulse", pulse);
+        v("pulsePeriod", pulsePeriod);
     }
 
     float scale() const;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -25,10 +25,17 @@ struct ContextAttempt {
     bool gles;
 };
 
+#ifdef __EMSCRIPTEN__
+// A page gets WebGL 2, which is OpenGL ES 3.0.
+constexpr ContextAttempt kAttempts[] = {
+    {"WebGL 2 (OpenGL ES 3.0)", SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+};
+#else
 constexpr ContextAttempt kAttempts[] = {
     {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
     {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
 };
+#endif
 
 #ifndef NDEBUG
 void GLAPIENTRY OnGlDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
@@ -39,7 +46,7 @@ void GLAPIENTRY OnGlDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, G
 
 void InstallGlDebugOutput(bool gles, int version) {
     const bool available =
-        (!gles && version >= 43) || (gles && version >= 32) || epoxy_has_gl_extension("GL_KHR_debug");
+        (!gles && version >= 43) || (gles && version >= 32) || GlHasExtension("GL_KHR_debug");
     if (!available) return;
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -124,8 +131,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
     SDL_GL_MakeCurrent(w->window_, w->context_);
     PinGraphicsDriverForLeakCheck();
-    w->glVersion_ = epoxy_gl_version();
-    w->gles_ = !epoxy_is_desktop_gl();
+    w->glVersion_ = GlContextVersion();
+    w->gles_ = !GlContextIsDesktop();
     if (w->glVersion_ < (w->gles_ ? 30 : 33))
         return fail("OpenGL " + std::to_string(w->glVersion_ / 10) + "." + std::to_string(w->glVersion_ % 10) +
                     " is too old");
@@ -333,6 +340,9 @@ bool Window::Rumble(float strength, int milliseconds) {
 }
 
 void Window::WaitForNextFrame() {
+#ifdef __EMSCRIPTEN__
+    // The browser calls the next frame when it is due.
+#else
     using Clock = std::chrono::steady_clock;
     const auto now = Clock::now();
     if (targetFrameRate_ <= 0) {
@@ -345,6 +355,7 @@ void Window::WaitForNextFrame() {
     if (nextFrame_ == Clock::time_point{} || now - nextFrame_ > period) nextFrame_ = now;
     nextFrame_ += period;
     if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+#endif
 }
 
 void Window::StartTextInput() {

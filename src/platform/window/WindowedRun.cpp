@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/FrameLoop.h"
 #include "platform/window/FrameProfiler.h"
 #include "platform/window/Window.h"
 
@@ -98,10 +99,13 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     FrameProfiler frameCpu, logic, submitWall, submitCpu, ownCpu, driverCpu, presentCpu, tickWall, whole, uiCpu, uiOwnCpu, audioCpu;
     Clock::time_point previous = Clock::now();
     float lastFrame = 1.f / 60.f;
-    for (int i = 0; frames == 0 || i < frames; ++i) {
+    int i = 0;
+    // One frame; false when the run is over (before this frame, or after it).
+    const auto frame = [&]() -> bool {
+        if (frames != 0 && i >= frames) return false;
         const Clock::time_point start = Clock::now();
         window->PumpEvents(&input);
-        if (window->quitRequested() || (options.shouldStop && options.shouldStop())) break;
+        if (window->quitRequested() || (options.shouldStop && options.shouldStop())) return false;
         window->setTargetFrameRate(world.quality().targetFrameRate);
 
         const float dt = options.frameTime > 0.0 ? float(options.frameTime) : std::clamp(lastFrame, 0.f, 0.25f);
@@ -152,61 +156,65 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         whole.Add(MillisecondsBetween(start, end));
         lastFrame = float(std::chrono::duration<double>(end - previous).count());
         previous = end;
-        if (!goOn) break;
-    }
+        ++i;
+        return goOn;
+    };
 
-    const RenderStats last = renderer.stats();
-    const HeapFigures heap = CurrentHeap();
-    int code = 0;
-    if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
-    if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
-    renderer.Detach();
-    haptics.setPadBackend({});
-    if (options.profile) {
-        if (options.interactive) {
-            std::cout << "cold start (launch to the first frame a player can use): "
-                      << (startup.finished() ? FormatFixed(startup.totalMs(), 0) + " ms (frame " +
-                                                   std::to_string(usableFrame) + ")"
-                                             : std::string("not reached"))
-                      << "\n";
-            if (startup.finished() && options.openingDelaySeconds > 0.0) {
-                const double delayMs = options.openingDelaySeconds * 1000.0;
-                std::cout << "  without the screen's designed opening delay of " << FormatFixed(delayMs, 0)
-                          << " ms: " << FormatFixed(std::max(startup.totalMs() - delayMs, 0.0), 0) << " ms\n";
+    const auto finish = [&]() -> int {
+        const RenderStats last = renderer.stats();
+        const HeapFigures heap = CurrentHeap();
+        int code = 0;
+        if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
+        if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
+        renderer.Detach();
+        haptics.setPadBackend({});
+        if (options.profile) {
+            if (options.interactive) {
+                std::cout << "cold start (launch to the first frame a player can use): "
+                          << (startup.finished() ? FormatFixed(startup.totalMs(), 0) + " ms (frame " +
+                                                       std::to_string(usableFrame) + ")"
+                                                 : std::string("not reached"))
+                          << "\n";
+                if (startup.finished() && options.openingDelaySeconds > 0.0) {
+                    const double delayMs = options.openingDelaySeconds * 1000.0;
+                    std::cout << "  without the screen's designed opening delay of " << FormatFixed(delayMs, 0)
+                              << " ms: " << FormatFixed(std::max(startup.totalMs() - delayMs, 0.0), 0) << " ms\n";
+                }
+                std::cout << "  start-up: " << startup.Summary() << "\n";
             }
-            std::cout << "  start-up: " << startup.Summary() << "\n";
+            std::cout << "frame cpu of our own code (game logic, ui, renderer's own work; not the GL driver): "
+                      << ownFrameCpu.Summary() << "\n";
+            std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
+            std::cout << "  game logic (scene tick without rendering, cpu): " << logic.Summary() << "\n";
+            std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";
+            std::cout << "    renderer's own work (batching, culling, sorting, ui layout): " << ownCpu.Summary() << "\n";
+            std::cout << "    inside GL calls (the driver on this thread): " << driverCpu.Summary() << "\n";
+            std::cout << "  of which the ui (layout, pointer routing, draw list, its gl calls): " << uiCpu.Summary() << "\n";
+            std::cout << "    the ui's own work, without its gl calls: " << uiOwnCpu.Summary() << "\n";
+            std::cout << "  of which the sound (mix snapshot; the mixing too without a sound device): " << audioCpu.Summary()
+                      << "\n";
+            if (heap.counted)
+                std::cout << "  the game's own heap allocations per frame (all threads): median "
+                          << FormatFixed(allocations.Median(), 0) << ", 99th percentile "
+                          << FormatFixed(allocations.Percentile(99.0), 0) << "\n";
+            std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
+            std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
+            std::cout << "  presenting (swap, cpu; not in frame cpu): " << presentCpu.Summary() << "\n";
+            std::cout << "  last frame: " << last.drawCalls << " draw calls, " << last.triangles << " triangles, " << last.meshesDrawn << " meshes drawn ("
+                      << last.staticMeshes << " in " << last.staticBatches << " static batches), " << last.meshesCulled
+                      << " culled, " << last.shadowCasters << " shadow casters, " << last.meshesTransformed
+                      << " meshes transformed\n";
+            std::cout << "  last frame: shadow pass " << (last.shadowsDrawn ? "drawn" : "none") << ", MSAA "
+                      << (last.msaaSamples > 0 ? std::to_string(last.msaaSamples) + " samples" : std::string("off")) << "\n";
+            const double seconds = whole.total() / 1000.0;
+            std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
+                      << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
+                      << " frames per second\n";
+            PrintMemory(std::cout, heap);
         }
-        std::cout << "frame cpu of our own code (game logic, ui, renderer's own work; not the GL driver): "
-                  << ownFrameCpu.Summary() << "\n";
-        std::cout << "frame cpu (game logic + render submission): " << frameCpu.Summary() << "\n";
-        std::cout << "  game logic (scene tick without rendering, cpu): " << logic.Summary() << "\n";
-        std::cout << "  render submission (main-thread cpu): " << submitCpu.Summary() << "\n";
-        std::cout << "    renderer's own work (batching, culling, sorting, ui layout): " << ownCpu.Summary() << "\n";
-        std::cout << "    inside GL calls (the driver on this thread): " << driverCpu.Summary() << "\n";
-        std::cout << "  of which the ui (layout, pointer routing, draw list, its gl calls): " << uiCpu.Summary() << "\n";
-        std::cout << "    the ui's own work, without its gl calls: " << uiOwnCpu.Summary() << "\n";
-        std::cout << "  of which the sound (mix snapshot; the mixing too without a sound device): " << audioCpu.Summary()
-                  << "\n";
-        if (heap.counted)
-            std::cout << "  the game's own heap allocations per frame (all threads): median "
-                      << FormatFixed(allocations.Median(), 0) << ", 99th percentile "
-                      << FormatFixed(allocations.Percentile(99.0), 0) << "\n";
-        std::cout << "  render submission (wall, driver waits included): " << submitWall.Summary() << "\n";
-        std::cout << "  scene tick (wall): " << tickWall.Summary() << "\n";
-        std::cout << "  presenting (swap, cpu; not in frame cpu): " << presentCpu.Summary() << "\n";
-        std::cout << "  last frame: " << last.drawCalls << " draw calls, " << last.triangles << " triangles, " << last.meshesDrawn << " meshes drawn ("
-                  << last.staticMeshes << " in " << last.staticBatches << " static batches), " << last.meshesCulled
-                  << " culled, " << last.shadowCasters << " shadow casters, " << last.meshesTransformed
-                  << " meshes transformed\n";
-        std::cout << "  last frame: shadow pass " << (last.shadowsDrawn ? "drawn" : "none") << ", MSAA "
-                  << (last.msaaSamples > 0 ? std::to_string(last.msaaSamples) + " samples" : std::string("off")) << "\n";
-        const double seconds = whole.total() / 1000.0;
-        std::cout << "whole frame (with presenting" << (shooting ? "" : " and pacing") << "): " << whole.Summary()
-                  << ", " << FormatFixed(seconds > 0.0 ? double(whole.count()) / seconds : 0.0, 1)
-                  << " frames per second\n";
-        PrintMemory(std::cout, heap);
-    }
-    return code;
+        return options.exitCode ? options.exitCode(code) : code;
+    };
+    return RunFrameLoop(frame, finish);
 }
 
 }  // namespace rl

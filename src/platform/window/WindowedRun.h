@@ -37,9 +37,13 @@ struct WindowedRunOptions {
     // and after it, before the picture is shown (false ends the run after this frame).
     std::function<void(float)> beforeTick;
     std::function<bool()> afterTick;
+    // Turns the run's own exit code into the process's (a script's verdict) when it ends.
+    std::function<int(int)> exitCode;
 };
 
-// The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
+// The process exit code: 0, or 1 when no window could be opened or the screenshot failed
+// (through `exitCode` when given). In a browser the frames run from the page's animation
+// frames and this does not return; the code goes to the page when the run ends.
 int RunWindowed(Scene& scene, const WindowedRunOptions& options);
 
 }  // namespace rl

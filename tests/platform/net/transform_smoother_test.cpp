@@ -42,6 +42,38 @@ TEST(TransformSmoother, FollowsAMovingOwnerWithoutOvershootingWhenReportsStop) {
     EXPECT_FLOAT_EQ(s.position().z, rest);
 }
 
+// On a slow link each report is half a second old when it comes: drawn where it says, the
+// other bike would trail its owner by 20 m at 40 m/s.
+TEST(TransformSmoother, AReportIsLedByItsAgeToWhereTheOwnerIsNow) {
+    TransformSmoother s;
+    constexpr float kSpeed = 40.f, kAge = 0.5f;
+    float now = 0.f, lastReport = 0.f;
+    // Drawn at 60 Hz, a report every third frame (when `reporting`).
+    auto ride = [&](float seconds, bool reporting) {
+        for (int frame = 1; frame <= int(seconds * 60.f + 0.5f); ++frame) {
+            now += 1.f / 60.f;
+            if (reporting && frame % 3 == 0) {
+                s.AddSample(Vec3(0.f, 0.f, kSpeed * (now - kAge)), kIdentity, now - lastReport, kAge);
+                lastReport = now;
+            }
+            s.Update(1.f / 60.f);
+        }
+    };
+    s.AddSample(Vec3(0.f), kIdentity, 0.f, kAge);
+    ride(2.f, true);
+    EXPECT_NEAR(s.position().z, kSpeed * now, 1.f);
+    // Three seconds without a report (a partition): the bike slides up to where its owner is now
+    // (no jump: the owner kept its course), and rides on with it.
+    ride(3.f, false);
+    ride(0.5f, true);
+    EXPECT_NEAR(s.position().z, kSpeed * now, 1.f);
+    EXPECT_NEAR(s.velocity().z, kSpeed, 1.f);
+    // A respawn at the start is a jump, not a ride: taken as it is.
+    s.AddSample(Vec3(0.f), kIdentity, 0.05f, kAge);
+    EXPECT_EQ(s.position(), Vec3(0.f));
+    EXPECT_EQ(s.velocity(), Vec3(0.f));
+}
+
 TEST(TransformSmoother, RotationTurnsTowardTheReportedOne) {
     TransformSmoother s;
     s.AddSample(Vec3(0.f), kIdentity, 0.f);

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "support/ChildProcess.h"
 #include "support/RunBot.h"
+#include "support/TempFolder.h"
 #include "support/ServerUnderTest.h"
 
 namespace rl {
@@ -54,6 +56,34 @@ TEST_F(BotChat, TheServerCutsABotThatFloods) {
     EXPECT_EQ(flood["disconnected"], true) << flood.dump();
     EXPECT_EQ(flood["disconnectCause"], "Flooding");
     EXPECT_LT(flood["received"].size(), 300u);
+}
+
+// Subscribers over both transports hear one channel alike, whichever transport each speaker used.
+TEST_F(BotChat, AWebSocketAndAnEnetSubscriberHearTheSameLinesInTheSameOrder) {
+    test::TempFolder folder;
+    auto listen = [&](const std::string& server, const std::string& name) {
+        return std::make_unique<test::ChildProcess>(
+            REVLINE_BOT_BINARY, std::vector<std::string>{"chat", "--server", server, "--json", "--channel", "France", "--listen", "8"},
+            folder.path() / name);
+    };
+    auto ws = listen(server_->WsAddress(), "ws.json"), enet = listen(server_->Address(), "enet.json");
+    for (int i = 0; i < 6; ++i) {
+        const auto [status, out] = test::RunBot({"chat", "--server", i % 2 ? server_->WsAddress() : server_->Address(),
+                                                 "--channel", "France", "--say", "line " + std::to_string(i), "--listen", "0"});
+        EXPECT_EQ(status, 0) << out;
+    }
+    ASSERT_EQ(ws->Wait(30), 0);
+    ASSERT_EQ(enet->Wait(30), 0);
+    auto heard = [](const test::ChildProcess& p) {
+        std::vector<std::string> lines;
+        const nlohmann::json report = nlohmann::json::parse(p.Output(), nullptr, false);
+        if (report.is_object())
+            for (const auto& r : report["received"]) lines.push_back(r["messengerText"].get<std::string>());
+        return lines;
+    };
+    const std::vector<std::string> expected{"line 0", "line 1", "line 2", "line 3", "line 4", "line 5"};
+    EXPECT_EQ(heard(*ws), expected) << ws->Output();
+    EXPECT_EQ(heard(*enet), expected) << enet->Output();
 }
 
 // A refusal is told as one: a name the server turns down is not an unreachable server, and a

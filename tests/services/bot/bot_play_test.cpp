@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <thread>
 
 #include "online/RoomItem.h"
@@ -15,6 +16,7 @@
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
 #include "support/ChildProcess.h"
+#include "race/replay/RecordingLibrary.h"
 #include "support/RunBot.h"
 #include "support/ServerUnderTest.h"
 #include "support/TempFolder.h"
@@ -36,7 +38,10 @@ protected:
         ASSERT_TRUE(server_.Start(REVLINE_SERVER_BINARY, error)) << error;
     }
     std::vector<std::string> Args(const std::string& who, std::vector<std::string> more) {
-        std::vector<std::string> args{"play", "--server", server_.Address(), "--data-dir", (folder_.path() / who).string()};
+        return ArgsAt(server_.Address(), who, std::move(more));
+    }
+    std::vector<std::string> ArgsAt(const std::string& server, const std::string& who, std::vector<std::string> more) {
+        std::vector<std::string> args{"play", "--server", server, "--data-dir", (folder_.path() / who).string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -61,8 +66,26 @@ protected:
         return -1;
     }
 
+    // A player in the lobby, watching the room list.
+    void WatchLobby() {
+        ASSERT_TRUE(lobby_.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "watcher",
+                                     IdentityToken::Generate()));
+    }
+    // The watcher serviced until `done`, for at most `seconds`.
+    template <class Done>
+    bool Watch(double seconds, Done done) {
+        for (int i = 0; i < int(seconds * 100) && !done(); ++i) {
+            lobby_.Service();
+            if (!joinedLobby_ && lobby_.IsConnected()) joinedLobby_ = lobby_.JoinLobby();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
     test::ServerUnderTest server_;
     test::TempFolder folder_;
+    RoomClient lobby_;
+    bool joinedLobby_ = false;
 };
 
 // A join the server turns down ends the run with the game's own answer, not a wait for the
@@ -119,22 +142,53 @@ TEST_F(BotPlay, TwoBotsRaceAFriendRoomForTheStakeTwice) {
     }
     EXPECT_EQ(SavedCoins("a"), 10000 + 1000);
     EXPECT_EQ(SavedCoins("b"), 10000 - 1000);
+
+    // Each finished online race is recorded, the faster as the distance's best; the rider who
+    // never crossed the line has none.
+    const std::vector<std::filesystem::path> files = RecordingLibrary(folder_.path() / "a" / "replays").Files();
+    ASSERT_EQ(files.size(), 3u);
+    const auto best = std::find_if(files.begin(), files.end(),
+                                   [](const auto& f) { return f.filename().string().rfind("best-online-", 0) == 0; });
+    ASSERT_NE(best, files.end());
+    std::string error;
+    const auto recording = ReadRecordingFile(*best, error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->header.kind, RecordedRaceKind::Online);
+    EXPECT_FLOAT_EQ(recording->result.time,
+                    std::min(aLines[1]["time"].get<float>(), aLines[2]["time"].get<float>()));
+    EXPECT_TRUE(RecordingLibrary(folder_.path() / "b" / "replays").Files().empty());
+}
+
+// A browser's player and a desktop's meet in one room: the host over WebSocket, the other over ENet.
+TEST_F(BotPlay, AWebSocketHostAndAnEnetPlayerRaceOneFriendRoomForTheStake) {
+    BotProcess a(ArgsAt(server_.WsAddress(), "ws", {"--host", "friend", "--driver", "builtin:good", "--bet", "500"}),
+                 folder_.path() / "ws.out");
+    const std::optional<Json> id = a.FirstLine(30);
+    ASSERT_TRUE(id && id->contains("roomId")) << "no room id from the WebSocket host\n" << server_.Log();
+    BotProcess b(Args("enet", {"--join", (*id)["roomId"].get<std::string>(), "--driver", "builtin:idle"}),
+                 folder_.path() / "enet.out");
+    ASSERT_EQ(b.Wait(120), 0) << server_.Log();
+    ASSERT_EQ(a.Wait(30), 0);
+    const std::vector<Json> aLines = a.Lines(), bLines = b.Lines();
+    ASSERT_EQ(aLines.size(), 2u);
+    ASSERT_EQ(bLines.size(), 1u);
+    const Json &mine = aLines[1], &theirs = bLines[0];
+    EXPECT_EQ(mine["result"], "win");
+    EXPECT_EQ(theirs["result"], "lose");
+    EXPECT_EQ(mine["otherTime"], theirs["time"]);
+    EXPECT_EQ(theirs["otherTime"], mine["time"]);
+    EXPECT_EQ(mine["coinsAfter"].get<int64_t>() - mine["coinsBefore"].get<int64_t>(), 500);
+    EXPECT_EQ(theirs["coinsAfter"].get<int64_t>() - theirs["coinsBefore"].get<int64_t>(), -500);
+    EXPECT_EQ(SavedCoins("ws"), 10000 + 500);
+    EXPECT_EQ(SavedCoins("enet"), 10000 - 500);
 }
 
 TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
-    RoomClient lobby;
-    ASSERT_TRUE(lobby.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "watcher",
-                                IdentityToken::Generate()));
+    WatchLobby();
+    RoomClient& lobby = lobby_;
+    auto watch = [this](double seconds, auto done) { Watch(seconds, done); };
     // Two races asked: after the first the host waits in its room for the next opponent.
     BotProcess a(Args("a", {"--host", "public", "--bet", "200", "--races", "2"}), folder_.path() / "a.out");
-    bool joinedLobby = false;
-    auto watch = [&](double seconds, auto done) {
-        for (int i = 0; i < int(seconds * 100) && !done(); ++i) {
-            lobby.Service();
-            if (!joinedLobby && lobby.IsConnected()) joinedLobby = lobby.JoinLobby();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
     auto listedWithOne = [&] {
         for (const RoomInfo& room : lobby.roomList())
             if (room.playerCount == 1) return true;
@@ -162,6 +216,28 @@ TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
     EXPECT_EQ(aLines[0]["result"], "win");
     EXPECT_EQ(aLines[0]["coinsAfter"].get<int64_t>() - aLines[0]["coinsBefore"].get<int64_t>(), 200);
     EXPECT_EQ(SavedCoins("b"), 10000 - 200);  // the stake stays taken
+}
+
+// Stopped by a signal (Ctrl-C, a service manager), the bot goes as a game closed by its player:
+// the server hears its goodbye, so the room goes at once instead of after the dead connection's
+// timeout, and the same player starting again may host under the same name.
+TEST_F(BotPlay, AStoppedHostLeavesItsRoomFreeForItsNextStart) {
+    WatchLobby();
+    RoomClient& lobby = lobby_;
+    auto watch = [this](double seconds, auto done) { return Watch(seconds, done); };
+    const auto args = Args("host", {"--host", "public", "--name", "Rider", "--races", "1"});
+    {
+        BotProcess first(args, folder_.path() / "first.out");
+        ASSERT_TRUE(watch(30, [&] { return !lobby.roomList().empty(); })) << "the host's room never showed";
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(20), 0) << "left in order, not ended by the signal\n" << first.Output();
+        // Well inside the few seconds the server would wait on a connection gone silent.
+        EXPECT_TRUE(watch(3, [&] { return lobby.roomList().empty(); })) << "the room outlived its host";
+    }
+    BotProcess again(args, folder_.path() / "again.out");
+    EXPECT_TRUE(watch(30, [&] { return !lobby.roomList().empty(); })) << again.Output();
+    again.Signal(SIGINT);
+    EXPECT_EQ(again.Wait(20), 0) << again.Output();
 }
 
 }  // namespace

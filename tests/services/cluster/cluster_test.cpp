@@ -13,84 +13,6 @@ namespace {
 
 using proto::Cause;
 
-constexpr const char* kRider = "Game Play Object/Network Player Object";
-
-proto::StreamState RiderStream(std::int32_t view, float journey) {
-    return proto::StreamState{view, {true, false, journey, false, 120.f, 9000.f, 1.f, 0.25f}};
-}
-
-// One drag race between the room's master and its opponent, as the game plays it; what each side
-// was told, as text, so that a race on one node and across nodes can be compared.
-std::vector<std::string> Race(Player& master, Player& opponent) {
-    const std::vector<Player*> both{&master, &opponent};
-    std::vector<std::string> seen;
-    auto settle = [&](std::size_t masterCount, std::size_t opponentCount) {
-        PumpUntil(both, [&] {
-            return master->received.size() >= masterCount && opponent->received.size() >= opponentCount;
-        });
-    };
-    const std::size_t m0 = master->received.size(), o0 = opponent->received.size();
-    master->send(proto::SetProperties{{{"Master_NetworkPackageData", std::string("{}")},
-                                       {"InRoom_IsOcReady", false},
-                                       {"InGame_IsOcReady", false},
-                                       {"TrackIndex", 0},
-                                       {"DaytimeValue", 1},
-                                       {"DistanceIndex", 0},
-                                       {"Bets", 0}}});
-    settle(m0 + 1, o0 + 1);
-    opponent->send(proto::SetProperties{{{"InRoom_IsOcReady", true}}});
-    settle(m0 + 2, o0 + 2);
-    master->send(proto::CallRpc{1, "ReceiveStartMatchSignal", proto::RpcTarget::AllViaServer, {}});
-    settle(m0 + 3, o0 + 3);
-    const proto::Pose pose{{0, 0, 0}, {0, 0, 0, 1}};
-    master->send(proto::Instantiate{1001, kRider, pose, 0});
-    opponent->send(proto::Instantiate{2001, kRider, pose, 0});
-    settle(m0 + 4, o0 + 4);
-    opponent->send(proto::SetProperties{{{"InGame_IsOcReady", true}}});
-    settle(m0 + 5, o0 + 5);
-    master->send(proto::CallRpc{1, "OnReceiveFightSignal", proto::RpcTarget::AllViaServer, {}});
-    settle(m0 + 6, o0 + 6);
-    for (int i = 0; i < 60; ++i) {  // three seconds of a race at 20 Hz, sent quicker
-        master->send(RiderStream(1001, i / 60.f));
-        opponent->send(RiderStream(2001, i / 61.f));
-        PumpFor(both, 0.005);
-    }
-    PumpFor(both, 0.2);
-    const std::string masterResult = R"({"speed":210.5,"time":3.0,"RacePoint":1200})";
-    const std::string opponentResult = R"({"speed":190.0,"time":3.4,"RacePoint":800})";
-    master->send(proto::CallRpc{1, "OnReceivedDoneSignal", proto::RpcTarget::Others, {masterResult}});
-    opponent->send(proto::CallRpc{1, "OnReceivedDoneSignal", proto::RpcTarget::Others, {opponentResult}});
-    PumpUntil(both, [&] {
-        auto done = [](const WireClient& c) {
-            for (const auto& call : All<proto::RpcCalled>(c))
-                if (call.method == "OnReceivedDoneSignal") return true;
-            return false;
-        };
-        return done(*master) && done(*opponent);
-    });
-    for (Player* p : both) {
-        const std::string who = p == &master ? "master: " : "opponent: ";
-        std::size_t streams = 0;
-        for (std::size_t i = (p == &master ? m0 : o0); i < (*p)->received.size(); ++i) {
-            const proto::Message& m = (*p)->received[i];
-            if (std::holds_alternative<proto::StreamUpdate>(m)) {
-                ++streams;
-                continue;
-            }
-            std::string line = who + std::string(proto::KindName(proto::KindOf(m)));
-            if (const auto* call = std::get_if<proto::RpcCalled>(&m)) {
-                line += " " + call->method + " from " + std::to_string(call->sender);
-                if (!call->args.empty()) line += " " + std::get<std::string>(call->args[0]);
-            }
-            if (const auto* changed = std::get_if<proto::PropertiesChanged>(&m))
-                line += " by " + std::to_string(changed->writer) + " x" + std::to_string(changed->changes.size());
-            seen.push_back(line);
-        }
-        seen.push_back(who + (streams > 0 ? "streams arrived" : "no streams"));
-    }
-    return seen;
-}
-
 TEST_F(ClusterTest, RoomsAreListedEverywhereAndJoinedThroughARedirect) {
     Player host(port(1), "host"), friendHost(port(1), "friend-host");
     Player lobby2(port(2), "lobby2"), lobby3(port(3), "lobby3");
@@ -144,37 +66,54 @@ struct GameSide : RoomCallbacks {
     }
 };
 
+// Over ENet and over WebSocket alike: a WebSocket player is sent to the other node's WebSocket
+// listener, into the room an ENet player made there.
 TEST_F(ClusterTest, TheGamesRoomClientFollowsTheRedirectUnnoticed) {
-    Player host(port(1), "host");
-    host->send(proto::CreateRoom{"535353", false, 2});
-    ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
-    PumpFor({&host}, 0.2);
-
-    RoomServiceSettingsSO settings;
-    settings.AppIdRealtime = "revline";
-    GameSide game;
-    RoomClient client;
-    client.AddCallbackTarget(&game);
-    ASSERT_TRUE(client.ConnectTo({"127.0.0.1", port(3)}, settings, "rider-7", IdentityToken::Generate()));
-    auto run = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            client.Service();
-            host->pump(1);
-        }
-        return done();
+    const struct {
+        const char* room;
+        ServerAddress entry;
+    } cases[] = {
+        {"535353", {"127.0.0.1", port(3), ServerScheme::Enet}},
+        {"646464", {"127.0.0.1", wsPort(3), ServerScheme::Ws}},
     };
-    ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
-    ASSERT_TRUE(client.JoinRoom("535353"));
-    ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen);
-    EXPECT_EQ(client.roomName(), "535353");
-    const auto entered = host->waitFor<proto::PlayerEntered>();
-    ASSERT_TRUE(entered);
-    EXPECT_EQ(entered->player.userId, "rider-7");
-    host->send(proto::SetProperties{{{"Bets", 500}}});
-    EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
-    EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
-    client.RemoveCallbackTarget(&game);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatServerAddress(c.entry));
+        Player host(port(1), std::string("host-") + c.room);
+        host->send(proto::CreateRoom{c.room, false, 2});
+        ASSERT_TRUE(host->waitFor<proto::RoomJoined>());
+        PumpFor({&host}, 0.2);
+
+        RoomServiceSettingsSO settings;
+        settings.AppIdRealtime = "revline";
+        GameSide game;
+        RoomClient client;
+        client.AddCallbackTarget(&game);
+        const std::string rider = std::string("rider-") + c.room;
+        ASSERT_TRUE(client.ConnectTo(c.entry, settings, rider, IdentityToken::Generate()));
+        auto run = [&](const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done() && std::chrono::steady_clock::now() < end) {
+                client.Service();
+                host->pump(1);
+            }
+            return done();
+        };
+        ASSERT_TRUE(run([&] { return client.IsConnectedAndReady(); }));
+        ASSERT_TRUE(client.JoinRoom(c.room));
+        ASSERT_TRUE(run([&] { return client.InRoom(); })) << testing::PrintToString(game.seen) << nodes_[2]->log();
+        EXPECT_EQ(client.roomName(), c.room);
+        const auto entered = host->waitFor<proto::PlayerEntered>();
+        ASSERT_TRUE(entered);
+        EXPECT_EQ(entered->player.userId, rider);
+        host->send(proto::SetProperties{{{"Bets", 500}}});
+        EXPECT_TRUE(run([&] { return !game.seen.empty() && game.seen.back() == "bets"; }));
+        EXPECT_EQ(game.seen, (std::vector<std::string>{"connected", "joined", "bets"}));
+        const std::string to = c.entry.scheme == ServerScheme::Ws ? "ws://127.0.0.1:" + std::to_string(wsPort(1))
+                                                                  : "127.0.0.1:" + std::to_string(port(1));
+        EXPECT_NE(nodes_[2]->log().find(" to " + to), std::string::npos) << nodes_[2]->log();
+        client.Disconnect();
+        client.RemoveCallbackTarget(&game);
+    }
 }
 
 TEST_F(ClusterTest, TicketsAreForOneJoinOfOnePlayer) {
@@ -396,17 +335,23 @@ TEST(ClusterOptions, BadSettingsAreRefusedWithAReason) {
         {"--redis redis://127.0.0.1:6379 --node-id 'a b' --public-address 127.0.0.1", 2, "--node-id"},
         {"--redis redis://127.0.0.1:6379 --node-id a", 2, "--public-address"},
         {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 0", 2, "--node-ttl"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1 --node-ttl 1e300", 2, "--node-ttl"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address 127.0.0.1:99999", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address :abc", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address '[::1'", 2, "--public-address"},
+        {"--redis redis://127.0.0.1:6379 --node-id a --public-address ::1", 2, "--public-address"},
         {"--redis redis://no-such-host.invalid:6379 --node-id a --public-address 127.0.0.1", 1, "cannot find"},
+        {"--redis-sentinel 127.0.0.1:26379 --node-id a --public-address 127.0.0.1", 2, "with --redis-master"},
+        {"--redis redis://127.0.0.1:6379 --redis-sentinel 127.0.0.1:26379 --redis-master m --node-id a "
+         "--public-address 127.0.0.1", 2, "either --redis"},
+        {"--redis-sentinel 127.0.0.1:26379,127.0.0.1 --redis-master m --node-id a --public-address 127.0.0.1", 2,
+         "host:port[,host:port...]"},
+        {"--redis-sentinel 127.0.0.1:26379 --redis-master 'a b' --node-id a --public-address 127.0.0.1", 2,
+         "--redis-master is a name"},
     };
     for (const auto& c : cases) {
-        const std::string command = std::string(REVLINE_SERVER_BINARY) + " --port 0 " + c.args + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        std::string out;
-        char buffer[1024];
-        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        const auto [code, out] = RunServerToEnd(std::string("--port 0 ") + c.args);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
     }
 }

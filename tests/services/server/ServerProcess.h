@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,12 +23,29 @@ extern char** environ;
 
 namespace rl::server::test {
 
+// A shell command run to its end: exit code and what it printed.
+inline std::pair<int, std::string> RunToEnd(const std::string& shellCommand) {
+    const std::string command = shellCommand + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "cannot start " + command};
+    std::string out;
+    char buffer[1024];
+    while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// revline-server run to its end with `args` (passed to the shell).
+inline std::pair<int, std::string> RunServerToEnd(const std::string& args) {
+    return RunToEnd(std::string(REVLINE_SERVER_BINARY) + " " + args);
+}
+
 class ServerProcess {
 public:
     explicit ServerProcess(std::vector<std::string> extra = {}) {
-        const std::string portFile = (folder_.path() / "port").string();
-        std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--stats-file",
-                                      statsPath(), "--content-dir", REVLINE_DEFAULT_CONTENT_DIR};
+        const std::string portFile = (folder_.path() / "port").string(), wsPortFile = (folder_.path() / "ws-port").string();
+        std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--ws-port-file",
+                                      wsPortFile, "--stats-file", statsPath(), "--content-dir", REVLINE_DEFAULT_CONTENT_DIR};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -38,12 +57,16 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        // The port file appears once the socket is bound.
+        // The port files appear once the sockets are bound.
         for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
-            std::ifstream in(portFile);
-            int p = 0;
-            if (in >> p) port_ = static_cast<std::uint16_t>(p);
-            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(portFile), ws(wsPortFile);
+            int p = 0, w = 0;
+            if (ws >> w && in >> p) {
+                wsPort_ = static_cast<std::uint16_t>(w);
+                port_ = static_cast<std::uint16_t>(p);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
     }
     ~ServerProcess() {
@@ -56,6 +79,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    std::uint16_t wsPort() const { return wsPort_; }
     bool running() const { return pid_ > 0 && port_ != 0; }
 
     void requestStop(int signal = SIGTERM) {
@@ -92,7 +116,7 @@ private:
     std::string logPath() const { return (folder_.path() / "server.log").string(); }
     rl::test::TempFolder folder_;
     pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
+    std::uint16_t port_ = 0, wsPort_ = 0;
 };
 
 }  // namespace rl::server::test

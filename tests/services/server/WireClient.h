@@ -14,11 +14,11 @@ namespace rl::server::test {
 
 class WireClient {
 public:
-    explicit WireClient(std::uint16_t port) {
+    explicit WireClient(std::uint16_t port, const std::string& serverIp = "127.0.0.1") {
         enet_initialize();
         host_ = enet_host_create(nullptr, 1, proto::kChannelCount, 0, 0);
         ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
+        enet_address_set_host_ip(&address, serverIp.c_str());
         address.port = port;
         peer_ = host_ ? enet_host_connect(host_, &address, proto::kChannelCount, 0) : nullptr;
         waitUntil([this] { return connected_ || closed_; });

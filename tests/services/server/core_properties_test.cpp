@@ -271,7 +271,6 @@ TEST_F(ServerRace, ResultsArePlausibleAndComeOncePerPlayer) {
         {"no time", R"({"speed":150,"RacePoint":1})", Cause::Implausible},
         {"too fast for the bike", Result(290, 12), Cause::Implausible},
         {"quicker than the distance allows", Result(150, 5), Cause::Implausible},
-        {"longer than the race has run", Result(150, 25), Cause::Implausible},
         {"negative speed", Result(-1, 12), Cause::Implausible},
         {"a tuned bike near its limit", Result(270, 5.5), Cause::None},
         {"the same player again", Result(150, 11), Cause::AlreadyDone},
@@ -282,8 +281,10 @@ TEST_F(ServerRace, ResultsArePlausibleAndComeOncePerPlayer) {
         EXPECT_EQ(LastDenied(master), c.cause) << c.what;
         EXPECT_EQ(Got<proto::RpcCalled>(opponent).empty(), c.cause != Cause::None) << c.what;
     }
+    // A time longer than the server's clock since the fight is the sender's own race clock (a
+    // device whose frames outran real time): honest, and it only ever loses.
     Clear();
-    Call(opponent, "OnReceivedDoneSignal", RpcTarget::Others, {Result(140, 13)});
+    Call(opponent, "OnReceivedDoneSignal", RpcTarget::Others, {Result(140, 25)});
     EXPECT_EQ(Got<proto::RpcCalled>(master).size(), 1u) << "the other player reports its own";
 }
 

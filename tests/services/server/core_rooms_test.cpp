@@ -149,6 +149,26 @@ TEST_F(ServerRooms, LeavingTellsBothSidesAndTakesTheLeaversObjects) {
     EXPECT_EQ(core->roomCount(), 0u);
 }
 
+// A game that died without its goodbye still holds its room until the transport gives up on
+// it; the same player back on a new connection gets the room's name at once.
+TEST_F(ServerRooms, APlayerBackOnANewConnectionFreesTheRoomItsEarlierOneHeld) {
+    const ConnId before = Connect("1.1.1.1");
+    Send(before, proto::CreateRoom{"Rider's room", true, 2});
+    ASSERT_EQ(core->roomCount(), 1u);
+    const ConnId again = Connect("1.1.1.1");  // the same install, after a crash
+    Send(again, proto::CreateRoom{"Rider's room", true, 2});
+    EXPECT_TRUE(Got<proto::CreateFailed>(again).empty()) << "NameTaken";
+    EXPECT_EQ(Last<proto::RoomJoined>(again).name, "Rider's room");
+    EXPECT_EQ(Last<proto::LeftRoom>(before).cause, Cause::ClientLeft);
+    EXPECT_EQ(core->roomCount(), 1u);
+
+    // Another player's connection never takes a room from someone else.
+    const ConnId stranger = Connect("5.5.5.5");
+    Send(stranger, proto::CreateRoom{"Rider's room", true, 2});
+    EXPECT_EQ(Last<proto::CreateFailed>(stranger).cause, Cause::NameTaken);
+    EXPECT_TRUE(Got<proto::LeftRoom>(again).empty());
+}
+
 TEST_F(ServerRooms, ARoomWhoseMasterLeftTakesNoOneNew) {
     Pair(true, "orphan");
     Send(master, proto::LeaveRoom{});

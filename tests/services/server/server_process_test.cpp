@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -314,6 +315,53 @@ TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
     EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken);
     auto owner = Player("4.5.6.7");  // its own token still works
     EXPECT_FALSE(owner->closed());
+}
+
+TEST_F(LiveServer, AnIdentityFileThatCannotBeWrittenAtTheStopFailsTheStop) {
+    rl::test::TempFolder keep;
+    const auto folder = keep.path() / "bindings";
+    std::filesystem::create_directory(folder);
+    Boot({"--identity-file", (folder / "identities").string()});
+    auto owner = Player("4.5.6.8");
+    std::filesystem::remove_all(folder);  // bindings made now would be lost at the next start
+    server->requestStop();
+    int code = -1;
+    for (int i = 0; i < 2000 && !server->exited(code); ++i) owner->pump(1);
+    EXPECT_EQ(code, 1) << server->log();
+    EXPECT_NE(server->log().find("cannot write the identity file"), std::string::npos) << server->log();
+}
+
+TEST(ServerPaths, AnythingButARegularFileIsRefusedAndLeftAsItWas) {
+    rl::test::TempFolder folder;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (folder.path() / "huge").string();
+    std::ofstream(huge) << "x";
+    ASSERT_EQ(::truncate(huge.c_str(), 10LL << 30), 0);  // ten gigabytes, none of them on the disk
+    const struct {
+        std::string args;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"--port-file " + fifo, 2, fifo + ": it is a FIFO, not a regular file; not replaced"},
+        {"--port-file /dev/full", 2, "/dev/full: it is a device"},  // as root it used to replace the device
+        {"--stats-file /dev/null", 2, "/dev/null: it is a device"},
+        {"--identity-file /dev/zero", 2, "/dev/zero: it is a device"},
+        {"--identity-file " + folder.path().string(), 2, "it is a folder"},
+        {"--identity-file " + huge, 1, "cannot read the identity file " + huge + ": it is larger than"},
+        {"--port-file ''", 2, "--port-file needs a path"},
+        {"--quiet stray", 2, "unexpected argument \"stray\""},
+    };
+    for (const auto& c : cases) {
+        const auto [code, out] = RunServerToEnd("--port 0 " + c.args);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 // ENet thins unreliable traffic whenever a reliable round trip comes back slower than the last, and

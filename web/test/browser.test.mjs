@@ -1,0 +1,212 @@
+// The browser build played in headless Chromium at a phone's viewport, with touch: the menu,
+// a race started by a real touch and ridden by the scripted rider, saves that outlive a
+// reload, a UI script's verdict, one tab at a time, and a start without a network.
+//
+//   node --test web/test/browser.test.mjs     (after scripts/build-web; scripts/test runs it)
+//
+// REVLINE_WEB_ROOT: the built page (build-web/www); REVLINE_WEB_SHOTS: where screenshots go;
+// REVLINE_CHROMIUM: the browser (else chromium on PATH); REVLINE_NATIVE: the desktop game, to
+// hold the page's race against its `sim race`.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { findChromium, startServer } from './support.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const root = process.env.REVLINE_WEB_ROOT || join(repo, 'build-web/www');
+const shots = process.env.REVLINE_WEB_SHOTS || join(repo, 'build-web/shots');
+const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const small = { viewport: { width: 480, height: 270 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+// For a run whose frames are fixed steps of game time: software WebGL draws few pixels quickly.
+const tiny = { viewport: { width: 320, height: 180 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+
+let server, browser, base;
+const timings = {};
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await startServer(root);
+  base = `http://127.0.0.1:${server.port}/`;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    // No --disable-gpu: it would take WebGL away. The rest keeps Chromium off the network.
+    args: ['--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync',
+      '--disable-quic', '--autoplay-policy=user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  if (Object.keys(timings).length) console.log('web timings: ' + JSON.stringify(timings));
+});
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (/error|abort/i.test(m.text()) && m.type() === 'error') problems.push(m.text()); });
+  page.problems = problems;
+  await page.goto(base + query);
+  return page;
+}
+
+// Waits for `what` (evaluated in the page) to be truthy; fails with the page's own story.
+async function until(page, what, seconds, arg) {
+  try {
+    await page.waitForFunction(what, arg, { timeout: seconds * 1000, polling: 100 });
+  } catch (e) {
+    const seen = await page.evaluate(() => ({ state: window.revline?.state, error: window.revline?.error,
+      coins: window.revline?.coins, exit: window.revline?.scriptExit })).catch(() => ({}));
+    throw new Error(`waited ${seconds} s for ${what}: page ${JSON.stringify(seen)}, errors ${JSON.stringify(page.problems)}`);
+  }
+}
+
+const menuUp = () => window.revline && window.revline.interactive && window.revline.state === 'PlayState';
+
+async function tapText(page, text) {
+  const box = await page.evaluate((t) => window.revline.rectOf(t), text);
+  assert.ok(box, `no control shows "${text}"`);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+test('the play menu comes up at a phone viewport, with the starting purse, and GARAGE opens the garage', async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await until(page, menuUp, 30);
+  timings.navigationToMenuMs = Math.round(await page.evaluate(() => window.revline.timings.interactiveMs));
+  const purse = await page.evaluate(() => [window.revline.coins, window.revline.medals]);
+  assert.deepEqual(purse, [10000, 50]);
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [1830, 824], 'the canvas is drawn at the device pixel ratio');
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: join(shots, 'menu.png') });
+  await tapText(page, 'GARAGE');
+  await until(page, () => window.revline.state === 'GarageState' && window.revline.rectOf('ITEMS') !== null, 30);
+  await page.screenshot({ path: join(shots, 'garage.png') });
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is paid, and a reload keeps the coins', async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context, '?driver=builtin:good&seed=1');
+  await until(page, menuUp, 30);
+  await tapText(page, 'BATTLE RACE');
+  await until(page, () => window.revline.state === 'GamePlayState', 10);
+  // The first touch asked for full screen and unlocked the sound.
+  assert.deepEqual(await page.evaluate(() => [window.revline.fullscreenAsked, window.revline.audioUnlocked]), [true, true]);
+  await page.waitForTimeout(6000);
+  await page.screenshot({ path: join(shots, 'race.png') });
+  await until(page, () => window.revline.raceFinished, 120);
+  const paid = await page.evaluate(() => window.revline.coins);
+  assert.ok(paid > 10000, `the race paid nothing (${paid} coins)`);
+  await until(page, () => !window.revline.saving && window.revline.persisted > 0, 10);
+  await page.reload();
+  await until(page, menuUp, 30);
+  assert.equal(await page.evaluate(() => window.revline.coins), paid, 'the coins after a reload');
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('two fingers hold the clutch and the gas at once, and both let go', async () => {
+  const context = await browser.newContext(small);
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  await tapText(page, 'BATTLE RACE');
+  await until(page, () => window.revline.rectOf('FIGHT') !== null, 20);
+  await tapText(page, 'FIGHT');
+  await until(page, () => window.revline.rectOf('CLUTCH') !== null && window.revline.rectOf('GAS') !== null, 20);
+  const middle = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const [clutch, gas] = await page.evaluate(() => [window.revline.rectOf('CLUTCH'), window.revline.rectOf('GAS')]);
+  // Both fingers go down in one touch event, as a player's two thumbs do.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: [{ ...middle(clutch), id: 1 }, { ...middle(gas), id: 2 }] });
+  await until(page, () => window.revline.controls.clutch && window.revline.controls.gas, 10);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await until(page, () => !window.revline.controls.clutch && !window.revline.controls.gas, 10);
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('a UI script runs in the page and its exit code reaches scriptExit', async () => {
+  const cases = [
+    { name: 'passes', script: 'wait-state PlayState\ntap "GARAGE"\nwait-state GarageState\n', exit: 0 },
+    { name: 'an expectation fails', script: 'wait-state PlayState\nexpect-state GarageState\n', exit: 3 },
+    { name: 'malformed', script: 'wait-state PlayState\ntap-sideways "GARAGE"\n', exit: 2 },
+  ];
+  // A script's frames are fixed steps of game time: a small, plain picture keeps them quick
+  // under the software WebGL of a machine without a GPU. Scripts come from the network, not
+  // from the service worker.
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  for (const c of cases) {
+    await context.route('**/script.txt', (route) => route.fulfill({ contentType: 'text/plain', body: c.script }));
+    const page = await open(context, '?no-msaa&no-shadows&ui-script=script.txt');
+    await until(page, () => window.revline.scriptExit !== null, 60);
+    assert.equal(await page.evaluate(() => window.revline.scriptExit), c.exit, c.name);
+    await page.close();
+    await context.unroute('**/script.txt');
+  }
+  await context.close();
+});
+
+test('saves the browser refuses to store are told like any failed save', async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  // A browser whose storage is switched off (as some private windows have it).
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get: () => ({ open() { throw new Error('storage is off'); } }) });
+  });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, () => window.revline.state === 'PlayState' && window.revline.rectOf('OK') !== null, 30);
+  assert.equal(await page.evaluate(() => window.revline.persisted), 0);
+  await context.close();
+});
+
+test('a second tab is told the game is already open, and starts once the first is closed', async () => {
+  const context = await browser.newContext(phone);
+  const first = await open(context);
+  await until(first, menuUp, 30);
+  const second = await open(context);
+  await until(second, () => window.revline.error !== null, 10);
+  assert.match(await second.evaluate(() => window.revline.error), /already open in another tab/);
+  assert.equal(await second.evaluate(() => window.revline.state), null, 'the second tab runs no game');
+  assert.equal(await first.evaluate(() => window.revline.state), 'PlayState');
+  await first.close();
+  await until(second, menuUp, 30);
+  await context.close();
+});
+
+test('the game starts again without a network once it has been opened', async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await until(page, menuUp, 30);
+  await page.evaluate(() => navigator.serviceWorker.ready.then((r) => new Promise((done) => {
+    const worker = r.active || r.installing || r.waiting;
+    if (worker.state === 'activated') return done();
+    worker.addEventListener('statechange', () => { if (worker.state === 'activated') done(); });
+  })));
+  await page.close();
+  await context.setOffline(true);
+  const again = await open(context);
+  await until(again, menuUp, 30);
+  await context.close();
+});
+
+test('a race ridden in the page ends as the same race does on the desktop', { skip: !process.env.REVLINE_NATIVE }, async () => {
+  const native = JSON.parse(execFileSync(process.env.REVLINE_NATIVE, ['sim', 'race', '--bike', '0', '--mission', 'battle:1',
+    '--driver', 'builtin:good', '--seed', '1', '--json'], { encoding: 'utf8' })).raceResult;
+  // The desktop tool's frames are 1/60 s of game time: the page's are made the same.
+  const context = await browser.newContext(tiny);
+  const page = await open(context,
+    '?race&frame-time=0.016666667&mission=battle:1&bike=0&driver=builtin:good&seed=1&no-msaa&no-shadows');
+  await until(page, () => window.revline.raceResult !== null, 300);
+  const web = await page.evaluate(() => window.revline.raceResult);
+  timings.sameRace = { web, native };
+  assert.deepEqual(web, native);
+  await context.close();
+});
