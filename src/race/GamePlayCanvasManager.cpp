@@ -3,6 +3,7 @@
 #include "race/LaunchHints.h"
 #include "race/RaceHaptics.h"
 #include "race/RacePauseController.h"
+#include "race/SignalCues.h"
 
 #include <string>
 
@@ -84,6 +85,7 @@ void GamePlayCanvasManager::Start() {
     RacePauseController::AttachTo(*this);
     RaceHaptics::AttachTo(*this);
     LaunchHints::AttachTo(*this);
+    SignalCues::AttachTo(*this);
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

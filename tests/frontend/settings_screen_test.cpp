@@ -101,5 +101,24 @@ TEST_F(SettingsScreen, ADamagedFileIsReplacedByTheDefaultsAndToldOnce) {
     }
 }
 
+// A phone held sideways shows 915x412 CSS pixels: every control of the screen is at least 44
+// of them each way, the least a thumb hits reliably.
+TEST_F(SettingsScreen, EveryControlIsThumbSizedOnAPhoneHeldSideways) {
+    Open();
+    Play("tap \"SETTINGS\"\nwait 0.5\n");
+    UiSystem& ui = scene_->System<UiSystem>();
+    ui.setScreenSize(Vec2(915.f, 412.f));
+    const GameObject* pannel = scene_->Find(std::string(kPlay) + "Settings Pannel");
+    int controls = 0;
+    for (const VisibleControl& c : UiScreenReader(ui).controls()) {
+        if (!c.object->transform().IsChildOf(pannel->transform())) continue;
+        ++controls;
+        const Vec4 box = ui.NodeOf(*c.object)->frame.screenBounds();
+        EXPECT_GE(box.z - box.x, 44.f) << c.object->name();
+        EXPECT_GE(box.w - box.y, 44.f) << c.object->name();
+    }
+    EXPECT_GE(controls, 12);  // back, four volume steps, two toggles, defaults, five keys
+}
+
 }  // namespace
 }  // namespace rl

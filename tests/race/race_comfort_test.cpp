@@ -17,6 +17,7 @@
 #include "race/LaunchHints.h"
 #include "race/RaceHaptics.h"
 #include "race/RacePauseController.h"
+#include "race/SignalCues.h"
 #include "support/RaceFixture.h"
 
 namespace rl {
@@ -148,9 +149,14 @@ TEST_F(LaunchHintsOnTheLine, ANewProfileIsShownEachStepUntilItIsDoneAndAWinEndsT
                                  "expect-text \"Hold GAS\"\nhold-at 1170 460\nwait 0.3\nexpect-text \"Watch the lamps\"\n"
                                  "wait 3\nexpect-text \"Let go of CLUTCH\"\nrelease \"CLUTCH\"\n"
                                  // The red line: GEAR + is pointed at, and a shift ends it.
-                                 "expect-text \"GEAR + at the red line\"\ntap \"GEAR +\"\nwait 0.3\n");
+                                 // The shift plate says it too, in words over the gear number.
+                                 "expect-text \"GEAR + at the red line\"\nexpect-text \"SHIFT\"\n"
+                                 "tap \"GEAR +\"\nwait 0.3\n");
     ASSERT_EQ(line.RunHeadless(test::kFrame), 0) << line.message();
     EXPECT_EQ(hints->shown, LaunchHints::Hint::None);
+    EXPECT_FALSE(GamePlayCanvasManager::Instance->gameObject().GetComponent<SignalCues>()->ShiftPlate->activeSelf());
+    // The green lamps say GO.
+    EXPECT_NE(screen()->GamePlay_FightLight->transform().Find("Lamp 1/Green/Go Mark"), nullptr);
 
     // The driver wins the next race: no more hints, on this start or the next.
     Fresh();
