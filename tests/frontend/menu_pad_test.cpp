@@ -8,34 +8,11 @@
 #include "app/UiScriptPlayer.h"
 #include "platform/ui/UiFocusNavigator.h"
 #include "support/MenuFixture.h"
+#include "support/PadRide.h"
 
 namespace rl {
 namespace {
 
-// BATTLE RACE pressed, FIGHT pressed with A, then clutch and gas on the triggers, the clutch
-// let go at green and five shifts on A, to the result (the distance is drawn at random).
-constexpr const char* kPadRaceFromTheMenu = R"(pad press a
-wait-state GamePlayState
-expect-text "FIGHT"
-wait 0.5
-pad press a
-pad hold lefttrigger 1
-pad hold righttrigger 1
-wait 3.2
-pad release lefttrigger
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 2
-pad press a
-wait 30
-expect-text "TOP SPEED"
-)";
 
 class MenuPad : public test::MenuFixture {
 protected:
@@ -89,7 +66,10 @@ TEST_F(MenuPad, PadButtonsAloneOpenScreensGoBackAndChangeTheMainState) {
 
 TEST_F(MenuPad, ABattleRaceFromTheMenuToTheFinishOnThePadAlone) {
     Open();
-    Play(std::string("wait 1\npad press dpdown\npad press dpright\nwait 0.1\n") + kPadRaceFromTheMenu);
+    // BATTLE RACE, then FIGHT, with A; the race on the pad to its result (at a random distance).
+    Play(std::string("wait 1\npad press dpdown\npad press dpright\nwait 0.1\npad press a\nwait-state GamePlayState\n"
+                     "expect-text \"FIGHT\"\nwait 0.5\npad press a\n") +
+         test::kPadRide + "expect-text \"TOP SPEED\"\n");
     EXPECT_EQ(canvas().mainState, MainState::GamePlayState);
 }
 

@@ -18,30 +18,12 @@
 #include "race/RaceHaptics.h"
 #include "race/RacePauseController.h"
 #include "race/SignalCues.h"
+#include "support/PadRide.h"
 #include "support/RaceFixture.h"
 
 namespace rl {
 namespace {
 
-// Clutch and gas on the triggers, the clutch let go at green, five shifts on A.
-constexpr const char* kPadRide = R"(tap "FIGHT"
-pad hold lefttrigger 1
-pad hold righttrigger 1
-wait 3.2
-pad release lefttrigger
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 1.5
-pad press a
-wait 2
-pad press a
-wait 12
-expect-text "MISSION COMPLETE!"
-)";
 
 class RaceComfort : public test::RaceFixture {
 protected:
@@ -66,7 +48,7 @@ protected:
 
 TEST_F(RaceComfort, APadRidesARaceToTheFinishAndTheTouchControlsGiveWay) {
     Prepare();
-    UiScriptPlayer player = Player(kPadRide);
+    UiScriptPlayer player = Player(std::string("tap \"FIGHT\"\n") + test::kPadRide + "expect-text \"MISSION COMPLETE!\"\n");
     // Into the race: the pad is in use, the on-screen controls have faded out.
     EXPECT_EQ(player.RunHeadless(test::kFrame, 60 * 6), 1);
     EXPECT_TRUE(InputManager::Instance->isPadInUse);
