@@ -110,7 +110,8 @@ TEST_F(SettingsScreen, EveryControlIsThumbSizedOnAPhoneHeldSideways) {
     ui.setScreenSize(Vec2(915.f, 412.f));
     const GameObject* pannel = scene_->Find(std::string(kPlay) + "Settings Pannel");
     int controls = 0;
-    for (const VisibleControl& c : UiScreenReader(ui).controls()) {
+    const UiScreenReader reader(ui);
+    for (const VisibleControl& c : reader.controls()) {
         if (!c.object->transform().IsChildOf(pannel->transform())) continue;
         ++controls;
         const Vec4 box = ui.NodeOf(*c.object)->frame.screenBounds();
