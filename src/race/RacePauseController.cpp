@@ -46,7 +46,7 @@ RacePauseController& RacePauseController::AttachTo(GamePlayCanvasManager& screen
 void RacePauseController::Build() {
     GameObject& root = gameObject();
     // In the top right row beside DYNO and restart, clear of the speedometer; thumb sized.
-    Button& button = MakeUiButton(root, "Pause Button", UiBox{Vec2(1.f, 1.f), Vec2(-212.f, -20.f), Vec2(78.f, 78.f)},
+    Button& button = MakeUiButton(root, "Pause Button", UiBox{Vec2(1.f, 1.f), Vec2(-222.f, -20.f), Vec2(78.f, 78.f)},
                                   "II", kRound, [this] { Pause(); });
     PauseButton = &button.gameObject();
     if (auto* image = PauseButton->GetComponent<UiImage>()) image->cornerRadius = 16.f;  // as its neighbours
