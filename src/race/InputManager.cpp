@@ -11,6 +11,7 @@
 #include "economy/GameSettingsStore.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "race/InGameButton.h"
@@ -122,9 +123,12 @@ void InputManager::ReadRidingInputs() {
 
     // Desktop shifting acts on release, pad shifting on the press, both through the same
     // actions the gear buttons run.
-    const bool up = input.GetKeyUp(keys.gearUp) || pad.GetButtonDown(PadButton::A) ||
-                    pad.GetButtonDown(PadButton::RightShoulder);
-    const bool down = input.GetKeyUp(keys.gearDown) || pad.GetButtonDown(PadButton::X);
+    // The pad's buttons shift only while the race is ridden: on the line A presses FIGHT.
+    const UiFocusNavigator* menus = UiFocusNavigator::Instance;
+    const bool padRides = !menus || menus->suspended;
+    const bool up = input.GetKeyUp(keys.gearUp) ||
+                    (padRides && (pad.GetButtonDown(PadButton::A) || pad.GetButtonDown(PadButton::RightShoulder)));
+    const bool down = input.GetKeyUp(keys.gearDown) || (padRides && pad.GetButtonDown(PadButton::X));
     if (up)
         if (const Button* b = nextGear()) b->onClick.Invoke();
     if (down)
