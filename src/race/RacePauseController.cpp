@@ -85,7 +85,10 @@ void RacePauseController::Pause() {
     scene().setTimeScale(0.f);
     scene().System<GameSettingsStore>().SetEffectsMuted(true);
     if (PausePannel) PausePannel->SetActive(true);
-    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->Focus(resumeButton_);
+    // Paused from the pad or the keys: the focus frame is on RESUME at once.
+    const Input& input = scene().System<Input>();
+    const bool fromKeys = input.pad().activeThisFrame() || input.GetKeyDown(KeyCode::Escape) || input.GetKeyDown(KeyCode::P);
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->Focus(resumeButton_, fromKeys);
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
 }
 

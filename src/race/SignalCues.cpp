@@ -11,6 +11,7 @@
 #include "race/GamePlayCanvasManager.h"
 #include "race/InputManager.h"
 #include "race/PlayerController.h"
+#include "race/RacePauseController.h"
 
 namespace rl {
 namespace {
@@ -60,7 +61,8 @@ void SignalCues::Update() {
     // Manual bikes only (an automatic one shifts itself), while racing.
     const bool due = xe && input && race && gm && Shown(gm->InOutUI) && Shown(input->nextGearButton) &&
                      race->gameControllerState == GameControllerState::Fight && xe->PhanTramRPM >= kShiftAt &&
-                     xe->CurrentGear < xe->engineOption.gearLength();
+                     xe->CurrentGear < xe->engineOption.gearLength() &&
+                     !(RacePauseController::Instance && RacePauseController::Instance->isPaused);
     if (ShiftPlate && ShiftPlate->activeSelf() != due) ShiftPlate->SetActive(due);
 }
 

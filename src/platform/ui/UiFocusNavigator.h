@@ -25,10 +25,12 @@ class UiFocusNavigator : public Component, public SceneInstance<UiFocusNavigator
 
     // A focus navigator on its own canvas in the scene, unless there is one.
     static UiFocusNavigator& EnsureIn(Scene& scene);
-    // A screen puts the focus on its main control (a race's FIGHT, a panel's RESUME).
-    void Focus(GameObject* control) {
+    // A screen puts the focus on its main control (a race's FIGHT, a panel's RESUME); `show`
+    // when the pad or keys opened it, so the frame is there at once.
+    void Focus(GameObject* control, bool show = false) {
         focused = control;
         settleLeft_ = 0.f;
+        if (show) showing_ = true;
     }
 
     void Awake() override;
