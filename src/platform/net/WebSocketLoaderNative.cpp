@@ -70,3 +70,4 @@ RL_LWS_FORWARD_VOID(lws_close_reason, (lws * wsi, lws_close_status status, unsig
 RL_LWS_FORWARD(int, lws_frame_is_binary, (lws * wsi), (wsi), 0)
 RL_LWS_FORWARD(int, lws_is_final_fragment, (lws * wsi), (wsi), 1)
 RL_LWS_FORWARD(size_t, lws_remaining_packet_payload, (lws * wsi), (wsi), 0)
+RL_LWS_FORWARD(lws_sockfd_type, lws_get_socket_fd, (lws * wsi), (wsi), LWS_SOCK_INVALID)
