@@ -4,8 +4,11 @@
 #include "platform/core/HeapCount.h"
 
 int main(int argc, char** argv) {
-    // Counting the heap costs every allocation: only a run that prints it pays.
+#ifndef __EMSCRIPTEN__
+    // Counting the heap costs every allocation: only a run that prints it pays. (The page has
+    // no counting operator new of ours, so nothing to start there.)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--profile") == 0) rl::heap_count::StartCounting();
+#endif
     return rl::RunApp(argc, argv);
 }

@@ -177,8 +177,15 @@ test('a tap on the name field brings up the keyboard, and what a phone keyboard 
   await until(page, () => window.revline.rectOf('ID:') !== null, 10);
   await tapText(page, 'ID:');
   await until(page, () => document.activeElement && document.activeElement.id === 'typing', 10);
-  for (let i = 0; i < 8; i++) await page.keyboard.press('Backspace');  // a desktop's keys
-  await until(page, () => window.revline.rectOf('ID:') === null, 10);
+  // A desktop's keys, one game frame apart: the field reads a key's press once a frame, and a
+  // software-drawn page can take a quarter of a second a frame.
+  const nextFrame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  for (let i = 0; i < 8; i++) {
+    await page.keyboard.press('Backspace');
+    await nextFrame();
+  }
+  // Emptied, the field shows its placeholder (the top bar keeps showing the saved name).
+  await until(page, () => window.revline.rectOf('Type your name') !== null, 10);
   // Text that comes without key presses, as an on-screen keyboard's or an input method's does.
   const cdp = await context.newCDPSession(page);
   await cdp.send('Input.insertText', { text: 'Ana Ç' });
