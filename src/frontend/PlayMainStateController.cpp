@@ -5,6 +5,7 @@
 #include "frontend/CanvasManager.h"
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/PlayMissionCanvasController.h"
+#include "frontend/ReplaysCanvasController.h"
 #include "frontend/UI_FXsound.h"
 #include "online/FriendRoomCanvasController.h"
 #include "online/OnlineRoomCanvasController.h"
@@ -32,7 +33,8 @@ void Show(GameObject* object, bool visible) {
 
 // Whether the bottom bar may leave the menu while this sub-screen is open.
 bool AllowsMainStateChange(PlayCanvasShowing showing) {
-    return showing == PlayCanvasShowing::selectMode || showing == PlayCanvasShowing::playMission;
+    return showing == PlayCanvasShowing::selectMode || showing == PlayCanvasShowing::playMission ||
+           showing == PlayCanvasShowing::replays;
 }
 
 void CanvasButtonSound() {
@@ -48,6 +50,7 @@ void PlayMainStateController::Start() {
     WireClick(OnlineRoomButton, [this] { SetTo_OnlineRoom_Canvas(); });
     WireClick(FriendRoomButton, [this] { SetTo_FriendRoom_Canvas(); });
     WireClick(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
+    WireClick(ReplaysButton, [this] { SetTo_Replays_Canvas(); });
     for (GameObject* back : BackToSelectModeButtons) WireClick(back, [this] { SetTo_SelectMode_Canvas(); });
 }
 
@@ -62,7 +65,8 @@ void PlayMainStateController::RefreshMainState() {
 
 void PlayMainStateController::OpenState() {
     if (CanvasManager* canvas = CanvasManager::Instance) canvas->Set_StateCamera_To_Play();
-    playCanvasShowing = PlayCanvasShowing::selectMode;
+    playCanvasShowing = reopenShowing_;
+    reopenShowing_ = PlayCanvasShowing::selectMode;
     ShowCanvas(playCanvasShowing);
     ReloadShowroomBike();
     ReloadShowroomRider();
@@ -85,13 +89,14 @@ GameObject* PlayMainStateController::CanvasOf(PlayCanvasShowing showing) const {
         case PlayCanvasShowing::onlineRoom: return OnlineRoomCanvas;
         case PlayCanvasShowing::friendRoom: return FriendRoomCanvas;
         case PlayCanvasShowing::GraphicSetting: return GraphicSettingCanvas;
+        case PlayCanvasShowing::replays: return ReplaysCanvas;
     }
     return nullptr;
 }
 
 void PlayMainStateController::HideAllCanvases() {
     for (GameObject* c : {SelectModeCanvas, ChangeNameCanvas, PlayMissionCanvas, OnlineRoomCanvas, FriendRoomCanvas,
-                          GraphicSettingCanvas})
+                          GraphicSettingCanvas, ReplaysCanvas})
         Show(c, false);
 }
 
@@ -114,6 +119,10 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
         case PlayCanvasShowing::friendRoom:
             if (auto* friends = canvas ? canvas->GetComponentInChildren<FriendRoomCanvasController>() : nullptr)
                 friends->RefreshUI();
+            break;
+        case PlayCanvasShowing::replays:
+            if (auto* replays = canvas ? canvas->GetComponentInChildren<ReplaysCanvasController>() : nullptr)
+                replays->RefreshUI();
             break;
         case PlayCanvasShowing::GraphicSetting:
             // The screen shows the record in force, whatever was toggled and not applied.
@@ -162,6 +171,11 @@ void PlayMainStateController::SetTo_FriendRoom_Canvas() {
 void PlayMainStateController::SetTo_GraphicSetting_Canvas() {
     CanvasButtonSound();
     ShowCanvas(PlayCanvasShowing::GraphicSetting);
+}
+
+void PlayMainStateController::SetTo_Replays_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::replays);
 }
 
 void PlayMainStateController::ReloadShowroomBike() {
