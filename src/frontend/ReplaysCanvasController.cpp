@@ -86,8 +86,11 @@ void ReplaysCanvasController::FitListToContent() {
 
 void ReplaysCanvasController::OnReplayButton(std::shared_ptr<const RaceRecording> recording) {
     // The viewer's CLOSE goes back to the menu: to this list, not the mode selection.
-    if (PlayMainStateController* menu = PlayMainStateController::Instance) menu->ReopenOnNextVisit(PlayCanvasShowing::replays);
-    if (!ShowReplayOnRaceScreen(std::move(recording))) Log::Error("ReplaysCanvasController: the race screen has no replay viewer");
+    PlayMainStateController* menu = PlayMainStateController::Instance;
+    if (menu) menu->ReopenOnNextVisit(PlayCanvasShowing::replays);
+    if (ShowReplayOnRaceScreen(std::move(recording))) return;
+    Log::Error("ReplaysCanvasController: the race screen has no replay viewer");
+    if (menu) menu->ReopenOnNextVisit(PlayCanvasShowing::selectMode);
 }
 
 RL_REGISTER_COMPONENT(ReplaysCanvasController)
