@@ -62,6 +62,7 @@ std::unique_ptr<Process> StartServer(int cpu = -1, const std::string& maxCcu = "
     const std::string portFile = TempFile("server-port");
     const char* other = std::getenv("REVLINE_BENCH_SERVER");
     const std::string binary = other && *other ? other : REVLINE_SERVER_BINARY;
+    std::remove(TempFile("server-ws-port").c_str());  // the last server's port is no answer
     return std::make_unique<Process>(
         std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
                                  TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
