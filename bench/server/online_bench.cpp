@@ -67,7 +67,7 @@ std::unique_ptr<Process> StartServer(int cpu = -1, const std::string& maxCcu = "
         std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
                                  TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
                                  maxCcu, "--max-rooms", "4090", "--max-per-address", "0", "--connect-rate", "0",
-                                 "--rate-scale", "1000"},
+                                 "--rate-scale", "1000", "--identity-rate", "0", "--db", TempFile("server-db")},
         portFile, cpu);
 }
 

@@ -18,6 +18,8 @@ public:
     bool take(double now);
     // Whether a token is there, without taking it.
     bool available(double now);
+    // Refilled to its burst: the same as a fresh bucket, so it may be forgotten.
+    bool full(double now) { return available(now) && tokens_ >= burst_; }
     // Gives back a token (a refused request that should not count).
     void refund() { tokens_ = tokens_ + 1 > burst_ ? burst_ : tokens_ + 1; }
 

@@ -1,5 +1,7 @@
 #include "frontend/PlayMainStateController.h"
 
+#include "online/LadderCanvasController.h"
+
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"
@@ -8,6 +10,7 @@
 #include "frontend/ReplaysCanvasController.h"
 #include "frontend/UI_FXsound.h"
 #include "online/FriendRoomCanvasController.h"
+#include "online/LadderCanvasController.h"
 #include "online/OnlineRoomCanvasController.h"
 #include "online/RoomServiceConnector.h"
 #include "presentation/GraphicSettingManager.h"
@@ -50,6 +53,8 @@ void PlayMainStateController::Start() {
     WireClick(OnlineRoomButton, [this] { SetTo_OnlineRoom_Canvas(); });
     WireClick(FriendRoomButton, [this] { SetTo_FriendRoom_Canvas(); });
     WireClick(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
+    WireClick(LeagueButton, [this] { SetTo_League_Canvas(); });
+    WireClick(LeaderboardButton, [this] { SetTo_Leaderboard_Canvas(); });
     WireClick(ReplaysButton, [this] { SetTo_Replays_Canvas(); });
     for (GameObject* back : BackToSelectModeButtons) WireClick(back, [this] { SetTo_SelectMode_Canvas(); });
 }
@@ -89,6 +94,7 @@ GameObject* PlayMainStateController::CanvasOf(PlayCanvasShowing showing) const {
         case PlayCanvasShowing::onlineRoom: return OnlineRoomCanvas;
         case PlayCanvasShowing::friendRoom: return FriendRoomCanvas;
         case PlayCanvasShowing::GraphicSetting: return GraphicSettingCanvas;
+        case PlayCanvasShowing::ladder: return LadderCanvas;
         case PlayCanvasShowing::replays: return ReplaysCanvas;
     }
     return nullptr;
@@ -96,7 +102,7 @@ GameObject* PlayMainStateController::CanvasOf(PlayCanvasShowing showing) const {
 
 void PlayMainStateController::HideAllCanvases() {
     for (GameObject* c : {SelectModeCanvas, ChangeNameCanvas, PlayMissionCanvas, OnlineRoomCanvas, FriendRoomCanvas,
-                          GraphicSettingCanvas, ReplaysCanvas})
+                          GraphicSettingCanvas, LadderCanvas, ReplaysCanvas})
         Show(c, false);
 }
 
@@ -171,6 +177,20 @@ void PlayMainStateController::SetTo_FriendRoom_Canvas() {
 void PlayMainStateController::SetTo_GraphicSetting_Canvas() {
     CanvasButtonSound();
     ShowCanvas(PlayCanvasShowing::GraphicSetting);
+}
+
+void PlayMainStateController::SetTo_League_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::ladder);
+    if (auto* ladder = LadderCanvas ? LadderCanvas->GetComponentInChildren<LadderCanvasController>() : nullptr)
+        ladder->Open(LadderCanvasController::Mode::League);
+}
+
+void PlayMainStateController::SetTo_Leaderboard_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::ladder);
+    if (auto* ladder = LadderCanvas ? LadderCanvas->GetComponentInChildren<LadderCanvasController>() : nullptr)
+        ladder->Open(LadderCanvasController::Mode::Leaderboard);
 }
 
 void PlayMainStateController::SetTo_Replays_Canvas() {

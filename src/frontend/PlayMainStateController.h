@@ -37,6 +37,7 @@ public:
     GameObject* OnlineRoomCanvas = nullptr;
     GameObject* FriendRoomCanvas = nullptr;
     GameObject* GraphicSettingCanvas = nullptr;
+    GameObject* LadderCanvas = nullptr;  // LEAGUE and LEADERBOARD
     GameObject* ReplaysCanvas = nullptr;
     PlayCanvasShowing playCanvasShowing = PlayCanvasShowing::selectMode;
     // The mode-selection buttons (a mode whose screen is not in the scene has none) and the
@@ -47,6 +48,8 @@ public:
     GameObject* OnlineRoomButton = nullptr;
     GameObject* FriendRoomButton = nullptr;
     GameObject* GraphicSettingButton = nullptr;
+    GameObject* LeagueButton = nullptr;
+    GameObject* LeaderboardButton = nullptr;
     GameObject* ReplaysButton = nullptr;
     std::vector<GameObject*> BackToSelectModeButtons;
 
@@ -60,6 +63,8 @@ public:
     void SetTo_OnlineRoom_Canvas();
     void SetTo_FriendRoom_Canvas();
     void SetTo_GraphicSetting_Canvas();
+    void SetTo_League_Canvas();
+    void SetTo_Leaderboard_Canvas();
     void SetTo_Replays_Canvas();
     // The next opening of the play menu shows this sub-screen instead of the mode selection
     // (once): the replay viewer's CLOSE comes back to the replays list.
@@ -83,6 +88,7 @@ public:
         v("OnlineRoomCanvas", OnlineRoomCanvas);
         v("FriendRoomCanvas", FriendRoomCanvas);
         v("GraphicSettingCanvas", GraphicSettingCanvas);
+        v("LadderCanvas", LadderCanvas);
         v("ReplaysCanvas", ReplaysCanvas);
         v("playCanvasShowing", playCanvasShowing);
         v("ChangeNameButton", ChangeNameButton);
@@ -91,6 +97,8 @@ public:
         v("OnlineRoomButton", OnlineRoomButton);
         v("FriendRoomButton", FriendRoomButton);
         v("GraphicSettingButton", GraphicSettingButton);
+        v("LeagueButton", LeagueButton);
+        v("LeaderboardButton", LeaderboardButton);
         v("ReplaysButton", ReplaysButton);
         v("BackToSelectModeButtons", BackToSelectModeButtons);
     }

@@ -21,6 +21,7 @@ public:
     bool Start(const std::string& binary, std::string& error) {
         const std::string portFile = (folder_.path() / "port").string();
         const std::string statsFile = (folder_.path() / "stats.json").string();
+        const std::string database = (folder_.path() / "server.db").string();
         const std::string wsPortFile = (folder_.path() / "ws-port").string();
         pid_ = ::fork();
         if (pid_ < 0) {
@@ -31,7 +32,9 @@ public:
             const std::string log = (folder_.path() / "server.log").string();
             if (FILE* f = std::freopen(log.c_str(), "w", stdout)) ::dup2(::fileno(f), 2);
             ::execl(binary.c_str(), binary.c_str(), "--host", "127.0.0.1", "--port", "0", "--port-file", portFile.c_str(),
-                    "--stats-file", statsFile.c_str(), "--ws-port-file", wsPortFile.c_str(), static_cast<char*>(nullptr));
+                    "--stats-file", statsFile.c_str(), "--ws-port-file", wsPortFile.c_str(), "--db", database.c_str(),
+                    // The suites make hundreds of user ids from this one address.
+                    "--identity-rate", "0", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         for (int i = 0; i < 500; ++i) {  // up to ten seconds on a busy machine
