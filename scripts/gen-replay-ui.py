@@ -6,6 +6,8 @@
 Interface/Ghost Race View.json   the live gap to the ghost, and NEW BEST / GHOST / REPLAY on the result panel
 Interface/Replay Viewer.json     the replay viewer: recorded speed, RPM and gear, pause, slow motion,
                                  restart, a scrubber, the next recording of the folder and the way out
+Interface/Replays Canvas.json    the play menu's REPLAYS list: the replays folder's recordings, newest first
+Interface/Replay Item Button.json  one entry of that list: what was raced, the time, bike and date, BEST
 
 Layouts are for the 1280x720 reference canvas.
 """
@@ -126,6 +128,58 @@ def replay_viewer():
         "Scrubber": "Controls/Scrub Area/Scrubber"}], [hud, controls], active=False)
 
 
+MENU_PANEL = (0.05, 0.065, 0.1, 0.94)
+ROW = (1, 1, 1, 0.07)
+GREEN = (0.13, 0.55, 0.24, 1)
+GOLD = (1.0, 0.77, 0.0, 1)
+
+
+def replays_canvas():
+    """A list like the wheelie trainings': a header with the back arrow and a scrolling list."""
+    back = node("Back Button", [rect((0, 0.5), (0, 0.5), (14, 0), (60, 60)), image((0.1, 0.12, 0.17, 0.92), 16, True),
+                                {"type": "Button"}, {"type": "ButtonFXsound", "sound": 6}], [
+        node("Icon", [rect((0, 0.5), (0, 0.5), (10, 0), (40, 40)), dict(image(WHITE, 0), icon="arrow-left")])])
+    header = node("Header", [rect((0, 1), (0.5, 1), (0, 0), (0, 84), (1, 1)), image((1, 1, 1, 0.05), 26)], [
+        back,
+        node("Title", [rect((0, 0), (0.5, 0.5), (30, 0), (-160, 0), (1, 1)), text("REPLAYS", 30, WHITE, 4, True)]),
+        node("Underline", [rect((0.3, 0), (0.5, 0), (0, 0), (0, 4), (0.7, 0)), image((1.0, 0.522, 0.0, 1), 2)]),
+    ])
+    viewport = node("Viewport", [rect((0, 0), (0.5, 0), (0, 14), (-28, -112), (1, 1)), image((0, 0, 0, 0.22), 14, True),
+                                 {"type": "RectMask"},
+                                 {"type": "ScrollRect", "content": "List Pannel/Viewport/Content", "horizontal": False,
+                                  "vertical": True}], [
+        node("Content", [rect((0, 1), (0.5, 1), (0, 0), (0, 0), (1, 1)),
+                         {"type": "VerticalLayoutGroup", "paddingLeft": 8, "paddingRight": 8, "paddingTop": 8,
+                          "paddingBottom": 8, "spacing": 8},
+                         {"type": "ContentSizeFitter", "verticalFit": True}])])
+    empty = node("Empty Text", [rect((0, 0), (0.5, 0.5), (0, -20), (-80, -160), (1, 1)), dict(
+        text("No replays yet.\nEvery race you finish is kept here, and a recording put into the data folder's "
+             "replays folder shows up too.", 22, DIM), wrap=True)], active=False)
+    panel = node("List Pannel", [rect((0, 1), (0, 1), (24, -108), (700, 500)), image(MENU_PANEL, 26),
+                                 {"type": "UiShowAnimation", "duration": 0.3, "delay": 0.0, "fromScale": 0.9,
+                                  "fromAlpha": 0, "overshoot": True}], [header, viewport, empty])
+    return node("Replays", [fill(), {
+        "type": "ReplaysCanvasController", "ListContent": "List Pannel/Viewport/Content",
+        "ItemTemplate": "Interface/Replay Item Button", "EmptyText": "List Pannel/Empty Text"}], [panel])
+
+
+def replay_item_button():
+    # Left: what was raced, then bike, date (and points); right: the time, and BEST under it.
+    best = node("Best", [rect((1, 0), (1, 0), (-14, 8), (104, 28)), image(GOLD, 10)], [
+        node("Label", [fill(), text("\u2605 BEST", 17, (0.1, 0.08, 0.02, 1), 4, True)])], active=False)
+    return node("Replay Item Button", [
+        rect((0, 1), (0, 1), (0, 0), (640, 84)), image(ROW, 14, True), {"type": "Button"},
+        {"type": "ButtonFXsound", "sound": 3},
+        {"type": "LayoutElement", "preferredHeight": 84},
+        {"type": "ReplayItemUI", "TitleLabel": "Title", "TimeLabel": "Time", "DetailLabel": "Detail", "BestMark": "Best"}], [
+        node("Icon", [rect((0, 0.5), (0, 0.5), (16, 0), (40, 40)), dict(image(WHITE, 0), icon="play")]),
+        node("Title", [rect((0, 1), (0, 1), (70, -6), (-240, 40), (1, 1)), text("", 24, WHITE, 3, True)]),
+        node("Detail", [rect((0, 0), (0, 0), (70, 6), (-240, 32), (1, 0)), text("", 19, DIM, 3)]),
+        node("Time", [rect((1, 1), (1, 1), (-14, -6), (160, 40)), text("", 28, WHITE, 5, True)]),
+        best,
+    ])
+
+
 def write(out, name, tree):
     folder = os.path.join(out, "Interface")
     os.makedirs(folder, exist_ok=True)
@@ -140,3 +194,5 @@ if __name__ == "__main__":
     out = parser.parse_args().out
     write(out, "Ghost Race View", ghost_race_view())
     write(out, "Replay Viewer", replay_viewer())
+    write(out, "Replays Canvas", replays_canvas())
+    write(out, "Replay Item Button", replay_item_button())

@@ -12,7 +12,7 @@
 #include "frontend/CanvasManager.h"
 #include "platform/core/Templates.h"
 #include "race/replay/RaceTape.h"
-#include "race/replay/ReplayViewer.h"
+#include "race/replay/ReplayOnRaceScreen.h"
 
 namespace rl {
 namespace {
@@ -59,17 +59,7 @@ bool PrepareRecordedRace(Scene& scene, const RaceRecording& recording, std::stri
 bool OpenReplayScene(Scene& scene, RaceRecording recording) {
     if (!Templates::LoadScene(scene, "race")) return false;
     scene.Tick(0.f);
-    // The race screen shown as the race state shows it, without preparing a race on it.
-    if (CanvasManager* canvas = CanvasManager::Instance) {
-        canvas->mainState = MainState::GamePlayState;
-        if (canvas->GamePlayStatePannel) canvas->GamePlayStatePannel->SetActive(true);
-        canvas->Set_StateCamera_Gameplay();
-    }
-    // The viewer waits inactive in the race screen; its instance registers when it is made.
-    ReplayViewer* viewer = ReplayViewer::Instance;
-    if (!viewer) return false;
-    viewer->Open(std::make_shared<const RaceRecording>(std::move(recording)));
-    return true;
+    return ShowReplayOnRaceScreen(std::make_shared<const RaceRecording>(std::move(recording)));
 }
 
 ResimulatedRace ResimulateRecording(const RaceRecording& recording) {

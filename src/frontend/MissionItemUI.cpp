@@ -36,6 +36,10 @@ void MissionItemUI::SetButtonEnable(bool isEnable) {
     if (icon) icon->color = label;
 }
 
+void MissionItemUI::SetDone(bool isDone) {
+    if (doneMark) doneMark->SetActive(isDone);
+}
+
 RL_REGISTER_COMPONENT(MissionItemUI)
 
 }  // namespace rl

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the wheelie-mission list: the mission-type icon and "<n>.  <name>", drawn
-// highlighted for the mission whose details are shown.
+// highlighted for the mission whose details are shown, and a DONE mark once a training has
+// been completed.
 #include <functional>
 
 #include "platform/core/Component.h"
@@ -8,6 +9,7 @@
 
 namespace rl {
 
+class GameObject;
 class MissionItem;
 class Text;
 class UiImage;
@@ -21,11 +23,13 @@ public:
     Vec4 DisableLabelColor{0.75f, 0.78f, 0.85f, 1.f};
     UiImage* icon = nullptr;
     Text* missionNameLabel = nullptr;
+    GameObject* doneMark = nullptr;
 
     // `index` is the number the player reads (1 for the first mission).
     void SetUI(int index, MissionItem& missionItem);
     void SetButtonEvent(std::function<void()> action);
     void SetButtonEnable(bool isEnable);
+    void SetDone(bool isDone);
 
     template <class V>
     void Fields(V& v) {
@@ -35,6 +39,7 @@ public:
         v("DisableLabelColor", DisableLabelColor);
         v("icon", icon);
         v("missionNameLabel", missionNameLabel);
+        v("doneMark", doneMark);
     }
 };
 

@@ -12,6 +12,7 @@ enum class PlayCanvasShowing : int32_t {
     friendRoom = 4,
     GraphicSetting = 5,
     ladder = 6,  // LEAGUE and LEADERBOARD
+    replays = 7,  // REPLAYS
 };
 
 }  // namespace rl

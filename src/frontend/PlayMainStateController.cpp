@@ -7,6 +7,7 @@
 #include "frontend/CanvasManager.h"
 #include "frontend/EditNameCanvasController.h"
 #include "frontend/PlayMissionCanvasController.h"
+#include "frontend/ReplaysCanvasController.h"
 #include "frontend/UI_FXsound.h"
 #include "online/FriendRoomCanvasController.h"
 #include "online/LadderCanvasController.h"
@@ -35,7 +36,8 @@ void Show(GameObject* object, bool visible) {
 
 // Whether the bottom bar may leave the menu while this sub-screen is open.
 bool AllowsMainStateChange(PlayCanvasShowing showing) {
-    return showing == PlayCanvasShowing::selectMode || showing == PlayCanvasShowing::playMission;
+    return showing == PlayCanvasShowing::selectMode || showing == PlayCanvasShowing::playMission ||
+           showing == PlayCanvasShowing::replays;
 }
 
 void CanvasButtonSound() {
@@ -53,6 +55,7 @@ void PlayMainStateController::Start() {
     WireClick(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
     WireClick(LeagueButton, [this] { SetTo_League_Canvas(); });
     WireClick(LeaderboardButton, [this] { SetTo_Leaderboard_Canvas(); });
+    WireClick(ReplaysButton, [this] { SetTo_Replays_Canvas(); });
     for (GameObject* back : BackToSelectModeButtons) WireClick(back, [this] { SetTo_SelectMode_Canvas(); });
 }
 
@@ -67,7 +70,8 @@ void PlayMainStateController::RefreshMainState() {
 
 void PlayMainStateController::OpenState() {
     if (CanvasManager* canvas = CanvasManager::Instance) canvas->Set_StateCamera_To_Play();
-    playCanvasShowing = PlayCanvasShowing::selectMode;
+    playCanvasShowing = reopenShowing_;
+    reopenShowing_ = PlayCanvasShowing::selectMode;
     ShowCanvas(playCanvasShowing);
     ReloadShowroomBike();
     ReloadShowroomRider();
@@ -91,13 +95,14 @@ GameObject* PlayMainStateController::CanvasOf(PlayCanvasShowing showing) const {
         case PlayCanvasShowing::friendRoom: return FriendRoomCanvas;
         case PlayCanvasShowing::GraphicSetting: return GraphicSettingCanvas;
         case PlayCanvasShowing::ladder: return LadderCanvas;
+        case PlayCanvasShowing::replays: return ReplaysCanvas;
     }
     return nullptr;
 }
 
 void PlayMainStateController::HideAllCanvases() {
     for (GameObject* c : {SelectModeCanvas, ChangeNameCanvas, PlayMissionCanvas, OnlineRoomCanvas, FriendRoomCanvas,
-                          GraphicSettingCanvas, LadderCanvas})
+                          GraphicSettingCanvas, LadderCanvas, ReplaysCanvas})
         Show(c, false);
 }
 
@@ -120,6 +125,10 @@ void PlayMainStateController::ShowCanvas(PlayCanvasShowing showing) {
         case PlayCanvasShowing::friendRoom:
             if (auto* friends = canvas ? canvas->GetComponentInChildren<FriendRoomCanvasController>() : nullptr)
                 friends->RefreshUI();
+            break;
+        case PlayCanvasShowing::replays:
+            if (auto* replays = canvas ? canvas->GetComponentInChildren<ReplaysCanvasController>() : nullptr)
+                replays->RefreshUI();
             break;
         case PlayCanvasShowing::GraphicSetting:
             // The screen shows the record in force, whatever was toggled and not applied.
@@ -182,6 +191,11 @@ void PlayMainStateController::SetTo_Leaderboard_Canvas() {
     ShowCanvas(PlayCanvasShowing::ladder);
     if (auto* ladder = LadderCanvas ? LadderCanvas->GetComponentInChildren<LadderCanvasController>() : nullptr)
         ladder->Open(LadderCanvasController::Mode::Leaderboard);
+}
+
+void PlayMainStateController::SetTo_Replays_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::replays);
 }
 
 void PlayMainStateController::ReloadShowroomBike() {

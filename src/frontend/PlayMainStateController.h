@@ -1,7 +1,8 @@
 #pragma once
 // The play menu (PlayState): the showroom with the player's bike and rider, and the mode
 // selection from which one sub-screen opens at a time (name editor, wheelie missions, an
-// instant battle race; the room screens and graphic settings when they are in the scene).
+// instant battle race; the room screens, graphic settings and the replays list when they are
+// in the scene).
 // Sub-screens that must not be left through the bottom bar clear the main-state machine's
 // isCanChangeMainState.
 #include <vector>
@@ -37,6 +38,7 @@ public:
     GameObject* FriendRoomCanvas = nullptr;
     GameObject* GraphicSettingCanvas = nullptr;
     GameObject* LadderCanvas = nullptr;  // LEAGUE and LEADERBOARD
+    GameObject* ReplaysCanvas = nullptr;
     PlayCanvasShowing playCanvasShowing = PlayCanvasShowing::selectMode;
     // The mode-selection buttons (a mode whose screen is not in the scene has none) and the
     // sub-screens' back buttons.
@@ -48,6 +50,7 @@ public:
     GameObject* GraphicSettingButton = nullptr;
     GameObject* LeagueButton = nullptr;
     GameObject* LeaderboardButton = nullptr;
+    GameObject* ReplaysButton = nullptr;
     std::vector<GameObject*> BackToSelectModeButtons;
 
     void Start() override;
@@ -62,6 +65,10 @@ public:
     void SetTo_GraphicSetting_Canvas();
     void SetTo_League_Canvas();
     void SetTo_Leaderboard_Canvas();
+    void SetTo_Replays_Canvas();
+    // The next opening of the play menu shows this sub-screen instead of the mode selection
+    // (once): the replay viewer's CLOSE comes back to the replays list.
+    void ReopenOnNextVisit(PlayCanvasShowing showing) { reopenShowing_ = showing; }
 
     // The sub-screen's object (none for a sub-screen the scene lacks).
     GameObject* CanvasOf(PlayCanvasShowing showing) const;
@@ -82,6 +89,7 @@ public:
         v("FriendRoomCanvas", FriendRoomCanvas);
         v("GraphicSettingCanvas", GraphicSettingCanvas);
         v("LadderCanvas", LadderCanvas);
+        v("ReplaysCanvas", ReplaysCanvas);
         v("playCanvasShowing", playCanvasShowing);
         v("ChangeNameButton", ChangeNameButton);
         v("WheelieMissionButton", WheelieMissionButton);
@@ -91,6 +99,7 @@ public:
         v("GraphicSettingButton", GraphicSettingButton);
         v("LeagueButton", LeagueButton);
         v("LeaderboardButton", LeaderboardButton);
+        v("ReplaysButton", ReplaysButton);
         v("BackToSelectModeButtons", BackToSelectModeButtons);
     }
 
@@ -101,6 +110,7 @@ private:
     void ReloadShowroomBike();
     void ReloadShowroomRider();
     void LightTheShowroom();
+    PlayCanvasShowing reopenShowing_ = PlayCanvasShowing::selectMode;
 };
 
 }  // namespace rl

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "economy/CompletedTrainings.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/SaveLoadSystem.h"
 #include "economy/MissionListSO.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/MissionContentUI.h"
@@ -60,6 +62,8 @@ void PlayMissionCanvasController::RefreshMissionList() {
     auto list = MissionListSO::getCurrentMissionLists();
     auto match = InMatchInformationSO::GetLocalFile();
     if (!list || !match) return;
+    const CompletedTrainings completed;
+    const int bike = SaveLoadSystem::Instance ? SaveLoadSystem::Instance->playerData().XeDangChon : -1;
     for (size_t i = 0; i < list->missionItems.size(); ++i) {
         GameObject* entry = Templates::Instantiate(scene(), MissionItemButton, &content);
         MissionItemUI* item = entry ? entry->GetComponent<MissionItemUI>() : nullptr;
@@ -75,6 +79,7 @@ void PlayMissionCanvasController::RefreshMissionList() {
         });
         item->SetUI(index + 1, list->missionItems[i]);
         item->SetButtonEnable(false);
+        item->SetDone(list->missionItems[i].missionType == MissionType::RacePointRequest && completed.IsDone(bike, index));
         // A shorter list than the last one (another bike) highlights nothing and keeps the
         // match's mission as it was.
         if (index != viewMissionIndex) continue;

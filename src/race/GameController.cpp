@@ -1,6 +1,8 @@
 #include "race/GameController.h"
 
+#include "economy/CompletedTrainings.h"
 #include "economy/InMatchInformationSO.h"
+#include "economy/SaveLoadSystem.h"
 #include "online/NetworkPlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +15,7 @@
 #include "race/PlayerController.h"
 #include "race/TrackItemSetting.h"
 #include "race/replay/RaceTape.h"
+#include "race/replay/RecordingSetUp.h"
 
 namespace rl {
 namespace {
@@ -89,11 +92,21 @@ Routine GameController::DemNguoc(float seconds) {
 void GameController::OnLocalPlayDone(RaceResult raceResult) {
     if (_missionItem.missionType == MissionType::RacePointRequest) {
         raceResult.isWin = _missionItem.racePointTarget() <= raceResult.RacePoint;
+        if (raceResult.isWin) NoteTrainingCompleted();
     } else if (_missionItem.missionType == MissionType::BattleRace) {
         if (!isAiDone) raceResult.isWin = true;
     }
     _misionRaceResult = raceResult;
     if (auto* screen = GamePlayCanvasManager::Instance) screen->OnLocalPlayDoneCalled();
+}
+
+// The missions list marks a completed training; a replay watched or checked is no new feat.
+void GameController::NoteTrainingCompleted() {
+    SaveLoadSystem* saves = SaveLoadSystem::Instance;
+    if (!saves || (RaceTape::Instance && RaceTape::Instance->playingBack())) return;
+    std::string error;
+    if (!CompletedTrainings().MarkDone(saves->playerData().XeDangChon, CurrentMissionIndex(), error))
+        Log::Error("Trainings: the completed training could not be noted: " + error);
 }
 
 void GameController::OnAiDone() {

@@ -48,6 +48,7 @@ public:
     }
 
 private:
+    void NoteTrainingCompleted();
     Routine DemNguoc(float seconds);
 
     MissionItem _missionItem;

@@ -34,7 +34,7 @@ TEST(ContentGenerators, CommittedTemplatesAreExactlyWhatTheirGeneratorsWrite) {
         {"gen-crash-objects.py", "Game Play Object", 4},  // crash bike and ragdoll, player's and computer's
         {"gen-tracks.py", "Tracks", 4},
         {"gen-garage-ui.py", "", 6},  // the panel, three list entries, two showroom sets
-        {"gen-replay-ui.py", "", 2},  // the race screen's ghost view and replay viewer
+        {"gen-replay-ui.py", "", 4},  // the race screen's ghost view and replay viewer, the REPLAYS list
     };
     for (const Case& c : cases) {
         const fs::path committed = repo / "content" / "templates" / c.folder;
