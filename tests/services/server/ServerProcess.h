@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,9 @@ public:
         std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--ws-port-file",
                                       wsPortFile, "--stats-file", statsPath(), "--content-dir", REVLINE_DEFAULT_CONTENT_DIR};
         args.insert(args.end(), extra.begin(), extra.end());
+        // The same tests against a node of several ENet hosts on threads (a ctest entry of its own).
+        if (const char* threads = std::getenv("REVLINE_TEST_ENET_THREADS"); threads && *threads)
+            args.insert(args.end(), {"--enet-threads", threads});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
