@@ -368,7 +368,8 @@ void Relay(benchmark::State& state, bool webSocket, std::size_t rooms, const Cor
 }
 
 std::size_t BenchRooms() { return Setting("REVLINE_BENCH_ROOMS", 2000); }
-void RelayThroughServer(benchmark::State& state) { Relay(state, false, BenchRooms(), PickCores(), EnetThreads()); }
+// With REVLINE_BENCH_ENET_THREADS=N the server gets N cores.
+void RelayThroughServer(benchmark::State& state) { Relay(state, false, BenchRooms(), PickCores(EnetThreads()), EnetThreads()); }
 void RelayThroughServerWebSocket(benchmark::State& state) { Relay(state, true, BenchRooms(), PickCores(), EnetThreads()); }
 
 // The same at 1, 2, 4, 8 cores for the server: as many ENet hosts (one host on the core's thread
@@ -408,43 +409,61 @@ void Echo(benchmark::State& state, std::size_t rooms, const Cores& cores, std::s
     }
 }
 
-void EchoBaseline(benchmark::State& state) { Echo(state, BenchRooms(), PickCores(), EnetThreads()); }
+void EchoBaseline(benchmark::State& state) { Echo(state, BenchRooms(), PickCores(EnetThreads()), EnetThreads()); }
 void EchoByCores(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     Echo(state, RoomsPerCore() * n, ScalingCores(n), n);
 }
 
-// Resident memory of the server with idle greeted connections, then with them in rooms.
+// Resident memory of the server with idle greeted connections, then with them in rooms. The
+// crowd comes in slices of 2,000, each greeted as it connects (a crowd of 16,000 takes longer to
+// connect than the server waits for a Hello), the slices in already kept pumping.
 template <class CrowdT>
 void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
-    const std::size_t rooms = BenchRooms();
+    const std::size_t rooms = BenchRooms(), slice = 2000;
     for (auto _ : state) {
         auto server = StartServer({}, std::max<std::size_t>(4090, rooms * 2 + 64));
         const std::uint16_t port = webSocket ? WsPort() : server->port();
         const double base = static_cast<double>(server->residentBytes());
-        CrowdT crowd(port, rooms * 2);
-        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
-            state.SkipWithError("the crowd could not connect");
-            return;
+        std::vector<std::unique_ptr<CrowdT>> crowds;
+        std::size_t held = 0;
+        while (held < rooms * 2) {
+            auto crowd = std::make_unique<CrowdT>(port, std::min(slice, rooms * 2 - held));
+            if (crowd->connected() != crowd->size() || !GreetAndPair(*crowd, false, held)) {
+                state.SkipWithError(("the crowd could not connect (" + std::to_string(held + crowd->connected()) + " of " +
+                                     std::to_string(rooms * 2) + " connected, or not all welcomed)")
+                                        .c_str());
+                return;
+            }
+            held += crowd->size();
+            crowds.push_back(std::move(crowd));
+            for (auto& c : crowds) c->pump(0, nullptr);
         }
-        crowd.pump(200, nullptr);
+        for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double connected = static_cast<double>(server->residentBytes());
-        std::size_t joined = 0;
-        auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
-            auto m = proto::Decode(bytes);
-            const auto* j = m ? std::get_if<proto::RoomJoined>(&*m) : nullptr;
-            if (!j) return;
-            ++joined;
-            if (j->created) crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
-        };
-        for (std::size_t i = 0; i < crowd.size(); i += 2)
-            crowd.send(i, Bytes(proto::CreateRoom{"memory room " + std::to_string(i), true, 2}), true);
-        crowd.flush();
-        crowd.pumpUntil([&] { return joined == crowd.size(); }, receive);
-        crowd.pump(200, nullptr);
+        std::size_t first = 0;
+        for (auto& c : crowds) {
+            CrowdT& crowd = *c;
+            std::size_t joined = 0;
+            auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+                auto m = proto::Decode(bytes);
+                const auto* j = m ? std::get_if<proto::RoomJoined>(&*m) : nullptr;
+                if (!j) return;
+                ++joined;
+                if (j->created) crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
+            };
+            for (std::size_t i = 0; i < crowd.size(); i += 2)
+                crowd.send(i, Bytes(proto::CreateRoom{"memory room " + std::to_string(first + i), true, 2}), true);
+            crowd.flush();
+            crowd.pumpUntil([&] { return joined == crowd.size(); }, receive);
+            first += crowd.size();
+            for (auto& other : crowds) other->pump(0, nullptr);
+        }
+        for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double inRooms = static_cast<double>(server->residentBytes());
         state.counters["rss_base_MB"] = base / 1e6;
-        state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(crowd.size());
+        state.counters["connections"] = static_cast<double>(held);
+        state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(held);
         state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
     }
 }
@@ -501,7 +520,7 @@ void ReportFanOut(benchmark::State& state, std::size_t subscribers, std::size_t 
 void ChatFanOut(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
-    const Cores cores = PickCores();
+    const Cores cores = PickCores(EnetThreads());
     for (auto _ : state) {
         auto server = StartServer(cores.servers);
         Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
