@@ -41,8 +41,10 @@ cleanup() {
     netlab_down "$prefix" "$out/lab"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 netlab_up "$prefix" "$out/lab" "$delay" "$jitter" "$loss"
-inns() { local h=$1; shift; ip netns exec "$(netlab_ns "$prefix" "$h")" "$@"; }
+# Runs a program in a host's namespace, replacing the subshell that `&` made: $! is the program.
+inns() { local h=$1; shift; exec ip netns exec "$(netlab_ns "$prefix" "$h")" "$@"; }
 
 server=10.213.0.1:7350
 content="$root/content"
@@ -52,7 +54,7 @@ pids+=($!)
 sleep 0.5
 timeout=$((60 + races * 60))
 inns a "$build/services/bot/revline-bot" play --server "$server" --data-dir "$out/a" --host friend \
-    --bet "$bet" --races "$races" --timeout "$timeout" --trace "$out/a.trace" >"$out/a.out" 2>"$out/a.err" &
+    --bet "$bet" --races "$races" --timeout "$timeout" --trace "$out/a.trace" ${BOT_FLAGS:-} >"$out/a.out" 2>"$out/a.err" &
 botA=$!
 pids+=($botA)
 for _ in $(seq 1 300); do grep -q roomId "$out/a.out" 2>/dev/null && break; sleep 0.1; done
@@ -64,7 +66,7 @@ if [ "$game" = 1 ]; then
     {
         echo 'wait-state PlayState 20'
         echo 'tap "FRIEND ROOM"'
-        echo 'wait 1'
+        echo 'wait 6'  # connecting to the server takes a few round trips on a slow link
         echo 'tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field'
         echo "type \"$room\""
         echo 'tap "JOIN ROOM"'
@@ -92,7 +94,7 @@ if [ "$game" = 1 ]; then
 else
     # Another bike than the host's: two equal bikes on the same driver tie to the millisecond.
     inns b "$build/services/bot/revline-bot" play --server "$server" --data-dir "$out/b" --join "$room" --bike 1 \
-        --races "$races" --timeout "$timeout" --trace "$out/b.trace" >"$out/b.out" 2>"$out/b.err" &
+        --races "$races" --timeout "$timeout" --trace "$out/b.trace" ${BOT_FLAGS:-} >"$out/b.out" 2>"$out/b.err" &
 fi
 playerB=$!
 pids+=($playerB)

@@ -204,7 +204,8 @@ bool ReadFigure(const json& section, const std::string& path, const char* key, d
 
 // A misspelt key would silently keep its default.
 bool OnlyKeys(const json& section, const std::string& path, std::initializer_list<const char*> known, std::string& error) {
-    for (const auto& [name, value] : section.items()) {
+    for (const auto& item : section.items()) {
+        const std::string& name = item.key();  // a plain name: the web build's compiler captures no bindings
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; })) {
             error = "room rules: unknown key \"" + path + name + "\"";
             return false;

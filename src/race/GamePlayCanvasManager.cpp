@@ -25,6 +25,7 @@
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/json/FieldIO.h"
+#include "platform/net/NetworkView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Slider.h"
@@ -91,7 +92,8 @@ void GamePlayCanvasManager::RefreshUI() {
     for (GameObject* o : {LocalPlayEndingPannel, NetworkPlayEndingPannel, FightButton, GetReadyButton, RestartButton,
                           HomeButton, ExitButton})
         Show(o, false);
-    DestroyAllGameplayObject();
+    // Everything of the last race went when it was left; another player's rider here is this race's.
+    DestroyAllGameplayObject(true);
     SpawnTrack();
     if (IsNetworkRace()) {
         Show(ExitButton, true);
@@ -119,9 +121,13 @@ void GamePlayCanvasManager::LateUpdate() {
     if (DongHoComponent* hud = DongHoComponent::Instance) hud->SetUI();
 }
 
-void GamePlayCanvasManager::DestroyAllGameplayObject() {
+void GamePlayCanvasManager::DestroyAllGameplayObject(bool keepOthersObjects) {
     Transform* parent = gameplaySpawnTransform();
-    for (Transform* child : std::vector<Transform*>(parent->children())) scene().Destroy(child->gameObject());
+    for (Transform* child : std::vector<Transform*>(parent->children())) {
+        const NetworkView* view = child->gameObject().GetComponent<NetworkView>();
+        if (keepOthersObjects && view && !view->IsSceneView() && !view->IsMine()) continue;
+        scene().Destroy(child->gameObject());
+    }
     if (trackObject) scene().Destroy(*trackObject);
     trackObject = nullptr;
     if (GameController* game = GameController::Instance) {

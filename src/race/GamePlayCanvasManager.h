@@ -70,7 +70,9 @@ public:
 
     void RefreshMainState() override;
     void RefreshUI();
-    void DestroyAllGameplayObject();
+    // `keepOthersObjects`: what the other online player has already made for this race stays
+    // (on a slow link its rider can come before this screen opens, and would not come again).
+    void DestroyAllGameplayObject(bool keepOthersObjects = false);
     void SpawnTrack();
 
     void OnReadyToPlayCalled() override;

@@ -22,6 +22,7 @@
 #include "online/InRoomPlayerShowingInformations.h"
 #include "online/NetworkGameController.h"
 #include "online/NetworkPlayEndingUI.h"
+#include "online/NetworkPlayerController.h"
 #include "online/NetworkPlayerRaceResultPannelUI.h"
 #include "platform/audio/Audio.h"
 #include "platform/ui/UiShowAnimation.h"
@@ -31,6 +32,7 @@
 #include "platform/json/FieldIO.h"
 #include "platform/net/IdentityToken.h"
 #include "platform/net/RoomClient.h"
+#include "platform/net/NetworkView.h"
 #include "platform/net/RoomServicePump.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiImage.h"
@@ -312,6 +314,25 @@ TEST_F(RoomScreens, ServerGoneMidRaceLeavesTheStakeTakenAndNothingElse) {
     EXPECT_EQ(boxes().SingleOkMessengerText->text, "Lost connected to master server!");
     EXPECT_EQ(saves().playerData().getMoney(), coins - 700);
     EXPECT_TRUE(canvas().isCanChangeMainState);
+}
+
+// On a slow link (or beside a slow game) the other player's rider can arrive before this game's
+// race screen has opened; opening it used to clear it away with the last race's objects, and
+// the race was ridden against nobody.
+TEST_F(RoomScreens, TheOthersRiderThatComesBeforeTheRaceScreenOpensStaysForTheRace) {
+    RoomClient& other = HostWithReadyOpponent(0);
+    Click(std::string(kRoom) + "Actions/Start Race Button");
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::GamePlayState; }));
+    ASSERT_FALSE(GamePlayCanvasManager::Instance->isPlaying);  // the screen is still opening
+    const auto rider = other.Instantiate(NetworkGameController::kRiderTemplate, Vec3(-1.6f, 0.32f, -1.4f), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(rider);
+    ASSERT_TRUE(Until([&] { return scene_->System<RoomServicePump>().FindView(rider->viewId) != nullptr; }));
+    ASSERT_TRUE(Until([&] { return GamePlayCanvasManager::Instance->isPlaying && NetworkPlayerController::MineInstance(); }));
+    Run(0.5f);
+    const NetworkView* view = scene_->System<RoomServicePump>().FindView(rider->viewId);
+    ASSERT_NE(view, nullptr) << "the other player's rider was cleared with the last race";
+    EXPECT_FALSE(view->IsMine());
+    EXPECT_NE(view->gameObject().GetComponent<NetworkPlayerController>(), NetworkPlayerController::MineInstance());
 }
 
 // Gone after START, before FIGHT: both stakes are taken, so the master wins at once (nothing

@@ -3,8 +3,10 @@
 // folder keeps the best run of each mission and the newest runs.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +94,21 @@ TEST(RaceRecording, AScriptedRaceIsRecordedWholeAndSmall) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(EncodeRecording(*back), bytes);
     EXPECT_EQ(back->steps, r.steps);
+
+    // Frames of a window: lengths that wobble, now and then a long one with several steps.
+    RaceRecording windowed = r;
+    std::mt19937 random(3);
+    for (RecordedFrame& f : windowed.frames) {
+        f.deltaTime = 1.f / 60.f + float(random() % 2000) * 1e-6f;
+        if (random() % 50 == 0) f.steps = 3 + random() % 5;
+    }
+    const auto again = DecodeRecording(EncodeRecording(windowed), error);
+    ASSERT_TRUE(again) << error;
+    ASSERT_EQ(again->frames.size(), windowed.frames.size());
+    for (size_t i = 0; i < windowed.frames.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(again->frames[i].deltaTime), std::bit_cast<uint32_t>(windowed.frames[i].deltaTime));
+        EXPECT_EQ(again->frames[i].steps, windowed.frames[i].steps);
+    }
 }
 
 TEST(RaceRecording, DamagedFilesAreRefusedWithASentence) {
@@ -125,6 +142,21 @@ TEST(RaceRecording, DamagedFilesAreRefusedWithASentence) {
     for (size_t n = 0; n < bytes.size(); n += 7) {
         std::string error;
         EXPECT_FALSE(DecodeRecording(std::span(bytes).first(n), error)) << n;
+    }
+    // A file made to pass the checksum but with garbled insides is read or refused, never a
+    // crash or a runaway allocation (the sanitizer build watches this one).
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<uint8_t> garbled = bytes;
+        const size_t body = garbled.size() - 4;
+        for (int n = 0; n < 1 + i % 4; ++n) garbled[10 + random() % (body - 10)] = uint8_t(random());
+        uint32_t h = 2166136261u;
+        for (size_t k = 0; k < body; ++k) h = (h ^ garbled[k]) * 16777619u;
+        for (int k = 0; k < 4; ++k) garbled[body + size_t(k)] = uint8_t(h >> (8 * k));
+        std::string error;
+        if (!DecodeRecording(garbled, error)) {
+            EXPECT_FALSE(error.empty());
+        }
     }
 }
 
@@ -165,6 +197,24 @@ TEST(RaceRecording, AWheelieTrainingWithAFalseStartReplaysToo) {
     int code = -1;
     const nlohmann::json j = Replay(WriteBytes(folder, "fs.rlrec", EncodeRecording(r)), code);
     EXPECT_EQ(code, 0) << j.dump();
+}
+
+TEST(RaceTape, ARaceRestartedInTheSecondAfterItsFinishIsStillKept) {
+    Scene scene;
+    RaceTape& tape = RaceTape::In(scene);
+    tape.storeRuns = false;
+    int handedOn = 0;
+    tape.onRecorded = [&handedOn](const RaceRecording& r) { handedOn += r.result.finished; };
+    tape.OnRiderStart();
+    RaceResult result;
+    result.time = 12.f;
+    tape.OnResult(result);
+    EXPECT_TRUE(tape.handingOn());
+    tape.OnRaceSetUp(RecordedRaceKind::BattleRace);  // the round button, at once
+    EXPECT_EQ(handedOn, 1);
+    tape.OnRiderStart();
+    tape.OnRaceSetUp(RecordedRaceKind::BattleRace);  // an unfinished race is dropped
+    EXPECT_EQ(handedOn, 1);
 }
 
 TEST(RecordingLibrary, KeepsTheFastestRunOfEachMissionAndTheNewestRuns) {

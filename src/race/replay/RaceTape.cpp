@@ -32,6 +32,8 @@ void RaceTape::Play(RaceRecording recording) {
 }
 
 void RaceTape::OnRaceSetUp(RecordedRaceKind kind) {
+    // A restart within the second after the finish line: the finished race is kept first.
+    FinishNow();
     OnRaceCleared();
     if (playing_) {
         // The computer rider and everything else that draws at random do as they did.

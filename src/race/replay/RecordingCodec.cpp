@@ -165,9 +165,14 @@ void WriteFrames(Writer& w, const std::vector<RecordedFrame>& frames) {
         }
     }
     w.Var(runs.size());
+    // A frame's length differs from the one before in the low bits only: stored as the bits
+    // that changed, a wobbling frame rate costs about three bytes a frame instead of five.
+    uint32_t previous = 0;
     for (const auto& [count, dt] : runs) {
         w.Var(count);
-        w.F32(dt);
+        const uint32_t bits = std::bit_cast<uint32_t>(dt);
+        w.Var(bits ^ previous);
+        previous = bits;
     }
     std::vector<uint32_t> extras;
     for (std::size_t i = 0; i < frames.size(); i += 4) {
@@ -185,12 +190,16 @@ void WriteFrames(Writer& w, const std::vector<RecordedFrame>& frames) {
 void ReadFrames(Reader& r, std::vector<RecordedFrame>& frames) {
     r.section = "frames";
     const std::size_t count = r.Count(kMaxFrames, 0, "frames");
-    const std::size_t runCount = r.Count(count, 5, "frame-length runs");
+    const std::size_t runCount = r.Count(count, 2, "frame-length runs");
     frames.reserve(count);
+    uint32_t previous = 0;
     for (std::size_t i = 0; i < runCount && r.ok(); ++i) {
         const uint64_t n = r.Var();
-        const float dt = r.F32();
+        const uint64_t changed = r.Var();
+        if (r.ok() && changed > 0xffffffffu) r.Fail("a frame length is out of range");
         if (!r.ok()) break;
+        previous ^= uint32_t(changed);
+        const float dt = std::bit_cast<float>(previous);
         if (n > count - frames.size() || !std::isfinite(dt) || dt < 0.f) {
             r.Fail("a frame-length run does not fit");
             break;
