@@ -66,6 +66,7 @@ std::unique_ptr<Process> StartServer(const std::vector<int>& cpus = {}, std::siz
     const std::string portFile = TempFile("server-port");
     const char* other = std::getenv("REVLINE_BENCH_SERVER");
     const std::string binary = other && *other ? other : REVLINE_SERVER_BINARY;
+    std::remove(TempFile("server-ws-port").c_str());  // the last server's port is no answer
     std::vector<std::string> args{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
                                   TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
                                   std::to_string(maxCcu), "--max-rooms", std::to_string(std::max<std::size_t>(4090, maxCcu / 2)),

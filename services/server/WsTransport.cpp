@@ -5,6 +5,7 @@
 #include <libwebsockets.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -199,6 +200,10 @@ void WsTransport::service(ServerCore& core) {
             close(fd);
             continue;
         }
+        // Small messages leave at once: Nagle's wait for an acknowledgement would hold a stream
+        // behind the last one for up to the peer's delayed-ack time.
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         lws* wsi = lws_adopt_socket_vhost(vhost_, fd);
         if (!wsi) {  // lws closed it
             if (fromThere == 0) halfOpenFrom_.erase(address);
@@ -244,8 +249,10 @@ void WsTransport::sweep() {
             gone.push_back(id);
         } else if (silent > kPingSeconds && !s.pinged) {
             s.pinged = true;
+            // With a payload: libwebsockets does not report an empty pong.
             Outgoing ping;
             ping.bytes.resize(LWS_PRE);
+            ping.bytes.insert(ping.bytes.end(), {'r', 'l'});
             ping.streamKey = kPingKey;
             s.out.push_back(std::move(ping));
             wantWrite(id, s);

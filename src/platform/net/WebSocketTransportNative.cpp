@@ -2,6 +2,9 @@
 // The native WebSocket client: libwebsockets (the library the server listens with), one small
 // client context per connection, serviced without waiting from Poll.
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstring>
@@ -196,11 +199,15 @@ int NativeWebSocketTransport::Writable(lws* wsi) {
 int NativeWebSocketTransport::Callback(lws* wsi, lws_callback_reasons reason, void* in, std::size_t len) {
     if (!context_) return 0;  // being destroyed: nothing more is reported
     switch (reason) {
-        case LWS_CALLBACK_CLIENT_ESTABLISHED:
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+            // Rider streams are small and frequent: no waiting for the last one's acknowledgement.
+            const int on = 1;
+            setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             connected_ = true;
             events_.push_back({TransportEvent::Kind::Connected, {}, 0});
             if (head_ < out_.size()) lws_callback_on_writable(wsi);
             return 0;
+        }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
             if (!lws_frame_is_binary(wsi) || in_.size() + len > kMaxIncomingBytes) return -1;
             const auto* bytes = static_cast<const uint8_t*>(in);

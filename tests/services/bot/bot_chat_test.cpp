@@ -84,6 +84,9 @@ TEST_F(BotChat, AWebSocketAndAnEnetSubscriberHearTheSameLinesInTheSameOrder) {
     const std::vector<std::string> expected{"line 0", "line 1", "line 2", "line 3", "line 4", "line 5"};
     EXPECT_EQ(heard(*ws), expected) << ws->Output();
     EXPECT_EQ(heard(*enet), expected) << enet->Output();
+    // Listening quietly for longer than the keepalive timeout, neither was taken for gone.
+    for (const auto* p : {ws.get(), enet.get()})
+        EXPECT_EQ(nlohmann::json::parse(p->Output(), nullptr, false).value("disconnected", true), false) << p->Output();
 }
 
 // A refusal is told as one: a name the server turns down is not an unreachable server, and a

@@ -19,9 +19,11 @@ namespace rl::server::test {
 
 class RawSocket {
 public:
-    // Connects from `from` (another 127.0.0.x stands for another address) to the loopback port.
-    explicit RawSocket(std::uint16_t port, const char* from = "127.0.0.1") {
+    // Connects from `from` (another 127.0.0.x stands for another address) to the loopback port;
+    // `receiveBuffer` > 0 shrinks the socket's receive window, for a reader that falls behind.
+    explicit RawSocket(std::uint16_t port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ >= 0 && receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, from, &local.sin_addr);
@@ -42,6 +44,11 @@ public:
     RawSocket& operator=(const RawSocket&) = delete;
 
     bool open() const { return fd_ >= 0; }
+    std::uint16_t localPort() const {
+        sockaddr_in at{};
+        socklen_t size = sizeof at;
+        return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0 ? ntohs(at.sin_port) : 0;
+    }
     bool send(std::string_view bytes) {
         while (fd_ >= 0 && !bytes.empty()) {
             const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);

@@ -2,6 +2,8 @@
 // an honest race (a WebSocket host against an ENet player) runs on the same server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "RawWebSocket.h"
@@ -39,6 +41,24 @@ bool Welcomed(RawSocket& s, const std::string& userId, bool fragmented) {
         return false;
     };
     return welcome(s.readUntil(welcome, 5));
+}
+
+// What the system holds unsent in the server's end of a loopback connection (/proc/net/tcp).
+std::size_t SendQueueBytes(std::uint16_t serverPort, std::uint16_t clientPort) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    char local[64], remote[64];
+    unsigned state = 0, tx = 0, rx = 0;
+    const auto ends = [](const char* address, std::uint16_t port) {
+        const std::string a = address;
+        return a.size() > 5 && std::stoul(a.substr(a.find(':') + 1), nullptr, 16) == port;
+    };
+    std::getline(in, line);
+    while (std::getline(in, line))
+        if (std::sscanf(line.c_str(), "%*s %63s %63s %x %x:%x", local, remote, &state, &tx, &rx) == 5 &&
+            ends(local, serverPort) && ends(remote, clientPort))
+            return tx;
+    return 0;
 }
 
 class WsTransportAbuse : public ::testing::Test {
@@ -136,8 +156,8 @@ TEST_F(WsTransportAbuse, BadInputIsClosedWithAReasonWhileAnHonestRaceFinishes) {
 }
 
 // A client that stops answering is pinged, then dropped, as ENet drops a silent peer; its room
-// partner hears that it left.
-TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom) {
+// partner hears that it left. One that answers the pings stays, however little it says.
+TEST(WsTransportKeepalive, AClientThatNeverAnswersIsDroppedFromItsRoomOneThatAnswersStays) {
     ServerProcess server;
     ASSERT_TRUE(server.running()) << server.log();
     WireClient host(server.port());
@@ -145,19 +165,118 @@ TEST(WsTransportKeepalive, AClientThatNeverAnswersIsPingedThenDroppedFromItsRoom
     host.send(proto::CreateRoom{"keepalive", false, 2});
     ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
 
-    RawSocket silent(server.wsPort());
-    silent.send(UpgradeRequest(server.wsPort()));
-    ASSERT_TRUE(Upgraded(silent));
+    RawSocket silent(server.wsPort()), awake(server.wsPort());
+    for (RawSocket* s : {&silent, &awake}) {
+        s->send(UpgradeRequest(server.wsPort()));
+        ASSERT_TRUE(Upgraded(*s));
+    }
     ASSERT_TRUE(Welcomed(silent, "keepalive-guest", false));
+    ASSERT_TRUE(Welcomed(awake, "keepalive-awake", false));
     const auto join = proto::Encode(proto::JoinRoom{"keepalive"});
     silent.send(Frame(0x2, std::string(join.begin(), join.end())));
     ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
-    // From here on it reads what comes but never answers.
-    EXPECT_TRUE(silent.closedWithin(15)) << server.log();
+    // From here on the one reads what comes but never answers; the other answers pings only.
+    std::size_t answered = 0;
+    bool silentClosed = false, awakeClosed = false;
+    for (int i = 0; i < 80 && !awakeClosed; ++i) {  // 8 seconds, longer than the 5 s timeout
+        silentClosed = silentClosed || silent.closedWithin(0.05);
+        awakeClosed = awake.closedWithin(0.05);
+        const auto frames = FramesIn(awake.received());
+        for (; answered < frames.size(); ++answered)
+            if (frames[answered].opcode == 9) awake.send(Frame(0xA, frames[answered].payload));
+    }
+    EXPECT_TRUE(silentClosed) << server.log();
+    EXPECT_FALSE(awakeClosed) << server.log();
     bool pinged = false;
     for (const ServerFrame& f : FramesIn(silent.received())) pinged |= f.opcode == 9;
     EXPECT_TRUE(pinged);
     EXPECT_TRUE(host.waitFor<proto::PlayerLeft>(5));
+}
+
+// What a reader cannot take waits with the server only up to a bound: a reader that falls behind
+// for good is dropped (and leaves its room) instead of growing the server.
+TEST(WsTransportSlowReader, AReaderThatFallsBehindForGoodIsDropped) {
+    ServerProcess server({"--rate-scale", "50"});
+    ASSERT_TRUE(server.running()) << server.log();
+    WireClient host(server.port());
+    ASSERT_TRUE(host.hello("fast-host"));
+    host.send(proto::CreateRoom{"slow-reader", false, 2});
+    ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
+    RawSocket slow(server.wsPort(), "127.0.0.1", 4096);
+    slow.send(UpgradeRequest(server.wsPort()));
+    ASSERT_TRUE(Upgraded(slow));
+    ASSERT_TRUE(Welcomed(slow, "slow-reader", false));
+    const auto join = proto::Encode(proto::JoinRoom{"slow-reader"});
+    slow.send(Frame(0x2, std::string(join.begin(), join.end())));
+    ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
+    // Room chat lines of 2 KB, well inside the scaled rates, that the reader never reads; it keeps
+    // talking, so it is not taken for gone.
+    const proto::CallRpc line{7, "ReceiveRoomChatMessage", proto::RpcTarget::Others, {std::string(2000, 'x')}};
+    const auto ping = proto::Encode(proto::Ping{1});
+    bool left = false;
+    for (int round = 0; round < 1000 && !left; ++round) {
+        for (int i = 0; i < 10; ++i) host.send(line);
+        if (round % 10 == 0) slow.send(Frame(0x2, std::string(ping.begin(), ping.end())));
+        host.pump(10);
+        left = host.count<proto::PlayerLeft>() > 0;
+    }
+    EXPECT_TRUE(left) << server.log();
+    EXPECT_FALSE(host.closed());
+}
+
+// Behind a reader that cannot keep up, a rider's unsent state is replaced by the newer one
+// instead of queueing behind it: once the reader reads again it gets the latest, not the backlog.
+TEST(WsTransportSlowReader, AStreamWaitingForAReaderIsReplacedByTheLatest) {
+    ServerProcess server({"--rate-scale", "50"});
+    ASSERT_TRUE(server.running()) << server.log();
+    WireClient host(server.port());
+    ASSERT_TRUE(host.hello("stream-host"));
+    host.send(proto::CreateRoom{"latest-wins", false, 2});
+    ASSERT_TRUE(host.waitFor<proto::RoomJoined>());
+    const std::int32_t rider = proto::kViewsPerActor + 1;
+    host.send(proto::Instantiate{rider, "Game Play Object/Network Player Object", {}, 0});
+    RawSocket slow(server.wsPort(), "127.0.0.1", 4096);
+    slow.send(UpgradeRequest(server.wsPort()));
+    ASSERT_TRUE(Upgraded(slow));
+    ASSERT_TRUE(Welcomed(slow, "stream-reader", false));
+    const auto join = proto::Encode(proto::JoinRoom{"latest-wins"});
+    slow.send(Frame(0x2, std::string(join.begin(), join.end())));
+    ASSERT_TRUE(host.waitFor<proto::PlayerEntered>());
+    // Room chat the reader does not read yet, until the server's socket holds no more (its send
+    // queue, read from the system, stops growing), and a little more that then waits with the
+    // server; then 100 states of the rider, in order.
+    const proto::CallRpc line{7, "ReceiveRoomChatMessage", proto::RpcTarget::Others, {std::string(2000, 'x')}};
+    std::size_t queued = 0, steady = 0;
+    for (int step = 0; step < 400 && steady < 5; ++step) {
+        for (int i = 0; i < 10; ++i) host.send(line);
+        host.pump(20);
+        const std::size_t now = SendQueueBytes(server.wsPort(), slow.localPort());
+        steady = now > 0 && now <= queued ? steady + 1 : 0;
+        queued = std::max(queued, now);
+    }
+    ASSERT_EQ(steady, 5u) << "the server's socket never filled";
+    for (int i = 0; i < 100; ++i) host.send(line);
+    host.pump(300);
+    for (int seq = 1; seq <= 100; ++seq) {
+        host.send(proto::StreamState{rider, {true, false, float(seq), false, 0.5f, 100.f, 1.f, 0.25f}});
+        host.pump(3);
+    }
+    host.pump(300);
+    // Now it reads everything.
+    auto streams = [&] {
+        std::vector<float> seqs;
+        for (const ServerFrame& f : FramesIn(slow.received())) {
+            const auto m = f.opcode == 2 ? proto::Decode({reinterpret_cast<const std::uint8_t*>(f.payload.data()), f.payload.size()})
+                                         : std::nullopt;
+            if (const auto* u = m ? std::get_if<proto::StreamUpdate>(&*m) : nullptr) seqs.push_back(std::get<float>(u->values[2]));
+        }
+        return seqs;
+    };
+    slow.readUntil([&](const std::string&) { return !streams().empty() && streams().back() == 100.f; }, 20);
+    const std::vector<float> seqs = streams();
+    ASSERT_FALSE(seqs.empty());
+    EXPECT_EQ(seqs.back(), 100.f);
+    EXPECT_LT(seqs.size(), 10u) << "the states queued behind each other instead of replacing the unsent one";
 }
 
 // Browsers name the page that opens a socket; only the listed pages get in. A client that names
