@@ -62,7 +62,8 @@ std::unique_ptr<Process> StartNode(const std::string& id, const Redis* redis) {
     const std::string portFile = TempPath(id + "-port");
     std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--quiet",
                                   "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu", "4090", "--max-rooms",
-                                  "4090", "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"};
+                                  "4090", "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000",
+                                  "--identity-rate", "0", "--db", TempPath(id + "-db")};
     if (redis) args.insert(args.end(), {"--redis", redis->url(), "--node-id", id, "--public-address", "127.0.0.1"});
     auto p = std::make_unique<Process>(args, portFile);
     std::remove(portFile.c_str());

@@ -70,7 +70,7 @@ std::unique_ptr<Process> StartServer(const std::vector<int>& cpus = {}, std::siz
     std::vector<std::string> args{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
                                   TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
                                   std::to_string(maxCcu), "--max-rooms", std::to_string(std::max<std::size_t>(4090, maxCcu / 2)),
-                                  "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000"};
+                                  "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000", "--identity-rate", "0", "--db", TempFile("server-db")};
     // Only when asked, so an older binary without the option still runs.
     if (enetThreads > 1) args.insert(args.end(), {"--enet-threads", std::to_string(enetThreads)});
     return std::make_unique<Process>(std::move(args), portFile, cpus);

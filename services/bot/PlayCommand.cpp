@@ -100,7 +100,7 @@ private:
             if (racesDone_ >= o_.races || leftOnPurpose_) return false;
             return Fail("the room was lost");
         }
-        const bool friendRoom = o_.host == "friend" || (!o_.join.empty() && o_.join != "public");
+        const bool friendRoom = !o_.ranked && (o_.host == "friend" || (!o_.join.empty() && o_.join != "public"));
         if (play->playCanvasShowing == PlayCanvasShowing::selectMode) {
             if (scene_.time().time < 1.0) return true;  // the menu's opening
             if (friendRoom) play->SetTo_FriendRoom_Canvas();
@@ -136,6 +136,12 @@ private:
         }
         OnlineRoomCanvasController* browser = OnlineRoomCanvasController::Instance;
         if (!browser || !room.InLobby()) return true;
+        if (o_.ranked) {
+            // QUICK RACE, as a player taps it.
+            browser->OnQuickRaceButton();
+            asked_ = true;
+            return true;
+        }
         if (!o_.host.empty() && !SaidOnWorld()) return true;
         if (!o_.host.empty()) {
             browser->OnCreateRoomButton();
@@ -176,7 +182,9 @@ private:
         if (match && match->isMaster) {
             const bool opponent = room.players().size() == 2 && Shown(screen->ocShowingInformation ? screen->ocShowingInformation->InformationPannel : nullptr);
             if (!opponent) return true;
-            if (match->getBetValue().value_or(0) != o_.bet && scene_.time().time > betAskedAt_ + 1.0) {
+            // A quick match's stake is the server's: the bot takes it as it is.
+            const int stake = o_.ranked ? match->getBetValue().value_or(0) : o_.bet;
+            if (match->getBetValue().value_or(0) != stake && scene_.time().time > betAskedAt_ + 1.0) {
                 screen->OnChangeBet(o_.bet);
                 betAskedAt_ = scene_.time().time;
                 return true;
@@ -184,7 +192,7 @@ private:
             // A press the server turned down (a readiness from the last round) is made again
             // once the button comes back.
             if (!Shown(screen->StartRaceButton)) startPressed_ = false;
-            if (match->getBetValue().value_or(0) == o_.bet && Shown(screen->StartRaceButton) && !startPressed_) {
+            if (match->getBetValue().value_or(0) == stake && Shown(screen->StartRaceButton) && !startPressed_) {
                 screen->OnStartRaceButton();
                 startPressed_ = true;
             }
@@ -266,20 +274,38 @@ private:
             return true;
         }
         if (scene_.time().time < reportAt_) return true;
+        // The server rates the race once both results are in, or once the other rider has had
+        // its time to finish: a while more for its word.
+        const RoomClient* client = RoomServiceConnector::Instance ? &RoomServiceConnector::Instance->room() : nullptr;
+        if (o_.ranked && client && client->ratingUpdates() == ratingsSeen_ && scene_.time().time < reportAt_ + 20.0)
+            return true;
         const RaceResult& mine = race->mine_RaceResult();
         const RaceResult& other = race->oc_RaceResult();
         ++racesDone_;
         counted_ = true;
-        std::cout << Json{{"race", racesDone_},
-                          {"result", race->raceIsDraw() ? "draw" : mine.isWin ? "win" : "lose"},
-                          {"time", mine.time},
-                          {"timeUp", mine.isTimeUp},
-                          {"otherTime", other.time},
-                          {"otherTimeUp", other.isTimeUp},
-                          {"coinsBefore", coinsBefore_},
-                          {"coinsAfter", Coins()}}
-                         .dump()
-                  << std::endl;
+        Json line{{"race", racesDone_},
+                  {"result", race->raceIsDraw() ? "draw" : mine.isWin ? "win" : "lose"},
+                  {"time", mine.time},
+                  {"timeUp", mine.isTimeUp},
+                  {"otherTime", other.time},
+                  {"otherTimeUp", other.isTimeUp},
+                  {"coinsBefore", coinsBefore_},
+                  {"coinsAfter", Coins()}};
+        if (o_.ranked) {
+            const bool rated = client && client->ratingUpdates() != ratingsSeen_ && client->lastRatingUpdate();
+            if (rated) {
+                const RatingUpdate& u = *client->lastRatingUpdate();
+                line["result"] = u.outcome == RankedOutcome::Win ? "win" : u.outcome == RankedOutcome::Loss ? "lose" : "tie";
+                line["ratingBefore"] = u.before;
+                line["ratingAfter"] = u.after;
+                line["leaguePoints"] = u.leaguePoints;
+                ratingsSeen_ = client->ratingUpdates();
+            } else {
+                line["ratingBefore"] = nullptr;  // the server did not rate this race
+                line["ratingAfter"] = nullptr;
+            }
+        }
+        std::cout << line.dump() << std::endl;
         if (GamePlayCanvasManager* screen = GamePlayCanvasManager::Instance) screen->OnExitGameButton();
         return true;
     }
@@ -291,6 +317,7 @@ private:
     bool saidOnWorld_ = false, saidInRoom_ = false;
     double lobbyAt_ = -1.0;
     int racesDone_ = 0;
+    uint32_t ratingsSeen_ = 0;
     int64_t coinsBefore_ = 0;
     double betAskedAt_ = -10.0, readyAt_ = -10.0, raceStartedAt_ = 0.0, reportAt_ = 0.0, fightAt_ = -1.0;
     std::string why_;

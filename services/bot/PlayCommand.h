@@ -25,6 +25,9 @@ struct PlayCommandOptions {
     std::string chat;           // said on the world channel before hosting, and in each room once the other is in
     bool json = true;
     std::string trace;          // where the riders were each frame of a race ("": not written)
+    // Quick matches instead of a room of our choosing (`revline-bot ranked`): the server picks
+    // the opponent, distance and stake; each line also tells the rating before and after.
+    bool ranked = false;
 };
 
 // 0 when every race was run (or the bot left as asked); 1 on a failure (told on stderr).

@@ -3,6 +3,7 @@
 //   revline-bot probe --server H:P --scenario rooms|order|acl|chat|abuse [--clients N] [--json]
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
 //   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S] [--chat TEXT]
+//   revline-bot ranked --server H:P --data-dir D --driver builtin:good --races K [--json]
 //   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
 //   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
@@ -82,13 +83,13 @@ int main(int argc, char** argv) {
          cxxopts::value<std::string>()->default_value(""))
         ("room", "chat: host this friend room instead and say --say there once another player is in",
          cxxopts::value<std::string>()->default_value(""))
-        ("data-dir", "play: the bot's own save folder (default: a new temporary one)", cxxopts::value<std::string>()->default_value(""))
+        ("data-dir", "play, ranked: the bot's own save folder (default: a new temporary one)", cxxopts::value<std::string>()->default_value(""))
         ("host", "play: create a room, public or friend", cxxopts::value<std::string>()->default_value(""))
         ("join", "play: join the first waiting public room (public) or a friend room by its id", cxxopts::value<std::string>()->default_value(""))
         ("bike", "play: the catalogue index of the bike to race (-1: the save's)", cxxopts::value<int>()->default_value("-1"))
-        ("driver", "play: builtin:good, builtin:idle, builtin:false-start, builtin:mouse or script:FILE", cxxopts::value<std::string>()->default_value("builtin:good"))
+        ("driver", "play, ranked: builtin:good, builtin:idle, builtin:false-start, builtin:mouse or script:FILE", cxxopts::value<std::string>()->default_value("builtin:good"))
         ("bet", "play: the stake the host sets, in coins", cxxopts::value<int>()->default_value("0"))
-        ("races", "play: races to run before leaving", cxxopts::value<int>()->default_value("1"))
+        ("races", "play, ranked: races to run before leaving", cxxopts::value<int>()->default_value("1"))
         ("chat", "play: say this on the world channel before hosting and in the room once the other is in",
          cxxopts::value<std::string>()->default_value(""))
         ("leave-after", "play: leave the room this many seconds into the first race", cxxopts::value<double>()->default_value("-1"))
@@ -173,8 +174,9 @@ int main(int argc, char** argv) {
             return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);
         return rl::bot::RunChatCommand(chat);
     }
-    if (command == "play") {
+    if (command == "play" || command == "ranked") {
         rl::bot::PlayCommandOptions play;
+        play.ranked = command == "ranked";
         play.server = *server;
         play.dataDir = args["data-dir"].as<std::string>();
         play.host = args["host"].as<std::string>();
@@ -190,7 +192,10 @@ int main(int argc, char** argv) {
         if (args.count("name")) play.name = args["name"].as<std::string>();
         if (args.count("nation")) play.nation = args["nation"].as<int>();
         play.json = json;
-        if (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend"))
+        if (play.ranked && (!play.host.empty() || !play.join.empty()))
+            return Usage("ranked takes no --host or --join: the quick match picks the room", options);
+        if (!play.ranked &&
+            (play.host.empty() == play.join.empty() || (!play.host.empty() && play.host != "public" && play.host != "friend")))
             return Usage("play needs exactly one of --host public|friend or --join public|<room id>", options);
         // The game's own limit: a longer name is cut when the save is next read, and the server
         // may turn it down before that.

@@ -260,6 +260,68 @@ template <class Io> void Fields(Io& io, JoinRedirect& m) {
     io.str(m.name, kMaxRoomNameBytes);
     io.str(m.ticket, kMaxTicketBytes);
 }
+bool ValidBoard(std::uint8_t v) { return v <= 1; }
+bool ValidOutcome(std::uint8_t v) { return v <= 2; }
+template <class Io> void BoardEntryFields(Io& io, BoardEntry& e) {
+    io.u32(e.rank);
+    io.str(e.userId, kMaxUserIdBytes);
+    io.str(e.name, kMaxUserIdBytes);
+    io.i32(e.nation);
+    io.f32(e.value);
+}
+template <class Io> void Fields(Io& io, QueueQuickMatch& m) {
+    io.i32(m.balance);
+    io.str(m.name, kMaxUserIdBytes);
+    io.i32(m.nation);
+}
+template <class Io> void Fields(Io&, LeaveQuickMatch&) {}
+template <class Io> void Fields(Io& io, GetBoard& m) {
+    io.enumeration(m.board, ValidBoard);
+    io.u8(m.distanceIndex);
+    io.u8(m.bikeClass);
+    io.i32(m.nation);
+    io.boolean(m.thisWeek);
+}
+template <class Io> void Fields(Io&, GetLeague&) {}
+template <class Io> void Fields(Io& io, GrantPaid& m) { io.str(m.grantId, kMaxGrantIdBytes); }
+template <class Io> void Fields(Io& io, QuickMatchStatus& m) {
+    io.boolean(m.queued);
+    io.i32(m.rating);
+    io.enumeration(m.cause, ValidCause);
+}
+template <class Io> void Fields(Io& io, RatingChanged& m) {
+    io.enumeration(m.outcome, ValidOutcome);
+    io.i32(m.ratingBefore);
+    io.i32(m.ratingAfter);
+    io.i32(m.leaguePoints);
+}
+template <class Io> void Fields(Io& io, Board& m) {
+    io.enumeration(m.board, ValidBoard);
+    io.u8(m.distanceIndex);
+    io.u8(m.bikeClass);
+    io.i32(m.nation);
+    io.boolean(m.thisWeek);
+    io.list(m.rows, kMaxBoardRows, RL_EACH(BoardEntryFields));
+    io.boolean(m.hasOwn);
+    BoardEntryFields(io, m.own);
+}
+template <class Io> void Fields(Io& io, League& m) {
+    io.u8(m.tier);
+    io.i32(m.division);
+    io.u32(m.secondsToReset);
+    io.list(m.rows, kMaxLeagueRows, RL_EACH(BoardEntryFields));
+    io.boolean(m.hasOwn);
+    BoardEntryFields(io, m.own);
+}
+template <class Io> void Fields(Io& io, GrantOffered& m) {
+    io.str(m.grantId, kMaxGrantIdBytes);
+    io.str(m.userId, kMaxUserIdBytes);
+    io.i32(m.week);
+    io.u8(m.tier);
+    io.u16(m.place);
+    io.i32(m.coins);
+    io.i32(m.medals);
+}
 #undef RL_EACH
 
 template <std::size_t I = 0>

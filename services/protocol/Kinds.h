@@ -30,6 +30,12 @@ enum class Kind : std::uint8_t {
     ChatUnsubscribe = 15,
     ChatPublish = 16,
     JoinWithTicket = 17,
+    // protocol 4: ranked play
+    QueueQuickMatch = 18,
+    LeaveQuickMatch = 19,
+    GetBoard = 20,
+    GetLeague = 21,
+    GrantPaid = 22,
     // server -> client
     Welcome = 64,
     Pong = 65,
@@ -57,6 +63,12 @@ enum class Kind : std::uint8_t {
     ChatUserUnsubscribed = 87,
     JoinRedirect = 88,
     ChatMessages = 89,  // protocol 3: several lines of one channel in one packet
+    // protocol 4: ranked play
+    QuickMatchStatus = 90,
+    RatingChanged = 91,
+    Board = 92,
+    League = 93,
+    GrantOffered = 94,
 };
 
 inline constexpr bool IsClientKind(Kind k) { return static_cast<std::uint8_t>(k) < 64; }

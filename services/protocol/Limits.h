@@ -6,11 +6,12 @@
 
 namespace rl::proto {
 
-inline constexpr std::uint16_t kProtocolVersion = 3;
+inline constexpr std::uint16_t kProtocolVersion = 4;
 // The oldest version a server still serves: its clients lay out Hello the same way and are sent
 // nothing they do not know (version 2 gets no ChatMessages).
 inline constexpr std::uint16_t kMinProtocolVersion = 2;
 inline constexpr std::uint16_t kChatBatchVersion = 3;
+inline constexpr std::uint16_t kRankedVersion = 4;  // quick match, ratings, leagues, boards, grants
 inline constexpr bool IsServedVersion(std::uint16_t v) { return v >= kMinProtocolVersion && v <= kProtocolVersion; }
 
 // One ENet packet carries one message; nothing larger is ever read.
@@ -37,6 +38,9 @@ inline constexpr std::size_t kMaxObjectsPerActor = 16; // networked objects one 
 inline constexpr std::size_t kMaxRoomListEntries = 100;// a room-list snapshot is cut here
 inline constexpr std::size_t kMaxChatHistory = 20;     // lines a channel keeps for new subscribers
 inline constexpr std::size_t kMaxChatBatch = 32;       // lines in one ChatMessages
+inline constexpr std::size_t kMaxBoardRows = 100;     // rows of one leaderboard page
+inline constexpr std::size_t kMaxLeagueRows = 40;      // players of one league division
+inline constexpr std::size_t kMaxGrantIdBytes = 32;
 inline constexpr std::size_t kMaxJoinedObjects = kMaxPlayersPerRoom * kMaxObjectsPerActor;
 
 // View ids: 1..kViewsPerActor-1 are the scene's own views (the same on every client); actor n owns

@@ -327,13 +327,106 @@ struct JoinRedirect {
     bool operator==(const JoinRedirect&) const = default;
 };
 
+// --- ranked play (protocol 4) ---------------------------------------------------------------
+// One row of a board or a league division: value is the rating, the best time in seconds, or the
+// league points.
+struct BoardEntry {
+    std::uint32_t rank = 0;
+    std::string userId, name;
+    std::int32_t nation = 0;
+    float value = 0;
+    bool operator==(const BoardEntry&) const = default;
+};
+enum class BoardKind : std::uint8_t { Rating = 0, Time = 1 };
+enum class RaceOutcome : std::uint8_t { Loss = 0, Win = 1, Tie = 2 };
+
+// Queues for a quick match. balance: the coins the player holds (the stake never exceeds the
+// lower of the two); name and nation show on the boards.
+struct QueueQuickMatch {
+    static constexpr Kind kKind = Kind::QueueQuickMatch;
+    std::int32_t balance = 0;
+    std::string name;
+    std::int32_t nation = 0;
+    bool operator==(const QueueQuickMatch&) const = default;
+};
+struct LeaveQuickMatch {
+    static constexpr Kind kKind = Kind::LeaveQuickMatch;
+    bool operator==(const LeaveQuickMatch&) const = default;
+};
+struct GetBoard {
+    static constexpr Kind kKind = Kind::GetBoard;
+    BoardKind board = BoardKind::Rating;
+    std::uint8_t distanceIndex = 0, bikeClass = 0;  // time boards
+    std::int32_t nation = -1;                       // -1: the world
+    bool thisWeek = false;
+    bool operator==(const GetBoard&) const = default;
+};
+struct GetLeague {
+    static constexpr Kind kKind = Kind::GetLeague;
+    bool operator==(const GetLeague&) const = default;
+};
+// The save paid the grant: the server stops offering it.
+struct GrantPaid {
+    static constexpr Kind kKind = Kind::GrantPaid;
+    std::string grantId;
+    bool operator==(const GrantPaid&) const = default;
+};
+struct QuickMatchStatus {
+    static constexpr Kind kKind = Kind::QuickMatchStatus;
+    bool queued = false;  // false: left the queue, or matched (a RoomJoined follows)
+    std::int32_t rating = 0;
+    Cause cause = Cause::None;  // why a queue request was refused
+    bool operator==(const QuickMatchStatus&) const = default;
+};
+struct RatingChanged {
+    static constexpr Kind kKind = Kind::RatingChanged;
+    RaceOutcome outcome = RaceOutcome::Tie;
+    std::int32_t ratingBefore = 0, ratingAfter = 0;
+    std::int32_t leaguePoints = 0;  // this race gave
+    bool operator==(const RatingChanged&) const = default;
+};
+struct Board {
+    static constexpr Kind kKind = Kind::Board;
+    BoardKind board = BoardKind::Rating;
+    std::uint8_t distanceIndex = 0, bikeClass = 0;
+    std::int32_t nation = -1;
+    bool thisWeek = false;
+    std::vector<BoardEntry> rows;
+    bool hasOwn = false;  // the asker is on this board: own holds its row, whatever its rank
+    BoardEntry own;
+    bool operator==(const Board&) const = default;
+};
+struct League {
+    static constexpr Kind kKind = Kind::League;
+    std::uint8_t tier = 0;        // 0 Bronze .. 4 Legend
+    std::int32_t division = 0;    // 0: no race this week yet
+    std::uint32_t secondsToReset = 0;
+    std::vector<BoardEntry> rows;  // the division by points
+    bool hasOwn = false;
+    BoardEntry own;
+    bool operator==(const League&) const = default;
+};
+// An end-of-week reward for this identity, offered until the client says it paid it.
+struct GrantOffered {
+    static constexpr Kind kKind = Kind::GrantOffered;
+    std::string grantId;
+    std::string userId;  // whose it is: a client pays only its own
+    std::int32_t week = 0;
+    std::uint8_t tier = 0;
+    std::uint16_t place = 0;
+    std::int32_t coins = 0, medals = 0;
+    bool operator==(const GrantOffered&) const = default;
+};
+
 using Message = std::variant<Hello, Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom, SetProperties,
                              CallRpc, Instantiate, Destroy, StreamState, SyncTransform, ChatSubscribe,
                              ChatUnsubscribe, ChatPublish, JoinWithTicket, Welcome, Pong, Goodbye, Denied, Counts, LobbyJoined,
                              RoomList, CreateFailed, JoinFailed, RoomJoined, LeftRoom, PlayerEntered, PlayerLeft,
                              PropertiesChanged, RpcCalled, Instantiated, Destroyed, StreamUpdate, TransformUpdate,
                              ChatSubscribed, ChatUnsubscribed, ChatMessage, ChatUserSubscribed,
-                             ChatUserUnsubscribed, JoinRedirect, ChatMessages>;
+                             ChatUserUnsubscribed, JoinRedirect, ChatMessages, QueueQuickMatch, LeaveQuickMatch,
+                             GetBoard, GetLeague, GrantPaid, QuickMatchStatus, RatingChanged, Board, League,
+                             GrantOffered>;
 
 Kind KindOf(const Message& m);
 // The channel a message travels on.

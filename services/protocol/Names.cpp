@@ -17,7 +17,9 @@ std::string_view KindName(Kind k) {
         RL_KIND(LeftRoom) RL_KIND(PlayerEntered) RL_KIND(PlayerLeft) RL_KIND(PropertiesChanged) RL_KIND(RpcCalled)
         RL_KIND(Instantiated) RL_KIND(Destroyed) RL_KIND(StreamUpdate) RL_KIND(TransformUpdate)
         RL_KIND(ChatSubscribed) RL_KIND(ChatUnsubscribed) RL_KIND(ChatMessage) RL_KIND(ChatUserSubscribed)
-        RL_KIND(ChatUserUnsubscribed) RL_KIND(JoinRedirect) RL_KIND(ChatMessages)
+        RL_KIND(ChatUserUnsubscribed) RL_KIND(JoinRedirect) RL_KIND(ChatMessages) RL_KIND(QueueQuickMatch)
+        RL_KIND(LeaveQuickMatch) RL_KIND(GetBoard) RL_KIND(GetLeague) RL_KIND(GrantPaid) RL_KIND(QuickMatchStatus)
+        RL_KIND(RatingChanged) RL_KIND(Board) RL_KIND(League) RL_KIND(GrantOffered)
 #undef RL_KIND
     }
     return {};

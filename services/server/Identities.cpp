@@ -1,96 +1,45 @@
 #include "server/Identities.h"
 
-#include <cstdint>
-#include <sstream>
-
-#include "server/Sha256.h"
-
 namespace rl::server {
-namespace {
 
-// Only a digest of the token is kept, in memory and in the identity file.
-std::string Digest(const std::string& token) {
-    const auto d = Sha256(token);
-    return std::string(d.begin(), d.end());
-}
-
-}  // namespace
-
-bool Identities::claim(const std::string& userId, const std::string& token, double now) {
-    const std::string digest = Digest(token);
-    auto it = bindings_.find(userId);
-    if (it == bindings_.end()) {
-        if (bindings_.size() >= capacity_) evictOne();
-        it = bindings_.emplace(userId, Binding{digest, 0, now}).first;
-        changed_ = true;
-    } else if (it->second.tokenDigest != digest) {
-        return false;
-    }
-    if (it->second.online++ == 0) ++online_;
-    it->second.lastSeen = now;
-    return true;
-}
-
-void Identities::release(const std::string& userId, double now) {
-    auto it = bindings_.find(userId);
-    if (it == bindings_.end()) return;
-    if (it->second.online > 0 && --it->second.online == 0) --online_;
-    it->second.lastSeen = now;
-}
-
-bool Identities::isOnline(const std::string& userId) const {
-    auto it = bindings_.find(userId);
-    return it != bindings_.end() && it->second.online > 0;
-}
-
-std::string Identities::Save() const {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (const auto& [user, binding] : bindings_) {
-        out += user;
-        out += '\t';
-        for (unsigned char c : binding.tokenDigest) {
-            out += hex[c >> 4];
-            out += hex[c & 15];
+Identities::Claim Identities::claim(const std::string& userId, const std::string& token, const std::string& address,
+                                    double now) {
+    const Digest digest = Sha256(token);
+    if (const auto held = store_.find(userId)) {
+        if (!SameDigest(*held, digest)) return Claim::Taken;
+    } else {
+        if (!mayBindFrom(address, now)) return Claim::TooMany;
+        switch (store_.add(userId, digest, address)) {
+            case BindingStore::Added::Bound: break;
+            case BindingStore::Added::Full: return Claim::Full;
+            case BindingStore::Added::Failed: return Claim::Failed;
         }
-        out += '\n';
     }
-    changed_ = false;
-    return out;
+    ++online_[userId];
+    return Claim::Bound;
 }
 
-std::size_t Identities::Load(const std::string& text) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::istringstream in(text);
-    std::string line;
-    std::size_t read = 0;
-    while (std::getline(in, line) && bindings_.size() < capacity_) {
-        const auto tab = line.find('\t');
-        if (tab == 0 || tab == std::string::npos || line.size() - tab - 1 != 64) continue;
-        std::string digest;
-        bool ok = true;
-        for (std::size_t i = tab + 1; i + 1 < line.size() && ok; i += 2) {
-            const int hi = nibble(line[i]), lo = nibble(line[i + 1]);
-            ok = hi >= 0 && lo >= 0;
-            digest += static_cast<char>(hi * 16 + lo);
-        }
-        if (!ok) continue;
-        bindings_[line.substr(0, tab)] = Binding{digest, 0, 0};
-        ++read;
-    }
-    return read;
+void Identities::release(const std::string& userId) {
+    auto it = online_.find(userId);
+    if (it != online_.end() && --it->second <= 0) online_.erase(it);
 }
 
-void Identities::evictOne() {
-    auto oldest = bindings_.end();
-    for (auto it = bindings_.begin(); it != bindings_.end(); ++it)
-        if (it->second.online == 0 && (oldest == bindings_.end() || it->second.lastSeen < oldest->second.lastSeen))
-            oldest = it;
-    if (oldest != bindings_.end()) bindings_.erase(oldest);
+bool Identities::mayBindFrom(const std::string& address, double now) {
+    if (limits_.newPerAddress.perSecond <= 0) return true;
+    pruneAddresses(now);
+    auto [it, fresh] = newIds_.try_emplace(address);
+    if (fresh) it->second = BucketOf(limits_.newPerAddress);
+    return it->second.take(now);
+}
+
+void Identities::pruneAddresses(double now) {
+    // A bucket that has filled up again is the same as a fresh one: forgetting it changes nothing.
+    if (now - lastPrune_ < 60) return;
+    lastPrune_ = now;
+    for (auto it = newIds_.begin(); it != newIds_.end();) {
+        if (it->second.full(now)) it = newIds_.erase(it);
+        else ++it;
+    }
 }
 
 }  // namespace rl::server

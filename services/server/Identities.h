@@ -1,46 +1,48 @@
 #pragma once
 // Binds each user id to the token of the install that first used it, so nobody else can speak
-// under that id. Bounded: when full, the binding seen longest ago that is not online goes.
+// under that id. The bindings live in a store that never gives one up; this keeps who is online
+// and how fast each address makes new user ids.
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 
+#include "server/BindingStore.h"
+#include "server/RateLimits.h"
+
 namespace rl::server {
+
+struct IdentityLimits {
+    // New user ids one address may bind: a player makes one per install, a flood of them only
+    // fills the store. perSecond 0: no limit (load tests).
+    RateLimit newPerAddress{60.0 / 3600.0, 120};
+};
 
 class Identities {
 public:
-    explicit Identities(std::size_t capacity = 200000) : capacity_(capacity) {}
-    // True when userId is free or bound to this token; binds it and marks it online.
-    bool claim(const std::string& userId, const std::string& token, double now);
-    void release(const std::string& userId, double now);
-    std::size_t size() const { return bindings_.size(); }
+    enum class Claim { Bound, Taken, Full, TooMany, Failed };
+
+    Identities(BindingStore& store, IdentityLimits limits = {}) : store_(store), limits_(limits) {}
+    // Bound when userId is bound to this token or was free and is now bound to it; marks it online.
+    Claim claim(const std::string& userId, const std::string& token, const std::string& address, double now);
+    void release(const std::string& userId);
+    std::size_t size() { return store_.size(); }
     // Players online: user ids with at least one connection (an install's room and chat clients
     // are one player).
-    std::size_t online() const { return online_; }
-    bool isOnline(const std::string& userId) const;
+    std::size_t online() const { return online_.size(); }
+    bool isOnline(const std::string& userId) const { return online_.count(userId) > 0; }
     template <class F> void forEachOnline(F f) const {
-        for (const auto& [userId, binding] : bindings_)
-            if (binding.online > 0) f(userId);
+        for (const auto& entry : online_) f(entry.first);
     }
 
-    // The bindings as text, one "user id<TAB>digest in hex" per line: no token is ever written.
-    std::string Save() const;
-    // Adds the bindings of a Save; lines that do not read are skipped. Returns how many were read.
-    std::size_t Load(const std::string& text);
-    // Whether a binding was added since the last Save.
-    bool changed() const { return changed_; }
-
 private:
-    struct Binding {
-        std::string tokenDigest;
-        int online = 0;
-        double lastSeen = 0;
-    };
-    void evictOne();
-    std::size_t capacity_;
-    std::unordered_map<std::string, Binding> bindings_;
-    mutable bool changed_ = false;
-    std::size_t online_ = 0;
+    bool mayBindFrom(const std::string& address, double now);
+    void pruneAddresses(double now);
+
+    BindingStore& store_;
+    IdentityLimits limits_;
+    std::unordered_map<std::string, int> online_;  // user id -> connections
+    std::unordered_map<std::string, TokenBucket> newIds_;  // address -> its bucket of new user ids
+    double lastPrune_ = 0;
 };
 
 }  // namespace rl::server

@@ -23,6 +23,7 @@ Cause PropertyGate::check(const Room& room, std::int32_t actor, bool racing, pro
     auto rule = rules_.keys.find(change.key);
     if (rule == rules_.keys.end()) return Cause::UnknownKey;
     const KeyRule& k = rule->second;
+    if (auto pin = room.pinned.find(change.key); pin != room.pinned.end()) change.value = pin->second;
     if (proto::TypeOf(change.value) != k.type) return Cause::WrongType;
     if (const auto* i = std::get_if<std::int32_t>(&change.value); i && (*i < k.min || *i > k.max))
         return Cause::OutOfRange;
@@ -54,6 +55,7 @@ void PropertyGate::write(Connection& c, proto::SetProperties& request) {
         return out_.deny(c.id, proto::Kind::SetProperties, Cause::TooManyProperties);
 
     if (endsRace) {
+        if (room->ranked && rooms_.raceWatcher()) rooms_.raceWatcher()->raceEnding(*room);
         room->round = Round{};
         rooms_.listChanged();
     }

@@ -58,6 +58,10 @@ void RaceReferee::commitCall(Room& room, std::int32_t actor, const proto::CallRp
         round.fightAt = now;
     } else if (call.method == kDoneCall) {
         round.reported.insert(actor);
+        // Checked before it was committed: a finite time is there.
+        const auto* text = std::get_if<std::string>(&call.args[0]);
+        const nlohmann::json result = nlohmann::json::parse(*text, nullptr, false);
+        if (const auto time = FiniteNumber(result, "time")) round.times[actor] = *time;
     }
 }
 

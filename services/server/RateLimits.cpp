@@ -34,7 +34,13 @@ std::optional<RateClass> RateClassOf(proto::Kind kind) {
         case Kind::CreateRoom:
         case Kind::JoinRoom:
         case Kind::JoinWithTicket:
-        case Kind::LeaveRoom: return RateClass::Joins;
+        case Kind::LeaveRoom:
+        case Kind::QueueQuickMatch:
+        case Kind::LeaveQuickMatch: return RateClass::Joins;
+        // A board or a league table costs a query: counted with the subscriptions, per address too.
+        case Kind::GetBoard:
+        case Kind::GetLeague: return RateClass::Subscribe;
+        case Kind::GrantPaid: return RateClass::Writes;
         case Kind::Ping: return RateClass::Pings;
         default: return std::nullopt;
     }

@@ -26,6 +26,8 @@ public:
     bool take(double now) { return level_.take(now, rate_, burst_); }
     // Whether a token is there, without taking it.
     bool available(double now) { return level_.available(now, rate_, burst_); }
+    // Refilled to its burst: the same as a fresh bucket, so it may be forgotten.
+    bool full(double now) { return available(now) && level_.tokens >= burst_; }
     // Gives back a token (a refused request that should not count).
     void refund() { level_.tokens = level_.tokens + 1 > burst_ ? burst_ : level_.tokens + 1; }
 

@@ -8,7 +8,7 @@
 
 #include "server/ClusterKeys.h"
 #include "server/ServerCore.h"
-#include "server/Sha256.h"
+#include "server/Crypto.h"
 
 namespace rl::server {
 
@@ -18,7 +18,7 @@ namespace {
 
 // Publishing after a room change waits this long, so a burst of changes costs one write.
 constexpr double kPublishDelay = 0.05;
-constexpr long long kIdentityTtlMs = 30LL * 24 * 3600 * 1000;  // a binding unused this long goes
+constexpr long long kChatTtlMs = 30LL * 24 * 3600 * 1000;  // a channel silent this long goes
 
 // Keeps the chat line, the history and the feed in step: one sequence number per line, so a node
 // that reads the history while lines arrive takes each line once.
@@ -38,11 +38,13 @@ if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
 redis.call('DEL', KEYS[1])
 return 1)";
 
-// Binds the user id to the token digest unless another digest holds it.
+// Binds the user id to the token digest unless another digest holds it. A binding never
+// expires: an id unused for a while must not pass to whoever asks next (PERSIST carries over the
+// bindings that older nodes wrote with an expiry).
 constexpr const char* kBindScript = R"(
 local held = redis.call('GET', KEYS[1])
 if held and held ~= ARGV[1] then return 0 end
-redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
+if held then redis.call('PERSIST', KEYS[1]) else redis.call('SET', KEYS[1], ARGV[1]) end
 return 1)";
 
 // How many players the nodes' sets hold together, each once; the union is not kept.
@@ -81,27 +83,7 @@ std::uint32_t Number(const std::string& s) {
 
 std::string Ms(double seconds) { return std::to_string(static_cast<long long>(seconds * 1000)); }
 
-std::string RandomHex(std::size_t bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::random_device device;
-    std::string out;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const auto b = static_cast<unsigned>(device()) & 0xFFu;
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
-std::string DigestHex(const std::string& token) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : Sha256(token)) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
+std::string DigestHex(const std::string& token) { return HexOf(Sha256(token)); }
 
 }  // namespace
 
@@ -467,7 +449,7 @@ void RedisCluster::checkTicket(ConnId conn, const std::string& userId, const std
 
 void RedisCluster::checkIdentity(ConnId conn, const std::string& userId, const std::string& token) {
     // With Redis away the node's own bindings decide, as they do for a node alone.
-    commands_.command({"EVAL", kBindScript, "1", keys::Identity(userId), DigestHex(token), std::to_string(kIdentityTtlMs)},
+    commands_.command({"EVAL", kBindScript, "1", keys::Identity(userId), DigestHex(token)},
                       [this, conn](const redisReply* r) {
                           const bool taken = r && r->type == REDIS_REPLY_INTEGER && r->integer == 0;
                           core_.identityChecked(conn, !taken);
@@ -478,7 +460,7 @@ bool RedisCluster::publishChat(const std::string& channel, const proto::ChatLine
     if (!reachable()) return false;
     commands_.command({"EVAL", kPublishScript, "2", keys::ChatLog(channel), keys::ChatSeq(channel), line.senderUserId,
                        line.text, keys::ChatFeed(channel), std::to_string(proto::kMaxChatHistory),
-                       std::to_string(kIdentityTtlMs)},
+                       std::to_string(kChatTtlMs)},
                       [this, channel, line](const redisReply* r) {
                           // Not carried: this node's subscribers still get it.
                           if (IsError(r)) core_.chat().deliver(channel, line);

@@ -47,11 +47,13 @@ void Relay::call(Connection& c, proto::CallRpc& request, double now) {
     if (wasOpen != room->open()) rooms_.listChanged();
     const ConnId except = request.target == proto::RpcTarget::AllViaServer ? 0 : c.id;
     const bool kick = request.method == kKickCall;
+    const bool result = request.method == kDoneCall;
     rooms_.broadcast(*room, proto::RpcCalled{c.actor, request.viewId, std::move(request.method), request.target,
                                              std::move(request.args)},
                      except);
     // The kicked client leaves by itself; one that ignores the call is removed after the grace.
     if (kick) rooms_.kick(*room, c.actor, now, rules_.kick);
+    if (result && room->ranked && rooms_.raceWatcher()) rooms_.raceWatcher()->resultAccepted(*room);
 }
 
 void Relay::instantiate(Connection& c, const proto::Instantiate& request) {

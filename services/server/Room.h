@@ -25,6 +25,8 @@ struct Round {
     bool fought = false;
     double fightAt = 0;
     std::set<std::int32_t> reported;  // actors whose result was accepted
+    std::map<std::int32_t, double> times;  // their accepted race times, seconds
+    bool counted = false;  // a ranked room's race went to the ladder
 };
 
 class Room {
@@ -68,6 +70,10 @@ public:
 
     PropertyStore properties;
     Round round;
+    // A room the quick match opened: its races count for the ladder, and the values the server
+    // chose (distance, stake) stay whatever a client writes.
+    bool ranked = false;
+    std::map<std::string, proto::Value> pinned;
 
 private:
     std::string name_;

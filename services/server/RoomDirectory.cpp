@@ -111,6 +111,7 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
     Room* room = c.room;
     if (!room) return;
     const std::int32_t actor = c.actor;
+    if (room->ranked && watcher_ && room->round.fought && !room->round.counted) watcher_->leavingRace(*room, actor);
     room->remove(actor);
     c.room = nullptr;
     c.actor = 0;
@@ -123,6 +124,11 @@ void RoomDirectory::leave(Connection& c, Cause cause, bool tellLeaver) {
     }
     ++version_;
     if (lobby_) lobby_->listChanged();
+}
+
+Room* RoomDirectory::find(const std::string& name) {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
 }
 
 void RoomDirectory::kick(Room& room, std::int32_t byActor, double now, const KickRules& rules) {

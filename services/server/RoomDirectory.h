@@ -8,6 +8,7 @@
 
 #include "server/Connections.h"
 #include "server/Outbox.h"
+#include "server/RaceWatcher.h"
 #include "server/Room.h"
 #include "server/RoomRules.h"
 
@@ -22,6 +23,10 @@ public:
     void setLobby(Lobby& lobby) { lobby_ = &lobby; }
     // Running as one node of many: rooms not found here are looked for on the other nodes.
     void setCluster(ClusterPort* cluster) { cluster_ = cluster; }
+    // Told of results and of players leaving races in ranked rooms.
+    void setRaceWatcher(RaceWatcher* watcher) { watcher_ = watcher; }
+    RaceWatcher* raceWatcher() const { return watcher_; }
+    Room* find(const std::string& name);
 
     // With a cluster the name is first claimed on every node (nameClaimed: that was done).
     void create(Connection& c, const proto::CreateRoom& request, bool nameClaimed = false);
@@ -69,6 +74,7 @@ private:
     std::size_t maxRooms_;
     Lobby* lobby_ = nullptr;
     ClusterPort* cluster_ = nullptr;
+    RaceWatcher* watcher_ = nullptr;
     std::uint64_t version_ = 0;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::uint64_t created_ = 0;

@@ -13,12 +13,18 @@ ServerCore::ServerCore(Transport& transport, ServerConfig config, RoomRules rule
       rules_(std::move(rules)),
       out_(transport, stats_),
       connections_(rules_.limits, config.address),
+      ownBindings_(config.bindings ? nullptr : std::make_unique<MemoryBindings>()),
+      identities_(config.bindings ? *config.bindings : *ownBindings_, config.identity),
       rooms_(out_, config.maxRooms),
       lobby_(out_, connections_, rooms_, identities_),
       properties_(out_, rooms_, rules_),
       relay_(out_, rooms_, rules_),
-      chat_(out_, rules_) {
+      chat_(out_, rules_),
+      ranked_(out_, connections_, rooms_, rules_) {
     rooms_.setLobby(lobby_);
+    rooms_.setRaceWatcher(&ranked_);
+    ranked_.setLadder(config.ladder);
+    ranked_.setWallClock(config.wallClock);
 }
 
 void ServerCore::log(const std::string& line) const {
@@ -48,9 +54,10 @@ void ServerCore::onDisconnect(ConnId conn) {
 
 void ServerCore::forget(Connection& c) {
     rooms_.leave(c, Cause::ClientLeft, false);
+    ranked_.leaveQueue(c, false);
     chat_.drop(c);
     if (c.inLobby) lobby_.leave(c);
-    if (c.greeted) identities_.release(c.userId, now_);
+    if (c.greeted) identities_.release(c.userId);
     connections_.close(c.id, now_);
 }
 
@@ -162,11 +169,19 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
 }
 
 void ServerCore::admit(Connection& c, const std::string& token) {
-    if (!identities_.claim(c.userId, token, now_)) return cutOff(c, Cause::IdentityTaken);
+    switch (identities_.claim(c.userId, token, c.address, now_)) {
+        case Identities::Claim::Bound: break;
+        case Identities::Claim::Taken: return cutOff(c, Cause::IdentityTaken);
+        // No room for another user id, or the store cannot write: refused, nobody's id given away.
+        case Identities::Claim::Full:
+        case Identities::Claim::Failed: return cutOff(c, Cause::ServerFull);
+        case Identities::Claim::TooMany: return cutOff(c, Cause::AddressLimit);
+    }
     connections_.markGreeted(c);
     ++stats_.connectionsAccepted;
     const proto::Counts counts = lobby_.counts();
     out_.send(c.id, proto::Welcome{c.userId, counts.playersOnline, counts.roomCount});
+    ranked_.welcomed(c);
 }
 
 void ServerCore::identityChecked(ConnId conn, bool free) {
@@ -248,6 +263,11 @@ void ServerCore::dispatch(Connection& c, proto::Message& m) {
             else if constexpr (std::is_same_v<T, proto::ChatSubscribe>) chat_.subscribe(c, msg);
             else if constexpr (std::is_same_v<T, proto::ChatUnsubscribe>) chat_.unsubscribe(c, msg);
             else if constexpr (std::is_same_v<T, proto::ChatPublish>) chat_.publish(c, msg);
+            else if constexpr (std::is_same_v<T, proto::QueueQuickMatch>) ranked_.queue(c, msg, now_);
+            else if constexpr (std::is_same_v<T, proto::LeaveQuickMatch>) ranked_.leaveQueue(c, true);
+            else if constexpr (std::is_same_v<T, proto::GetBoard>) ranked_.board(c, msg);
+            else if constexpr (std::is_same_v<T, proto::GetLeague>) ranked_.league(c);
+            else if constexpr (std::is_same_v<T, proto::GrantPaid>) ranked_.grantPaid(c, msg);
         },
         m);
 }
@@ -267,6 +287,7 @@ void ServerCore::tick(double nowSeconds) {
     }
     removeKicked();
     lobby_.tick(now_);
+    ranked_.tick(now_);
     chat_.pump();
     if (now_ - lastPrune_ > 10) {
         lastPrune_ = now_;

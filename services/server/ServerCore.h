@@ -13,8 +13,10 @@
 #include "server/Connections.h"
 #include "server/Identities.h"
 #include "server/Lobby.h"
+#include "server/MemoryBindings.h"
 #include "server/Outbox.h"
 #include "server/PropertyGate.h"
+#include "server/RankedPlay.h"
 #include "server/Relay.h"
 #include "server/RoomDirectory.h"
 #include "server/RoomRules.h"
@@ -27,6 +29,14 @@ struct ServerConfig {
     std::size_t maxRooms = 10000;
     AddressLimits address;
     double helloTimeout = 5.0;      // seconds to say Hello
+    // Where the user id bindings last (the server's database); nullptr: in memory, for a service
+    // that lives only as long as its process.
+    BindingStore* bindings = nullptr;
+    IdentityLimits identity;
+    // The ranked ladder (the server's database, or Redis in a cluster); nullptr: no ranked play.
+    LadderClient* ladder = nullptr;
+    // Unix seconds for the weekly leagues; empty: the system clock.
+    std::function<std::int64_t()> wallClock;
 };
 
 class ServerCore {
@@ -43,7 +53,6 @@ public:
     void shutdown();
 
     const Stats& stats() const { return stats_; }
-    // The user id bindings, for keeping them across restarts.
     Identities& identities() { return identities_; }
     std::size_t playersOnline() const { return identities_.online(); }
     std::size_t roomCount() const { return rooms_.size(); }
@@ -59,11 +68,13 @@ public:
     void remoteListChanged() { lobby_.listChanged(); }
     const RoomDirectory& rooms() const { return rooms_; }
     Chat& chat() { return chat_; }
+    RankedPlay& ranked() { return ranked_; }
     double now() const { return now_; }
 
     // One line per connection and per refusal goes here (the executable prints it).
     void setLog(std::function<void(const std::string&)> log) {
         log_ = log;
+        ranked_.setLog(log);
         out_.setLog(std::move(log));
     }
 
@@ -90,12 +101,14 @@ private:
     Stats stats_;
     Outbox out_;
     Connections connections_;
+    std::unique_ptr<MemoryBindings> ownBindings_;  // when the config names no store
     Identities identities_;
     RoomDirectory rooms_;
     Lobby lobby_;
     PropertyGate properties_;
     Relay relay_;
     Chat chat_;
+    RankedPlay ranked_;
     ClusterPort* cluster_ = nullptr;
     double now_ = 0;
     double lastPrune_ = 0;

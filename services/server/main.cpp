@@ -20,21 +20,25 @@
 
 #include "files/RegularFile.h"
 #include "server/ClusterOptions.h"
+#include "server/Database.h"
 #include "server/EnetSetup.h"
 #include "server/EnetTransport.h"
 #include "server/EnetWorkers.h"
+#include "server/IdentityFile.h"
+#include "server/LadderClient.h"
 #include "server/RedisCluster.h"
+#include "server/RedisLadder.h"
 #include "server/RoomRules.h"
 #include "server/ServerCore.h"
+#include "server/SqliteBindings.h"
+#include "server/SqliteLadder.h"
+#include "server/ThreadedLadder.h"
 #include "server/TransportPair.h"
 #include "server/WsTransport.h"
 
 namespace {
 
 using namespace rl::server;
-
-// 200,000 bindings of about a hundred bytes each, with room to spare.
-constexpr std::size_t kMaxIdentityFileBytes = 64u << 20;
 
 // Written next to the target and renamed into place, so a reader never sees half a file; only a
 // regular file is ever replaced.
@@ -43,6 +47,45 @@ bool WriteWhole(const std::string& path, const std::string& text, const char* wh
     if (rl::files::WriteRegularFile(path, text, error, mode)) return true;
     std::cerr << "revline-server: cannot write the " << what << " file " << error << std::endl;
     return false;
+}
+
+// The server's lasting records: $REVLINE_SERVER_STATE_DIR, else the user's state folder.
+std::string DefaultDatabase() {
+    std::filesystem::path dir;
+    if (const char* env = std::getenv("REVLINE_SERVER_STATE_DIR"); env && *env) dir = env;
+    else if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) dir = std::filesystem::path(state) / "revline-server";
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = std::filesystem::path(home) / ".local/state/revline-server";
+    else dir = ".";
+    return (dir / "server.db").string();
+}
+
+// Opens the database (its folder made when missing) and carries over an older server's
+// identity file; nullptr after saying why.
+std::unique_ptr<Database> OpenDatabase(const std::string& path, const std::string& identityFile) {
+    std::error_code ec;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    auto db = Database::Open(path, error);
+    if (!db) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return nullptr;
+    }
+    if (identityFile.empty()) return db;
+    BindingList old;
+    if (!ReadIdentityFile(identityFile, old, error)) {
+        std::cerr << "revline-server: " << error << std::endl;
+        return nullptr;
+    }
+    const auto added = SqliteBindings(*db, 0).import(old);
+    if (!added) {
+        std::cerr << "revline-server: cannot write the bindings of " << identityFile << " into " << path << ": "
+                  << db->lastError() << std::endl;
+        return nullptr;
+    }
+    std::cout << "revline-server: " << *added << " of " << old.size() << " bound user ids taken from " << identityFile
+              << " into " << path << " (the database keeps them now; the file is no longer written)" << std::endl;
+    return db;
 }
 
 std::string DefaultContentDir() {
@@ -96,7 +139,13 @@ int main(int argc, char** argv) {
          cxxopts::value<double>())
         ("rate-scale", "multiplies every per-client rate limit", cxxopts::value<double>()->default_value("1"))
         ("stats-file", "write the counters here as JSON on SIGTERM or SIGINT", cxxopts::value<std::string>())
-        ("identity-file", "keep the user id bindings (token digests only) in this file across restarts",
+        ("db", "the server's database (SQLite): user id bindings, ratings, leagues, boards",
+         cxxopts::value<std::string>()->default_value(DefaultDatabase()))
+        ("max-identities", "user ids the database binds at most; when full, new ones are refused",
+         cxxopts::value<long long>()->default_value("10000000"))
+        ("identity-rate", "new user ids per hour and address, burst 2x; 0: no limit",
+         cxxopts::value<double>()->default_value("60"))
+        ("identity-file", "an older server's identity file: its bindings are taken into the database at start",
          cxxopts::value<std::string>())
         ("quiet", "no line per connection")
         ("h,help", "show this help");
@@ -117,7 +166,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    // Refused now rather than at the stop, hours later, when the counters or bindings are due.
+    // Refused now rather than at the stop, hours later, when the counters are due (and a device
+    // or folder given as the identity file is no file of bindings either).
     for (const char* option : {"port-file", "stats-file", "identity-file"}) {
         if (!args.count(option)) continue;
         const std::string path = args[option].as<std::string>();
@@ -133,9 +183,14 @@ int main(int argc, char** argv) {
     const double rateScale = args["rate-scale"].as<double>();
     const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
                            (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
-    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || enetThreads < 1 || enetThreads > 64 || !addressOk || !(rateScale > 0)) {
-        std::cerr << "revline-server: --port and --ws-port are 0..65535, --enet-threads 1..64, --max-ccu, --max-rooms and --rate-scale are positive, "
-                     "--max-per-address and --connect-rate are 0 or more"
+    const long long maxIdentities = args["max-identities"].as<long long>();
+    const double identityRate = args["identity-rate"].as<double>();
+    const bool identityOk = maxIdentities >= 1 && identityRate >= 0 && identityRate <= 1e6;
+    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || enetThreads < 1 ||
+        enetThreads > 64 || !addressOk || !(rateScale > 0) || !identityOk) {
+        std::cerr << "revline-server: --port and --ws-port are 0..65535, --enet-threads 1..64, --max-ccu, --max-rooms, "
+                     "--max-identities and --rate-scale are positive, --max-per-address, --connect-rate and "
+                     "--identity-rate (at most 1e6) are 0 or more"
                   << std::endl;
         return 2;
     }
@@ -148,8 +203,23 @@ int main(int argc, char** argv) {
         std::cerr << "revline-server: " << error << std::endl;
         return 1;
     }
-    // Blocked before any thread starts, so that every thread leaves them to the descriptor.
+    // Blocked before any thread starts (the ladder's, the ENet hosts'), so that every thread
+    // leaves them to the descriptor.
     const int signals = StopSignals();
+    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
+    auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
+    if (!db) return 1;
+    SqliteBindings bindings(*db, static_cast<std::size_t>(maxIdentities));
+    // The ladder: the node's own file when alone; in a cluster Redis, so every node sees the
+    // same one, reached from a worker thread so that the loop never waits on it.
+    SqliteLadder sqliteLadder(*db);
+    DirectLadder localLadder(sqliteLadder);
+    std::unique_ptr<ThreadedLadder> sharedLadder;
+    if (cluster)
+        sharedLadder = std::make_unique<ThreadedLadder>([c = *cluster] {
+            return std::make_unique<RedisLadder>(c.redisHost, c.redisPort, c.redisDb, c.nodeId, c.sentinels, c.masterName);
+        });
+
     // One host on the core's thread, or several on threads of their own (EnetWorkers); the loop
     // below drives either the same way.
     std::unique_ptr<EnetTransport> single;
@@ -194,23 +264,11 @@ int main(int argc, char** argv) {
     if (args.count("max-per-address")) config.address.maxPerAddress = args["max-per-address"].as<int>();
     if (args.count("connect-rate")) config.address.connectRate = args["connect-rate"].as<double>();
     config.address.rateScale = rateScale;
+    config.bindings = &bindings;
+    config.ladder = sharedLadder ? static_cast<LadderClient*>(sharedLadder.get()) : &localLadder;
+    config.identity.newPerAddress = {identityRate / 3600.0, std::max(1.0, 2 * identityRate)};
     ServerCore core(transports, config, std::move(*rules));
     if (!args.count("quiet")) core.setLog([](const std::string& line) { std::cout << line << std::endl; });
-    const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
-    if (!identityFile.empty()) {
-        std::string text;
-        bool missing = false;
-        if (!rl::files::ReadRegularFile(identityFile, kMaxIdentityFileBytes, text, error, &missing) && !missing) {
-            std::cerr << "revline-server: cannot read the identity file " << error << std::endl;
-            return 1;
-        }
-        std::cout << "revline-server: " << core.identities().Load(text) << " bound user ids from " << identityFile
-                  << std::endl;
-    }
-    // Bindings kept only in memory would be given away at the next start.
-    auto saveIdentities = [&] {
-        return identityFile.empty() || WriteWhole(identityFile, core.identities().Save(), "identity", 0600);
-    };
 
     std::optional<RedisCluster> node;
     if (cluster) {
@@ -236,7 +294,6 @@ int main(int argc, char** argv) {
     auto clock = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    double lastSave = 0;
     std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
         // Woken by a player's packet or message or by Redis, whichever comes first; never blocked by Redis.
@@ -251,10 +308,6 @@ int main(int argc, char** argv) {
         // The poll comes before the next service: what is queued leaves now.
         enetFlush(clock());
         ws->flush();
-        if (clock() - lastSave > 30 && core.identities().changed()) {
-            lastSave = clock();
-            saveIdentities();
-        }
     }
 
     core.shutdown();
@@ -268,11 +321,10 @@ int main(int argc, char** argv) {
         if (node) node->service(clock());
         enetFlush(clock());
     }
-    const bool identitiesSaved = saveIdentities();
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"
               << std::endl;
     const bool statsSaved = !args.count("stats-file") || WriteWhole(args["stats-file"].as<std::string>(), core.stats().ToJson(), "stats");
     close(signals);
-    return identitiesSaved && statsSaved ? 0 : 1;
+    return statsSaved ? 0 : 1;
 }

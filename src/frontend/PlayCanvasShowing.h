@@ -11,6 +11,7 @@ enum class PlayCanvasShowing : int32_t {
     onlineRoom = 3,
     friendRoom = 4,
     GraphicSetting = 5,
+    ladder = 6,  // LEAGUE and LEADERBOARD
 };
 
 }  // namespace rl

@@ -1,5 +1,7 @@
 #include "frontend/PlayMainStateController.h"
 
+#include "online/LadderCanvasController.h"
+
 #include "economy/InMatchInformationSO.h"
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"
@@ -7,6 +9,7 @@
 #include "frontend/PlayMissionCanvasController.h"
 #include "frontend/UI_FXsound.h"
 #include "online/FriendRoomCanvasController.h"
+#include "online/LadderCanvasController.h"
 #include "online/OnlineRoomCanvasController.h"
 #include "online/RoomServiceConnector.h"
 #include "presentation/GraphicSettingManager.h"
@@ -48,6 +51,8 @@ void PlayMainStateController::Start() {
     WireClick(OnlineRoomButton, [this] { SetTo_OnlineRoom_Canvas(); });
     WireClick(FriendRoomButton, [this] { SetTo_FriendRoom_Canvas(); });
     WireClick(GraphicSettingButton, [this] { SetTo_GraphicSetting_Canvas(); });
+    WireClick(LeagueButton, [this] { SetTo_League_Canvas(); });
+    WireClick(LeaderboardButton, [this] { SetTo_Leaderboard_Canvas(); });
     for (GameObject* back : BackToSelectModeButtons) WireClick(back, [this] { SetTo_SelectMode_Canvas(); });
 }
 
@@ -85,13 +90,14 @@ GameObject* PlayMainStateController::CanvasOf(PlayCanvasShowing showing) const {
         case PlayCanvasShowing::onlineRoom: return OnlineRoomCanvas;
         case PlayCanvasShowing::friendRoom: return FriendRoomCanvas;
         case PlayCanvasShowing::GraphicSetting: return GraphicSettingCanvas;
+        case PlayCanvasShowing::ladder: return LadderCanvas;
     }
     return nullptr;
 }
 
 void PlayMainStateController::HideAllCanvases() {
     for (GameObject* c : {SelectModeCanvas, ChangeNameCanvas, PlayMissionCanvas, OnlineRoomCanvas, FriendRoomCanvas,
-                          GraphicSettingCanvas})
+                          GraphicSettingCanvas, LadderCanvas})
         Show(c, false);
 }
 
@@ -162,6 +168,20 @@ void PlayMainStateController::SetTo_FriendRoom_Canvas() {
 void PlayMainStateController::SetTo_GraphicSetting_Canvas() {
     CanvasButtonSound();
     ShowCanvas(PlayCanvasShowing::GraphicSetting);
+}
+
+void PlayMainStateController::SetTo_League_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::ladder);
+    if (auto* ladder = LadderCanvas ? LadderCanvas->GetComponentInChildren<LadderCanvasController>() : nullptr)
+        ladder->Open(LadderCanvasController::Mode::League);
+}
+
+void PlayMainStateController::SetTo_Leaderboard_Canvas() {
+    CanvasButtonSound();
+    ShowCanvas(PlayCanvasShowing::ladder);
+    if (auto* ladder = LadderCanvas ? LadderCanvas->GetComponentInChildren<LadderCanvasController>() : nullptr)
+        ladder->Open(LadderCanvasController::Mode::Leaderboard);
 }
 
 void PlayMainStateController::ReloadShowroomBike() {

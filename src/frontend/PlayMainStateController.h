@@ -36,6 +36,7 @@ public:
     GameObject* OnlineRoomCanvas = nullptr;
     GameObject* FriendRoomCanvas = nullptr;
     GameObject* GraphicSettingCanvas = nullptr;
+    GameObject* LadderCanvas = nullptr;  // LEAGUE and LEADERBOARD
     PlayCanvasShowing playCanvasShowing = PlayCanvasShowing::selectMode;
     // The mode-selection buttons (a mode whose screen is not in the scene has none) and the
     // sub-screens' back buttons.
@@ -45,6 +46,8 @@ public:
     GameObject* OnlineRoomButton = nullptr;
     GameObject* FriendRoomButton = nullptr;
     GameObject* GraphicSettingButton = nullptr;
+    GameObject* LeagueButton = nullptr;
+    GameObject* LeaderboardButton = nullptr;
     std::vector<GameObject*> BackToSelectModeButtons;
 
     void Start() override;
@@ -57,6 +60,8 @@ public:
     void SetTo_OnlineRoom_Canvas();
     void SetTo_FriendRoom_Canvas();
     void SetTo_GraphicSetting_Canvas();
+    void SetTo_League_Canvas();
+    void SetTo_Leaderboard_Canvas();
 
     // The sub-screen's object (none for a sub-screen the scene lacks).
     GameObject* CanvasOf(PlayCanvasShowing showing) const;
@@ -76,6 +81,7 @@ public:
         v("OnlineRoomCanvas", OnlineRoomCanvas);
         v("FriendRoomCanvas", FriendRoomCanvas);
         v("GraphicSettingCanvas", GraphicSettingCanvas);
+        v("LadderCanvas", LadderCanvas);
         v("playCanvasShowing", playCanvasShowing);
         v("ChangeNameButton", ChangeNameButton);
         v("WheelieMissionButton", WheelieMissionButton);
@@ -83,6 +89,8 @@ public:
         v("OnlineRoomButton", OnlineRoomButton);
         v("FriendRoomButton", FriendRoomButton);
         v("GraphicSettingButton", GraphicSettingButton);
+        v("LeagueButton", LeagueButton);
+        v("LeaderboardButton", LeaderboardButton);
         v("BackToSelectModeButtons", BackToSelectModeButtons);
     }
 

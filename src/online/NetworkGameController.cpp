@@ -106,7 +106,9 @@ void NetworkGameController::RefreshGamePlay() {
     _oc_RaceResult = RaceResult{};
     mine_isDone = oc_isDone = is_OcLeftRoom = network_isTimeUp = false;
     resultCalculated_ = countdownStarted_ = settled_ = isDraw_ = walkover_ = false;
+    finishUnanswered_ = verdictWaits_ = finishRefused_ = false;
     network_RemainingTime = float(GCsettingSO ? GCsettingSO->NetworkRaceTimeRemaining : 10);
+    if (const RoomClient* client = room()) ratingUpdatesAtStart = client->ratingUpdates();
 
     const Transform* spawn = nullptr;
     if (trackItemSetting) spawn = isMaster() ? trackItemSetting->MasterSpawnTransform : trackItemSetting->OcSpawnTransform;
@@ -213,8 +215,20 @@ void NetworkGameController::OnNetworkPlayDone(RaceResult raceResult) {
 
     RaceResult sent = _mine_RaceResult;
     sent.isWin = false;
-    if (!view_ || !view_->RPC(kDoneCall, RpcTarget::Others, {sent.ToJson()}))
+    if (!view_ || !view_->RPC(kDoneCall, RpcTarget::Others, {sent.ToJson()})) {
         Log::Error("NetworkGameController: the finish could not be sent to the other player");
+    } else if (RoomClient* client = room()) {
+        // The server's referee may turn the finish down, and then the other player never hears
+        // of it and wins by it. A ping behind the call comes back after the server has dealt
+        // with the call, so its pong (or the refusal before it) settles which it was: until
+        // then no verdict, or both players could count themselves winners.
+        static uint32_t nextPing = 0x52460000u;
+        finishPing_ = ++nextPing;
+        if (client->Ping(finishPing_)) {
+            finishUnanswered_ = true;
+            StartRoutine(AwaitFinishAnswer(WallSeconds() + kFinishAnswerSeconds));
+        }
+    }
 
     if (oc_isDone) {
         NetworkPlay_CaculateResult();
@@ -284,10 +298,43 @@ Routine NetworkGameController::OpenTimeRemaining() {
     }
 }
 
+void NetworkGameController::OnPong(uint32_t token) {
+    if (finishUnanswered_ && token == finishPing_) FinishAnswered(false);
+}
+
+void NetworkGameController::OnRequestRefused(const std::string& request, const std::string& cause) {
+    if (!finishUnanswered_ || request != "CallRpc") return;
+    Log::Error("NetworkGameController: the server turned the finish down (" + cause + "); the race counts as lost");
+    FinishAnswered(true);
+}
+
+Routine NetworkGameController::AwaitFinishAnswer(double until) {
+    while (finishUnanswered_ && WallSeconds() < until) co_await NextFrame{};
+    if (finishUnanswered_) {
+        Log::Error("NetworkGameController: the server said nothing of the finish; the verdict goes on without");
+        FinishAnswered(false);
+    }
+}
+
+void NetworkGameController::FinishAnswered(bool refused) {
+    finishUnanswered_ = false;
+    finishRefused_ = refused;
+    if (verdictWaits_) {
+        verdictWaits_ = false;
+        NetworkPlay_CaculateResult();
+    }
+}
+
 void NetworkGameController::NetworkPlay_CaculateResult() {
     if (resultCalculated_) return;
+    if (mine_isDone && finishUnanswered_) {
+        verdictWaits_ = true;
+        return;
+    }
     resultCalculated_ = true;
-    if (mine_isDone) {
+    if (mine_isDone && finishRefused_) {
+        _mine_RaceResult.isWin = false;
+    } else if (mine_isDone) {
         // The clocks move in whole frames, so equal times do happen: a draw, not two losers.
         isDraw_ = oc_isDone && _mine_RaceResult.time == _oc_RaceResult.time;
         _mine_RaceResult.isWin = !oc_isDone || _mine_RaceResult.time < _oc_RaceResult.time;

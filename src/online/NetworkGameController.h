@@ -90,6 +90,16 @@ public:
     void OnRoomPropertiesUpdate(const PropertyTable& changed) override;
     // The other player left: is_OcLeftRoom, and before the fight the race ends (OnOcLeftRoom).
     void OnPlayerLeftRoom(const NetPlayer& player) override;
+    // The server's answer behind the own finish: the pong says it passed, a refused call that
+    // the referee turned it down.
+    void OnPong(uint32_t token) override;
+    void OnRequestRefused(const std::string& request, const std::string& cause) override;
+    // The own finish was turned down by the server: it never reached the other player, who
+    // wins by it, so this side counts the race as lost.
+    bool finishRefused() const { return finishRefused_; }
+    // How long the verdict waits for the server's word on the own finish before it goes on
+    // without (a server that says nothing has gone, and the room's loss takes over).
+    static constexpr double kFinishAnswerSeconds = 5.0;
 
     template <class V>
     void Fields(V& v) {
@@ -97,9 +107,12 @@ public:
         v("gameControllerState", gameControllerState);
     }
 
+    // The room client's count of rating changes when this race began: a later one is this race's.
+    uint32_t ratingUpdatesAtStart = 0;
+    RoomClient* room() const;
+
 private:
     NetworkRaceScreen* screen() const;
-    RoomClient* room() const;
     bool isMaster() const;
     bool InGamePlayState() const;
     void ApplyReadyProperty();
@@ -107,6 +120,8 @@ private:
     Routine DemNguoc(float seconds);
     Routine OpenWatingTime();
     Routine OpenTimeRemaining();
+    Routine AwaitFinishAnswer(double until);
+    void FinishAnswered(bool refused);
     // One second of the wall clock, frame by frame.
     Routine WaitOneWallSecond();
     double WallSeconds() const;
@@ -121,6 +136,11 @@ private:
     bool settled_ = false;
     bool isDraw_ = false;
     bool walkover_ = false;
+    // The own finish went out and the server has not answered for it yet: the verdict waits.
+    bool finishUnanswered_ = false;
+    bool verdictWaits_ = false;
+    bool finishRefused_ = false;
+    uint32_t finishPing_ = 0;
     NetworkView* view_ = nullptr;
     RoomClient* listening_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/json/FieldIO.h"
 #include "race/ResultPanelPictures.h"
+#include "platform/net/RoomClient.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "race/RiderCommon.h"
@@ -26,10 +27,29 @@ namespace rl {
 
 void NetworkPlayEndingUI::Awake() { wheeliePointRewardSO = WheeliePointRewardSO::GetLocalFile(); }
 
+void NetworkPlayEndingUI::Update() {
+    if (gameObject().activeInHierarchy() && shown_.rating.empty()) ShowRating();
+}
+
+void NetworkPlayEndingUI::ShowRating() {
+    NetworkGameController* game = NetworkGameController::Instance;
+    const RoomClient* client = game ? game->room() : nullptr;
+    // Only a rating the server sent during this race.
+    if (!client || !game || client->ratingUpdates() <= game->ratingUpdatesAtStart || !client->lastRatingUpdate()) return;
+    const RatingUpdate& u = *client->lastRatingUpdate();
+    const int32_t change = u.change();
+    const char* colour = change > 0 ? "#5EE35E" : change < 0 ? "#FF5A4E" : "#FFFFFF";
+    shown_.rating = "RATING <b>" + std::to_string(u.after) + "</b>  <color=" + colour + "><b>" + (change > 0 ? "+" : "") +
+                    std::to_string(change) + "</b></color>";
+    if (RatingText) RatingText->text = shown_.rating;
+}
+
 void NetworkPlayEndingUI::RefreshUI() {
     SaveLoadSystem* saves = SaveLoadSystem::Instance;
     shown_ = Shown{};
     paidCoins_ = 0;
+    if (RatingText) RatingText->text.clear();
+    ShowRating();
 
     const ResultPanelPictures pictures = ResultPanelPictures::OfChosenBike();
     shown_.xeSkinIcon = pictures.bikeSkin;

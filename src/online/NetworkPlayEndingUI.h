@@ -31,6 +31,9 @@ public:
     Text* RacePointText = nullptr;
     Text* BetReward = nullptr;
     Text* HintText = nullptr;  // where the exit button leads
+    // A quick match's rating after the race and its change ("RATING 1524  +24"), once the
+    // server has rated it; empty for other races.
+    Text* RatingText = nullptr;
     AudioSource* HeaderShow_AS = nullptr;
     AudioSource* ReviewShow_AS = nullptr;
     AudioSource* RaceResultShow_AS = nullptr;
@@ -39,7 +42,7 @@ public:
     std::shared_ptr<WheeliePointRewardSO> wheeliePointRewardSO;
 
     struct Shown {
-        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, hint;
+        std::string distance, playerMoney, headerLabel, xeSkinIcon, time, speed, racePoint, betReward, hint, rating;
         std::vector<std::string> itemIcons;  // "" for an empty slot
     };
     const Shown& shown() const { return shown_; }
@@ -52,6 +55,8 @@ public:
     static constexpr float kStageSeconds = 0.18f;
 
     void Awake() override;
+    // The server's rating arrives when it has both results: shown the moment it is here.
+    void Update() override;
     // Fills the panel and pays a win; once per race, when the race screen shows it.
     void RefreshUI();
 
@@ -73,6 +78,7 @@ public:
         v("RacePointText", RacePointText);
         v("BetReward", BetReward);
         v("HintText", HintText);
+        v("RatingText", RatingText);
         v("HeaderShow_AS", HeaderShow_AS);
         v("ReviewShow_AS", ReviewShow_AS);
         v("RaceResultShow_AS", RaceResultShow_AS);
@@ -84,6 +90,7 @@ private:
     void Publish();
     void PlayStageSounds();
 
+    void ShowRating();
     Shown shown_;
     int64_t paidCoins_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "online/OnlineRoomCanvasController.h"
 #include "ads/AdManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "chat/ChatManager.h"
@@ -52,6 +54,7 @@ void OnlineRoomCanvasController::OnDestroy() {
 void OnlineRoomCanvasController::Start() {
     WireClick(CreateRoomButton, [this] { OnCreateRoomButton(); });
     WireClick(BackButton, [this] { OnExitOnlineRoom(); });
+    WireClick(QuickRaceButton, [this] { OnQuickRaceButton(); });
 }
 
 bool OnlineRoomCanvasController::Showing() const {
@@ -70,7 +73,46 @@ void OnlineRoomCanvasController::WriteCounts() {
 
 void OnlineRoomCanvasController::Update() {
     // Only once a list has come: before that the line stays empty, as the screen opened it.
-    if (CountStatus && !CountStatus->text.empty() && Showing()) WriteCounts();
+    const bool searching = listening_ && listening_->InQuickMatch();
+    if (CountStatus && !CountStatus->text.empty() && Showing() && !searching) WriteCounts();
+}
+
+void OnlineRoomCanvasController::ShowQueued(bool queued) {
+    if (QuickRaceLabel) QuickRaceLabel->text = queued ? "CANCEL" : "QUICK RACE";
+    if (!CountStatus || !listening_) return;
+    if (!queued) return WriteCounts();
+    const int32_t rating = listening_->rating();
+    CountStatus->text = "Searching for a rider of your level..." +
+                        (rating > 0 ? std::string("     Rating: <b>") + std::to_string(rating) + "</b>" : std::string());
+}
+
+void OnlineRoomCanvasController::OnQuickRaceButton() {
+    if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
+    SaveLoadSystem* save = SaveLoadSystem::Instance;
+    if (!save || !listening_) return;
+    if (listening_->InQuickMatch()) {
+        listening_->LeaveQuickMatch();
+        ShowQueued(false);
+        return;
+    }
+    const int64_t coins = save->playerData().getMoney();
+    if (!listening_->QueueQuickMatch(static_cast<int32_t>(std::clamp<int64_t>(coins, 0, INT32_MAX)),
+                                     save->playerData().PlayerName, save->playerData().NationIndex))
+        return;
+    if (auto match = InMatchInformationSO::GetLocalFile()) match->isMaster = false;  // told again when in
+    ShowQueued(true);
+}
+
+void OnlineRoomCanvasController::OnQuickMatchStatus(bool queued, int32_t, const std::string& cause) {
+    if (!Showing()) return;
+    if (cause.empty()) {
+        ShowQueued(queued);
+        if (!queued && CountStatus) CountStatus->text = "Opponent found!";
+        return;
+    }
+    ShowQueued(false);
+    if (MessengerManager* boxes = Boxes())
+        boxes->Open_SingleOk_UImessenger(MessengerType::Error, "ERROR", "Can't find a quick race right now! \n Please try again");
 }
 
 void OnlineRoomCanvasController::RefreshUI() {
@@ -173,6 +215,7 @@ void OnlineRoomCanvasController::OnJoinRoomButton(const std::string& roomName) {
 
 void OnlineRoomCanvasController::OnJoinedRoom() {
     if (!Showing()) return;
+    if (QuickRaceLabel) QuickRaceLabel->text = "QUICK RACE";
     if (ChatManager* chat = ChatManager::Instance) chat->DisConnect();
     if (MessengerManager* boxes = Boxes()) boxes->Disable_All_UImessenger();
     if (auto match = InMatchInformationSO::GetLocalFile(); match && listening_) match->isMaster = listening_->IsMasterClient();

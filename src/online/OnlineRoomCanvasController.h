@@ -26,6 +26,8 @@ public:
     GameObject* ChatPannelUI = nullptr;
     GameObject* CreateRoomButton = nullptr;
     GameObject* BackButton = nullptr;
+    GameObject* QuickRaceButton = nullptr;
+    Text* QuickRaceLabel = nullptr;
     std::string selectRoomName;
     bool isProactiveDisconnect = false;
 
@@ -39,6 +41,8 @@ public:
     void OnCreateRoomButton();
     void OnJoinRoomButton(const std::string& roomName);
     void OnExitOnlineRoom();
+    // Queues for a quick match against someone of our rating; pressed again, leaves the queue.
+    void OnQuickRaceButton();
 
     // RoomCallbacks
     void OnConnectedToMaster() override;
@@ -48,6 +52,7 @@ public:
     void OnCreatedRoom() override;
     void OnCreateRoomFailed(RoomErrorCode code, const std::string& message) override;
     void OnJoinedRoom() override;
+    void OnQuickMatchStatus(bool queued, int32_t rating, const std::string& cause) override;
 
     template <class V>
     void Fields(V& v) {
@@ -57,12 +62,15 @@ public:
         v("ChatPannelUI", ChatPannelUI);
         v("CreateRoomButton", CreateRoomButton);
         v("BackButton", BackButton);
+        v("QuickRaceButton", QuickRaceButton);
+        v("QuickRaceLabel", QuickRaceLabel);
     }
 
 private:
     bool Showing() const;
     void FitListToContent();
     void WriteCounts();
+    void ShowQueued(bool queued);
     RoomClient* listening_ = nullptr;
 };
 

@@ -294,6 +294,48 @@ TEST_F(NetworkRace, AnImplausibleFinishIsStoppedByTheServer) {
     EXPECT_FALSE(game()->ocIsDone());
 }
 
+// A finish the server's referee turns down never reaches the other player, who wins by it:
+// this side must count the race as lost, whichever finish came first, or both get paid.
+class NetworkRaceRefusedFinish : public NetworkRace, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NetworkRaceRefusedFinish, LosesTheRaceTheOtherWins) {
+    const bool otherFirst = GetParam();
+    Prepare(true);
+    ReadyAndFight(true);
+    Run(9.f);
+    if (otherFirst) {
+        OtherFinishes(8.0f);
+        Frames(3);
+    }
+    SceneFinishes(0.01f);  // faster than any bike covers the distance
+    if (!otherFirst) {
+        Frames(3);
+        OtherFinishes(8.0f);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, 3.f));
+    EXPECT_TRUE(game()->finishRefused());
+    EXPECT_FALSE(game()->mine_RaceResult().isWin);
+    EXPECT_TRUE(game()->oc_RaceResult().isWin);
+    EXPECT_FALSE(game()->raceIsDraw());
+    EXPECT_EQ(screen_.results, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NetworkRaceRefusedFinish, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("OtherFirst") : std::string("SceneFirst"); });
+
+// An honest finish waits only for the server's word (a round trip), then wins as before.
+TEST_F(NetworkRace, AnAcceptedFinishIsJudgedOnceTheServerHasPassedIt) {
+    Prepare(true);
+    ReadyAndFight(true);
+    Run(9.f);
+    OtherFinishes(8.6f);
+    Frames(3);
+    SceneFinishes(8.0f);
+    ASSERT_TRUE(FramesUntil([&] { return game()->resultCalculated(); }, 3.f));
+    EXPECT_FALSE(game()->finishRefused());
+    EXPECT_TRUE(game()->mine_RaceResult().isWin);
+}
+
 // The same race on the scene's own race screen: the buttons each role gets, the waiting
 // panel with the other's name as typed, and the result panel that settles the stake.
 class NetworkRaceOnTheRaceScreen : public NetworkRace, public ::testing::WithParamInterface<ScreenCase> {};

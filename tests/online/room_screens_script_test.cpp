@@ -88,3 +88,60 @@ TEST_F(RoomScreensScript, AFriendRoomIdThatFindsNoRoomIsToldSo) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+// QUICK RACE queues the player; another player queued already is matched with it, and the game
+// lands on the room screen as if it had joined that player's room.
+TEST_F(RoomScreensScript, QuickRacePairsThePlayerAndOpensTheRoomScreen) {
+    ASSERT_TRUE(host_.ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "waiting-rider",
+                                IdentityToken::Generate()));
+    for (int i = 0; i < 400 && !host_.IsConnected(); ++i) {
+        host_.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(host_.QueueQuickMatch(4000, "Waiting Rider", 0));
+    const auto [code, message] = Play(
+        "wait-state PlayState 10\n"
+        "tap \"ONLINE BATTLE\"\n"
+        "expect-text \"QUICK RACE\"\n"
+        "tap \"QUICK RACE\"\n"
+        "wait-state InRoomState 30\n");
+    EXPECT_EQ(code, 0) << message;
+    EXPECT_TRUE(host_.InRoom()) << "the one who waited is the room's master";
+    EXPECT_TRUE(host_.IsMasterClient());
+    const PropertyValue* stake = host_.RoomProperty("Bets");
+    ASSERT_NE(stake, nullptr);
+    EXPECT_EQ(std::get<int32_t>(*stake), 1000) << "a quarter of the lower balance";
+}
+
+}  // namespace
+}  // namespace rl
+
+namespace rl {
+namespace {
+
+// LEAGUE and LEADERBOARD ask the server when they open and when a tab is tapped.
+TEST_F(RoomScreensScript, LeagueAndLeaderboardShowWhatTheServerKeeps) {
+    const auto [code, message] = Play(
+        "wait-state PlayState 10\n"
+        "tap \"LEAGUE\"\n"
+        "wait 2\n"
+        "expect-text \"BRONZE\"\n"
+        "expect-text \"Reset in\"\n"
+        "tap \"BACK\"\n"
+        "tap \"LEADERBOARD\"\n"
+        "wait 2\n"
+        "expect-text \"RATINGS: no rider yet\"\n"
+        "tap \"402m\"\n"
+        "wait 1\n"
+        "expect-text \"BEST TIMES 402m on your bike: no rider yet\"\n"
+        "tap \"WORLD\"\n"
+        "wait 1\n"
+        "expect-text \"NATION\"\n");
+    EXPECT_EQ(code, 0) << message;
+}
+
+}  // namespace
+}  // namespace rl

@@ -23,6 +23,7 @@ public:
     bool Start(const std::string& binary, std::string& error) {
         const std::string portFile = (folder_.path() / "port").string();
         const std::string statsFile = (folder_.path() / "stats.json").string();
+        const std::string database = (folder_.path() / "server.db").string();
         const std::string wsPortFile = (folder_.path() / "ws-port").string();
         pid_ = ::fork();
         if (pid_ < 0) {
@@ -34,7 +35,9 @@ public:
             if (FILE* f = std::freopen(log.c_str(), "w", stdout)) ::dup2(::fileno(f), 2);
             std::vector<const char*> argv{binary.c_str(), "--host", "127.0.0.1", "--port", "0", "--port-file",
                                           portFile.c_str(), "--stats-file", statsFile.c_str(), "--ws-port-file",
-                                          wsPortFile.c_str()};
+                                          wsPortFile.c_str(), "--db", database.c_str(),
+                                          // The suites make hundreds of user ids from this one address.
+                                          "--identity-rate", "0"};
             // The same tests against a node of several ENet hosts on threads (a ctest entry of its own).
             if (const char* threads = std::getenv("REVLINE_TEST_ENET_THREADS"); threads && *threads)
                 argv.insert(argv.end(), {"--enet-threads", threads});

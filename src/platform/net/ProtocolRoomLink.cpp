@@ -63,6 +63,8 @@ bool ToPropertyBatch(const std::vector<proto::Property>& in, PropertyBatch& out)
     return true;
 }
 
+RankedRow RowOf(const proto::BoardEntry& e) { return RankedRow{e.rank, e.userId, e.name, e.nation, e.value}; }
+
 }  // namespace
 
 ProtocolRoomLink::ProtocolRoomLink(std::unique_ptr<ByteTransport> transport, TransportFactory redirects)
@@ -107,6 +109,19 @@ void ProtocolRoomLink::Send(const RoomRequest& request) {
                 connection_->Send(proto::Ping{r.token});
             } else if constexpr (std::is_same_v<T, rq::Disconnect>) {
                 connection_->Close();
+            } else if constexpr (std::is_same_v<T, rq::QueueQuickMatch>) {
+                connection_->Send(proto::QueueQuickMatch{r.balance, r.name, r.nation});
+            } else if constexpr (std::is_same_v<T, rq::LeaveQuickMatch>) {
+                connection_->Send(proto::LeaveQuickMatch{});
+            } else if constexpr (std::is_same_v<T, rq::GetBoard>) {
+                const BoardRequest& b = r.board;
+                connection_->Send(proto::GetBoard{b.kind == BoardKind::Time ? proto::BoardKind::Time : proto::BoardKind::Rating,
+                                                  static_cast<uint8_t>(std::clamp(b.distanceIndex, 0, 255)),
+                                                  static_cast<uint8_t>(std::clamp(b.bikeClass, 0, 255)), b.nation, b.thisWeek});
+            } else if constexpr (std::is_same_v<T, rq::GetLeague>) {
+                connection_->Send(proto::GetLeague{});
+            } else if constexpr (std::is_same_v<T, rq::GrantPaid>) {
+                connection_->Send(proto::GrantPaid{r.grantId});
             }
         },
         request);
@@ -205,6 +220,29 @@ void ProtocolRoomLink::Translate(const proto::Message& message, std::vector<Room
                 out.push_back(ev::StreamReceived{m.sender, m.viewId, m.values});
             } else if constexpr (std::is_same_v<T, proto::TransformUpdate>) {
                 out.push_back(ev::TransformReceived{m.sender, m.viewId, PositionOf(m.pose), RotationOf(m.pose)});
+            } else if constexpr (std::is_same_v<T, proto::QuickMatchStatus>) {
+                out.push_back(ev::QuickMatchStatus{m.queued, m.rating,
+                                                   m.cause == proto::Cause::None ? "" : std::string(proto::CauseName(m.cause))});
+            } else if constexpr (std::is_same_v<T, proto::RatingChanged>) {
+                const auto outcome = m.outcome == proto::RaceOutcome::Win    ? RankedOutcome::Win
+                                     : m.outcome == proto::RaceOutcome::Loss ? RankedOutcome::Loss
+                                                                             : RankedOutcome::Tie;
+                out.push_back(ev::RatingChanged{{outcome, m.ratingBefore, m.ratingAfter, m.leaguePoints}});
+            } else if constexpr (std::is_same_v<T, proto::Board>) {
+                ev::Board board;
+                board.board.of = {m.board == proto::BoardKind::Time ? BoardKind::Time : BoardKind::Rating, m.distanceIndex,
+                                  m.bikeClass, m.nation, m.thisWeek};
+                for (const proto::BoardEntry& e : m.rows) board.board.rows.push_back(RowOf(e));
+                if (m.hasOwn) board.board.own = RowOf(m.own);
+                out.push_back(std::move(board));
+            } else if constexpr (std::is_same_v<T, proto::League>) {
+                ev::League league;
+                league.standing = {m.tier, m.division, m.secondsToReset, {}, std::nullopt};
+                for (const proto::BoardEntry& e : m.rows) league.standing.rows.push_back(RowOf(e));
+                if (m.hasOwn) league.standing.own = RowOf(m.own);
+                out.push_back(std::move(league));
+            } else if constexpr (std::is_same_v<T, proto::GrantOffered>) {
+                out.push_back(ev::GrantOffered{{m.grantId, m.userId, m.week, m.tier, m.place, m.coins, m.medals}});
             }
             // Chat kinds belong to the chat client's own connection; here they mean nothing.
         },

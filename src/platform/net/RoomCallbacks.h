@@ -8,6 +8,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/net/NetTypes.h"
+#include "platform/net/RankedTypes.h"
 
 namespace rl {
 
@@ -38,6 +39,15 @@ public:
     // The server turned down one of our requests: a role, a rule or a limit ("SetProperties", "NotAllowed").
     virtual void OnPong(uint32_t /*token*/) {}
     virtual void OnRequestRefused(const std::string& /*request*/, const std::string& /*cause*/) {}
+    // Ranked play. The quick match: queued, matched (queued false, no cause: the room follows as
+    // OnCreatedRoom/OnJoinedRoom), or turned away (a cause).
+    virtual void OnQuickMatchStatus(bool /*queued*/, int32_t /*rating*/, const std::string& /*cause*/) {}
+    // After a refereed race of a quick-match room.
+    virtual void OnRatingChanged(const RatingUpdate& /*update*/) {}
+    virtual void OnBoard(const RankedBoard& /*board*/) {}
+    virtual void OnLeague(const LeagueStanding& /*standing*/) {}
+    // An end-of-week reward for this identity; offered again at every connect until confirmed.
+    virtual void OnGrantOffered(const LeagueGrant& /*grant*/) {}
 };
 
 // What a networked object hears: remote calls, and the owner's stream and transform.

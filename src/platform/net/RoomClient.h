@@ -109,6 +109,22 @@ public:
     bool WriteStream(int32_t viewId, const StreamValues& values);
     bool WriteTransform(int32_t viewId, Vec3 position, Quat rotation);
 
+    // --- ranked play ---------------------------------------------------------------------------
+    // Queues for a quick match with the coins we hold (the server's stake never exceeds the
+    // lower balance of the pair); the room it opens arrives like one we created or joined.
+    bool QueueQuickMatch(int32_t balance, const std::string& name, int32_t nation);
+    // Leaving the queue is instant; a match already on its way is left at once as well.
+    bool LeaveQuickMatch();
+    bool InQuickMatch() const { return quickMatching_; }
+    int32_t rating() const { return rating_; }  // as the queue last told; 0 before
+    // The last rating change the server sent, for the result panel.
+    const std::optional<RatingUpdate>& lastRatingUpdate() const { return lastRating_; }
+    uint32_t ratingUpdates() const { return ratingUpdates_; }  // how many arrived
+    bool RequestBoard(const BoardRequest& board);
+    bool RequestLeague();
+    // The save has paid the grant: the server stops offering it.
+    bool ConfirmGrant(const std::string& grantId);
+
     // A round trip to the server; the answer arrives as OnPong with the same token.
     bool Ping(uint32_t token);
 
@@ -145,6 +161,11 @@ private:
     void Handle(const room_event::Refused& e);
     void Handle(const room_event::Pong& e);
     void Handle(const room_event::Disconnected& e);
+    void Handle(const room_event::QuickMatchStatus& e);
+    void Handle(const room_event::RatingChanged& e);
+    void Handle(const room_event::Board& e);
+    void Handle(const room_event::League& e);
+    void Handle(const room_event::GrantOffered& e);
 
     bool Drop(std::string reason);
     bool AcceptObject(const NetObjectInfo& object, std::string& reason) const;
@@ -170,6 +191,11 @@ private:
     ClientState state_ = ClientState::Disconnected;
     bool inLobby_ = false;
     bool creating_ = false;  // a create is on its way: its join reports "created" first
+    bool quickMatching_ = false;  // queued: the room the server opens is ours to enter
+    bool queueLeft_ = false;      // left the queue: a match that crossed the leave is left at once
+    int32_t rating_ = 0;
+    std::optional<RatingUpdate> lastRating_;
+    uint32_t ratingUpdates_ = 0;
     std::string userId_;
     int32_t playersOnline_ = 0, roomsCount_ = 0;
     std::vector<RoomInfo> roomList_;

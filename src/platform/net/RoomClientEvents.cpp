@@ -59,7 +59,8 @@ void RoomClient::Handle(const room_event::RoomList& e) {
 }
 
 void RoomClient::Handle(const room_event::CreatedRoom&) {
-    if (state_ != ClientState::Joining || !creating_) return void(Drop("created report without a create"));
+    if (state_ != ClientState::Joining || !(creating_ || quickMatching_)) return void(Drop("created report without a create"));
+    if (quickMatching_) creating_ = true;  // the server created it for us
     Notify([](RoomCallbacks& t) { t.OnCreatedRoom(); });
 }
 
@@ -72,7 +73,14 @@ void RoomClient::Handle(const room_event::CreateRoomFailed& e) {
 }
 
 void RoomClient::Handle(const room_event::JoinedRoom& e) {
+    if (state_ != ClientState::Joining && queueLeft_ && !InRoom()) {
+        // A match that crossed our leave: out again, without a word to the game.
+        queueLeft_ = false;
+        Send(room_request::LeaveRoom{});
+        return;
+    }
     if (state_ != ClientState::Joining) return void(Drop("joined report without a join"));
+    quickMatching_ = false;
     const bool selfListed = std::any_of(e.players.begin(), e.players.end(),
                                         [&](const NetPlayer& p) { return p.actorNumber == e.localActor; });
     const bool playersValid = std::all_of(e.players.begin(), e.players.end(), ValidPlayer);

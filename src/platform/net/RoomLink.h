@@ -11,6 +11,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/net/NetTypes.h"
+#include "platform/net/RankedTypes.h"
 
 namespace rl {
 
@@ -58,12 +59,27 @@ struct Ping {
     uint32_t token = 0;
 };
 struct Disconnect {};
+struct QueueQuickMatch {
+    int32_t balance = 0;
+    std::string name;
+    int32_t nation = 0;
+};
+struct LeaveQuickMatch {};
+struct GetBoard {
+    BoardRequest board;
+};
+struct GetLeague {};
+struct GrantPaid {
+    std::string grantId;
+};
 }  // namespace room_request
 
 using RoomRequest =
     std::variant<room_request::Connect, room_request::JoinLobby, room_request::CreateRoom, room_request::JoinRoom,
                  room_request::LeaveRoom, room_request::SetProperties, room_request::Rpc, room_request::Instantiate,
-                 room_request::Destroy, room_request::Stream, room_request::TransformSync, room_request::Ping, room_request::Disconnect>;
+                 room_request::Destroy, room_request::Stream, room_request::TransformSync, room_request::Ping, room_request::Disconnect,
+                 room_request::QueueQuickMatch, room_request::LeaveQuickMatch, room_request::GetBoard,
+                 room_request::GetLeague, room_request::GrantPaid>;
 
 // A networked object as the server knows it.
 struct NetObjectInfo {
@@ -150,6 +166,23 @@ struct Pong {
 struct Disconnected {
     DisconnectCause cause = DisconnectCause::None;
 };
+struct QuickMatchStatus {
+    bool queued = false;  // false and no cause: matched, the room follows
+    int32_t rating = 0;
+    std::string cause;    // why the queue turned us down or away ("" when it did not)
+};
+struct RatingChanged {
+    RatingUpdate update;
+};
+struct Board {
+    RankedBoard board;
+};
+struct League {
+    LeagueStanding standing;
+};
+struct GrantOffered {
+    LeagueGrant grant;
+};
 }  // namespace room_event
 
 using RoomEvent =
@@ -158,7 +191,9 @@ using RoomEvent =
                  room_event::JoinRoomFailed, room_event::LeftRoom, room_event::PlayerEntered, room_event::PlayerLeft,
                  room_event::MasterChanged, room_event::PropertiesChanged, room_event::RpcReceived,
                  room_event::Instantiated, room_event::Destroyed, room_event::StreamReceived,
-                 room_event::TransformReceived, room_event::Refused, room_event::Pong, room_event::Disconnected>;
+                 room_event::TransformReceived, room_event::Refused, room_event::Pong, room_event::Disconnected,
+                 room_event::QuickMatchStatus, room_event::RatingChanged, room_event::Board, room_event::League,
+                 room_event::GrantOffered>;
 
 class RoomLink {
 public:

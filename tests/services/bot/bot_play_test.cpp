@@ -183,6 +183,33 @@ TEST_F(BotPlay, AWebSocketHostAndAnEnetPlayerRaceOneFriendRoomForTheStake) {
     EXPECT_EQ(SavedCoins("enet"), 10000 - 500);
 }
 
+// revline-bot ranked: QUICK RACE pairs the two, the server picks the stake from their balances
+// and rates the race it refereed; each bot's line says so.
+TEST_F(BotPlay, TwoBotsMatchedByQuickMatchRaceAndBothRatingsMove) {
+    auto ranked = [&](const std::string& who, const std::string& driver) {
+        std::vector<std::string> args = Args(who, {"--driver", driver, "--races", "1", "--json"});
+        args[0] = "ranked";
+        return args;
+    };
+    BotProcess a(ranked("a", "builtin:good"), folder_.path() / "a.out");
+    BotProcess b(ranked("b", "builtin:idle"), folder_.path() / "b.out");
+    ASSERT_EQ(b.Wait(150), 0);
+    ASSERT_EQ(a.Wait(30), 0);
+    const std::vector<Json> aLines = a.Lines(), bLines = b.Lines();
+    ASSERT_EQ(aLines.size(), 1u);
+    ASSERT_EQ(bLines.size(), 1u);
+    const Json& won = aLines[0];
+    const Json& lost = bLines[0];
+    EXPECT_EQ(won["result"], "win");
+    EXPECT_EQ(lost["result"], "lose");
+    ASSERT_TRUE(won["ratingBefore"].is_number() && lost["ratingBefore"].is_number()) << won << "\n" << lost;
+    EXPECT_GT(won["ratingAfter"].get<int>(), won["ratingBefore"].get<int>());
+    EXPECT_LT(lost["ratingAfter"].get<int>(), lost["ratingBefore"].get<int>());
+    // A quarter of the lower balance (both start with 10,000).
+    EXPECT_EQ(won["coinsAfter"].get<int64_t>() - won["coinsBefore"].get<int64_t>(), 2500);
+    EXPECT_EQ(lost["coinsAfter"].get<int64_t>() - lost["coinsBefore"].get<int64_t>(), -2500);
+}
+
 TEST_F(BotPlay, TheOtherLeavingMidRaceLeavesAWinAndTheRoomListedAgain) {
     WatchLobby();
     RoomClient& lobby = lobby_;

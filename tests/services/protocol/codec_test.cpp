@@ -60,6 +60,17 @@ std::vector<Message> Samples() {
         ChatUserUnsubscribed{"WORLD", "u1"},
         JoinRedirect{"10.0.0.2:7351", "123456", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"},
         ChatMessages{"WORLD", {{"u1", "one"}, {"u2", "two"}, {"u1", "three"}}},
+        QueueQuickMatch{2500, "Ann", 3},
+        LeaveQuickMatch{},
+        GetBoard{BoardKind::Time, 1, 2, -1, true},
+        GetLeague{},
+        GrantPaid{"0f1e2d3c4b5a697887"},
+        QuickMatchStatus{true, 1524, Cause::None},
+        RatingChanged{RaceOutcome::Win, 1500, 1524, 10},
+        Board{BoardKind::Rating, 0, 0, 3, false, {{1, "u1", "Ann", 3, 1624.f}, {2, "u2", "Bob", 3, 1500.f}}, true,
+              {154, "me", "Me", 3, 1432.f}},
+        League{2, 7, 86400, {{1, "u1", "Ann", 0, 120.f}}, false, {}},
+        GrantOffered{"0f1e2d3c4b5a697887", "u1", 2956, 1, 2, 3000, 3},
     };
 }
 

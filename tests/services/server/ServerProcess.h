@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,11 @@ public:
         const std::string portFile = (folder_.path() / "port").string(), wsPortFile = (folder_.path() / "ws-port").string();
         std::vector<std::string> args{REVLINE_SERVER_BINARY, "--port", "0", "--port-file", portFile, "--ws-port-file",
                                       wsPortFile, "--stats-file", statsPath(), "--content-dir", REVLINE_DEFAULT_CONTENT_DIR};
+        // Its own database, and no limit on new user ids (the tests make many from this one
+        // address), unless the test says otherwise.
+        auto given = [&](const char* option) { return std::find(extra.begin(), extra.end(), option) != extra.end(); };
+        if (!given("--db")) args.insert(args.end(), {"--db", (folder_.path() / "server.db").string()});
+        if (!given("--identity-rate")) args.insert(args.end(), {"--identity-rate", "0"});
         args.insert(args.end(), extra.begin(), extra.end());
         // The same tests against a node of several ENet hosts on threads (a ctest entry of its own).
         if (const char* threads = std::getenv("REVLINE_TEST_ENET_THREADS"); threads && *threads)
@@ -63,6 +69,12 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         // The port files appear once the sockets are bound.
         for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {  // refused to start
+                pid_ = -1;
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
             std::ifstream in(portFile), ws(wsPortFile);
             int p = 0, w = 0;
             if (ws >> w && in >> p) {
@@ -92,9 +104,13 @@ public:
     // Whether the process has ended; its exit code in `code` (-1 when it did not exit normally).
     bool exited(int& code) {
         int status = 0;
-        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return pid_ <= 0;
+        if (pid_ <= 0) {
+            code = exitCode_;
+            return true;
+        }
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
         pid_ = -1;
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        code = exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return true;
     }
     // SIGTERM, then the exit code (-1 when it did not exit by itself within 10 s).
@@ -119,6 +135,7 @@ private:
     std::string statsPath() const { return (folder_.path() / "stats.json").string(); }
     std::string logPath() const { return (folder_.path() / "server.log").string(); }
     rl::test::TempFolder folder_;
+    int exitCode_ = -1;  // once it has ended
     pid_t pid_ = -1;
     std::uint16_t port_ = 0, wsPort_ = 0;
 };

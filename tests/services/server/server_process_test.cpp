@@ -300,15 +300,17 @@ TEST_F(LiveServer, MalformedInputIsDroppedAndItsSenderCutOff) {
     EXPECT_EQ(stats["cutOffByCause"]["Shutdown"], 1);
 }
 
-TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
+TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossAKill) {
     rl::test::TempFolder keep;
-    const std::string file = (keep.path() / "identities").string();
-    Boot({"--identity-file", file});
+    const std::string db = (keep.path() / "server.db").string();
+    Boot({"--db", db});
     {
         auto owner = Player("4.5.6.7");
-        StopAndReadStats({owner.get()});
+        server->requestStop(SIGKILL);  // no goodbye, nothing saved at the end: bound when welcomed
+        int code = 0;
+        for (int i = 0; i < 1000 && !server->exited(code); ++i) owner->pump(1);
     }
-    Boot({"--identity-file", file});
+    Boot({"--db", db});
     WireClient thief(server->port());
     thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.7", "a-different-install-token"});
     thief.waitUntil([&] { return thief.closed(); });
@@ -317,18 +319,51 @@ TEST_F(LiveServer, AnIdentityStaysWithItsInstallAcrossARestart) {
     EXPECT_FALSE(owner->closed());
 }
 
-TEST_F(LiveServer, AnIdentityFileThatCannotBeWrittenAtTheStopFailsTheStop) {
+// A database or identity file the server cannot trust stops it at the start, and stays as it was.
+TEST(ServerStart, RefusesADatabaseOrIdentityFileItCannotRead) {
+    rl::test::TempFolder folder;
+    const std::string garbage(3000, '\x5A');
+    const auto garbageDb = folder.Write("garbage.db", garbage);
+    const auto badIds = folder.Write("ids.txt", "user\tnot-a-digest\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--db", garbageDb.string()}, "not a readable database"},
+        {{"--db", folder.path().string()}, "not a regular file"},
+        {{"--db", (folder.path() / "fresh.db").string(), "--identity-file", badIds.string()}, "not a binding"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server(c.args);
+        int code = -1;
+        for (int i = 0; i < 1000 && !server.exited(code); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(code, 1) << c.args[1];
+        EXPECT_NE(server.log().find(c.says), std::string::npos) << server.log();
+    }
+    std::ifstream in(garbageDb, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
+}
+
+// The identity file of an older server is read once into the database and never written
+// again: removed after the start, nothing at the stop needs it, and the bindings stay.
+TEST_F(LiveServer, AnIdentityFileIsTakenIntoTheDatabaseAndNotWrittenAgain) {
     rl::test::TempFolder keep;
     const auto folder = keep.path() / "bindings";
     std::filesystem::create_directory(folder);
-    Boot({"--identity-file", (folder / "identities").string()});
-    auto owner = Player("4.5.6.8");
-    std::filesystem::remove_all(folder);  // bindings made now would be lost at the next start
-    server->requestStop();
-    int code = -1;
-    for (int i = 0; i < 2000 && !server->exited(code); ++i) owner->pump(1);
-    EXPECT_EQ(code, 1) << server->log();
-    EXPECT_NE(server->log().find("cannot write the identity file"), std::string::npos) << server->log();
+    const std::string file = (folder / "identities").string();
+    std::ofstream(file) << "4.5.6.8\t" << std::string(64, 'a') << "\n";
+    const std::string db = (keep.path() / "server.db").string();
+    Boot({"--identity-file", file, "--db", db});
+    EXPECT_NE(server->log().find("1 of 1 bound user ids taken from"), std::string::npos) << server->log();
+    std::filesystem::remove_all(folder);
+    auto player = Player("9.9.9.9");
+    EXPECT_EQ(StopAndReadStats({player.get()})["cutOffByCause"]["Shutdown"], 1);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing written back";
+    Boot({"--db", db});
+    WireClient thief(server->port());
+    thief.send(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", "4.5.6.8", "a-token-of-someone-else"});
+    thief.waitUntil([&] { return thief.closed(); });
+    EXPECT_EQ(thief.closeCause(), Cause::IdentityTaken) << "the imported binding holds";
 }
 
 TEST(ServerPaths, AnythingButARegularFileIsRefusedAndLeftAsItWas) {

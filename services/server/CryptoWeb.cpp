@@ -1,6 +1,12 @@
-#include "server/Sha256.h"
+// The browser's twin of Crypto.cpp. OpenSSL does not build for the page, and what hashes tokens
+// there is only the in-process room service of one player in one tab, which guards nothing; the
+// server itself digests with OpenSSL. SHA-256 after FIPS 180-4, random bytes from the browser's
+// generator (getentropy is crypto.getRandomValues under Emscripten).
+#include "server/Crypto.h"
 
-#include <cstring>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 namespace rl::server {
@@ -39,7 +45,7 @@ void Block(std::uint32_t h[8], const std::uint8_t* p) {
 
 }  // namespace
 
-std::array<std::uint8_t, 32> Sha256(std::string_view bytes) {
+Digest Sha256(std::string_view bytes) {
     std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     const std::uint64_t bits = std::uint64_t(bytes.size()) * 8;
@@ -47,9 +53,29 @@ std::array<std::uint8_t, 32> Sha256(std::string_view bytes) {
     while (data.size() % 64 != 56) data.push_back(0);
     for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     for (std::size_t at = 0; at < data.size(); at += 64) Block(h, data.data() + at);
-    std::array<std::uint8_t, 32> out{};
+    Digest out{};
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+    return out;
+}
+
+
+bool SameDigest(const Digest& a, const Digest& b) {
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= a[i] ^ b[i];
+    return difference == 0;
+}
+
+std::string RandomHex(std::size_t bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::vector<unsigned char> raw(bytes);
+    for (std::size_t at = 0; at < raw.size(); at += 256)
+        if (getentropy(raw.data() + at, std::min<std::size_t>(256, raw.size() - at)) != 0) std::abort();
+    std::string out;
+    for (unsigned char b : raw) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
     return out;
 }
 
