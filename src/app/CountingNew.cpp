@@ -1,9 +1,11 @@
-// The game executable's operator new and delete: every C++ allocation is counted in
-// HeapCount, as the game's own when the code asking for it is the game's (or the C++ library
-// working for it) and as another library's otherwise, so `--profile` can show our heap apart
-// from the GL driver's. Each block carries a small header with its size and owner, so a free
-// is taken off the side that made it. Linked into `revline` alone; the sanitizer builds keep
-// their own operators.
+// The game executable's operator new and delete: once `--profile` asks (main() starts the
+// count before anything else), every C++ allocation is counted in HeapCount, as the game's own
+// when the code asking for it is the game's (or the C++ library working for it) and as another
+// library's otherwise, so `--profile` can show our heap apart from the GL driver's. Each block
+// carries a small header with its size and owner, so a free is taken off the side that made
+// it; blocks made before the count started, or in a run that never counts, are marked so and
+// cost no more than the header. Linked into `revline` alone; the sanitizer builds keep their
+// own operators.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 #include <dlfcn.h>
@@ -25,6 +27,11 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16, "the header keeps the default 16-byte alignment");
 constexpr std::size_t kHeader = sizeof(Header);
+// Header::own: whose block it is, or that it was never counted.
+constexpr std::size_t kOther = 0, kOwn = 1, kUncounted = 2;
+
+// Set once by main() before any thread starts; read on every allocation.
+bool counting = false;
 
 // The code that counts as ours: the executable's and the C++ library's text.
 struct CodeRanges {
@@ -73,10 +80,14 @@ void* Allocate(std::size_t size, std::size_t alignment, const void* caller) {
                                      : std::malloc(size + offset);
     if (!base) return nullptr;
     char* user = static_cast<char*>(base) + offset;
-    const bool own = IsOwn(caller);
     auto* header = reinterpret_cast<Header*>(user - kHeader);
     header->size = size;
-    header->own = own ? 1 : 0;
+    if (!counting) {
+        header->own = kUncounted;
+        return user;
+    }
+    const bool own = IsOwn(caller);
+    header->own = own ? kOwn : kOther;
     rl::heap_count::Allocated(size, own);
     return user;
 }
@@ -93,7 +104,7 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment, const void* calle
 void Release(void* user, std::size_t alignment) {
     if (!user) return;
     const auto* header = reinterpret_cast<const Header*>(static_cast<char*>(user) - kHeader);
-    rl::heap_count::Freed(header->size, header->own != 0);
+    if (header->own != kUncounted) rl::heap_count::Freed(header->size, header->own == kOwn);
     const std::size_t offset = alignment > kHeader ? alignment : kHeader;
     std::free(static_cast<char*>(user) - offset);
 }
@@ -101,6 +112,11 @@ void Release(void* user, std::size_t alignment) {
 constexpr std::size_t kDefault = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 }  // namespace
+
+void rl::heap_count::StartCounting() {
+    OwnCode();  // found now, not inside the first counted allocation
+    counting = true;
+}
 
 #define RL_CALLER __builtin_return_address(0)
 
@@ -129,5 +145,11 @@ void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { Releas
 void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { Release(p, std::size_t(a)); }
 void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Release(p, std::size_t(a)); }
 void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Release(p, std::size_t(a)); }
+
+#else
+
+#include "platform/core/HeapCount.h"
+
+void rl::heap_count::StartCounting() {}  // the sanitizers' operators count nothing of ours
 
 #endif

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "app/UiScript.h"
 #include "economy/SaveLoadSystem.h"
 #include "frontend/CanvasManager.h"

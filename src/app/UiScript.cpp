@@ -11,23 +11,6 @@
 namespace rl {
 namespace {
 
-constexpr std::array<std::pair<KeyCode, const char*>, 29> kKeyNames{{
-    {KeyCode::UpArrow, "UpArrow"},       {KeyCode::DownArrow, "DownArrow"},
-    {KeyCode::LeftArrow, "LeftArrow"},   {KeyCode::RightArrow, "RightArrow"},
-    {KeyCode::Space, "Space"},           {KeyCode::LeftShift, "LeftShift"},
-    {KeyCode::RightShift, "RightShift"}, {KeyCode::LeftControl, "LeftControl"},
-    {KeyCode::RightControl, "RightControl"}, {KeyCode::Escape, "Escape"},
-    {KeyCode::Return, "Return"},         {KeyCode::Backspace, "Backspace"},
-    {KeyCode::Tab, "Tab"},               {KeyCode::Keypad0, "Keypad0"},
-    {KeyCode::Keypad1, "Keypad1"},       {KeyCode::Keypad2, "Keypad2"},
-    {KeyCode::Keypad3, "Keypad3"},       {KeyCode::Keypad4, "Keypad4"},
-    {KeyCode::Keypad5, "Keypad5"},       {KeyCode::Keypad6, "Keypad6"},
-    {KeyCode::Keypad7, "Keypad7"},       {KeyCode::Keypad8, "Keypad8"},
-    {KeyCode::Keypad9, "Keypad9"},       {KeyCode::KeypadPlus, "KeypadPlus"},
-    {KeyCode::KeypadMinus, "KeypadMinus"}, {KeyCode::KeypadEnter, "KeypadEnter"},
-    {KeyCode::KeypadPeriod, "KeypadPeriod"}, {KeyCode::Clear, "Clear"},
-    {KeyCode::None, "None"},
-}};
 
 constexpr std::array<std::pair<MainState, const char*>, 6> kStateNames{{
     {MainState::none, "none"},
@@ -120,6 +103,7 @@ public:
         if (verb == "drag") return Drag(error);
         if (verb == "type") return Quoted(error, UiStepKind::Type, "type \"text\"");
         if (verb == "key") return Key(error);
+        if (verb == "pad") return Pad(error);
         if (verb == "expect-text") return Quoted(error, UiStepKind::ExpectText, "expect-text \"<text>\"");
         if (verb == "expect-state") return State(error, UiStepKind::ExpectState, "expect-state <MainState name>");
         if (verb == "wait-state") return State(error, UiStepKind::WaitState, "wait-state <MainState name> [S]");
@@ -130,7 +114,7 @@ public:
         }
         return Fail(error, "unknown command '" + Echo(verb) +
                                "' (wait, tap, tap-path, tap-at, hold, hold-path, hold-at, release, release-path, "
-                               "release-at, drag, type, key, expect-text, expect-state, wait-state, screenshot, quit)");
+                               "release-at, drag, type, key, pad, expect-text, expect-state, wait-state, screenshot, quit)");
     }
 
 private:
@@ -215,11 +199,44 @@ private:
         step_.key = KeyCodeFromName(words_[1].text);
         if (step_.key == KeyCode::None) {
             std::string names;
-            for (const auto& [key, name] : kKeyNames)
-                if (key != KeyCode::None) names += std::string(names.empty() ? "" : ", ") + name;
+            for (int k = int(KeyCode::None) + 1; k < int(KeyCode::Count); ++k)
+                names += std::string(names.empty() ? "" : ", ") + KeyCodeName(KeyCode(k));
             return Fail(error, "unknown key '" + Echo(words_[1].text) + "' (" + names + ")");
         }
         return Done(UiStepKind::Key);
+    }
+
+    bool Pad(std::string& error) {
+        const char* usage = "pad press BUTTON, pad hold BUTTON|AXIS [VALUE] or pad release BUTTON|AXIS";
+        if (words_.size() < 3 || words_[1].quoted || words_[2].quoted) return Usage(error, usage);
+        const std::string& action = words_[1].text;
+        const std::string& name = words_[2].text;
+        UiPadControl& pad = step_.pad;
+        pad.isAxis = !PadButtonFromName(name, pad.button);
+        if (pad.isAxis && !PadAxisFromName(name, pad.axis))
+            return Fail(error, "unknown pad button or axis '" + Echo(name) +
+                                   "' (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, "
+                                   "rightshoulder, dpup, dpdown, dpleft, dpright; leftx, lefty, rightx, righty, "
+                                   "lefttrigger, righttrigger)");
+        if (action == "press") {
+            if (words_.size() != 3 || pad.isAxis) return Fail(error, "expected: pad press BUTTON (a button, not an axis)");
+            return Done(UiStepKind::PadPress);
+        }
+        if (action == "release") {
+            if (words_.size() != 3) return Usage(error, "pad release BUTTON|AXIS");
+            return Done(UiStepKind::PadRelease);
+        }
+        if (action != "hold") return Usage(error, usage);
+        if (words_.size() == 3) return Done(UiStepKind::PadHold);
+        double value = 0.0;
+        if (words_.size() != 4 || !pad.isAxis || !ParseNumber(words_[3], value))
+            return Usage(error, "pad hold BUTTON or pad hold AXIS VALUE");
+        const bool trigger = pad.axis == PadAxis::TriggerLeft || pad.axis == PadAxis::TriggerRight;
+        if (value < (trigger ? 0.0 : -1.0) || value > 1.0)
+            return Fail(error, std::string("the value of ") + PadAxisName(pad.axis) + " goes from " +
+                                   (trigger ? "0" : "-1") + " to 1");
+        pad.value = float(value);
+        return Done(UiStepKind::PadHold);
     }
 
     bool State(std::string& error, UiStepKind kind, const char* usage) {
@@ -284,18 +301,6 @@ std::optional<UiScript> LoadUiScript(const std::string& path, std::string& error
         return std::nullopt;
     }
     return ParseUiScript(body, path, error);
-}
-
-KeyCode KeyCodeFromName(std::string_view name) {
-    for (const auto& [key, keyName] : kKeyNames)
-        if (key != KeyCode::None && name == keyName) return key;
-    return KeyCode::None;
-}
-
-const char* KeyCodeName(KeyCode key) {
-    for (const auto& [k, name] : kKeyNames)
-        if (k == key) return name;
-    return "None";
 }
 
 std::optional<MainState> MainStateFromName(std::string_view name) {

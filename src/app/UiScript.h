@@ -10,7 +10,13 @@
 //                              release with the same target lifts it, bare release lifts all
 //   drag X1 Y1 X2 Y2 S         press, slide over S seconds, lift
 //   type "text"                into the text field that has the focus
-//   key NAME                   press and let go (UpArrow, Space, Return, Escape, ...)
+//   key NAME                   press and let go (UpArrow, Space, Return, Escape, P, ...)
+//   pad press BUTTON           a game controller's button pressed and let go (SDL's names:
+//                              a, b, start, dpup, dpdown, dpleft, dpright, leftshoulder, ...)
+//   pad hold BUTTON|AXIS [V]   a button held, or an axis held at V (sticks -1..1, leftx,
+//                              lefty, rightx, righty; triggers 0..1, lefttrigger,
+//                              righttrigger; V defaults to 1)
+//   pad release BUTTON|AXIS    let go: the button up, the axis back to rest
 //   expect-text "<text>"       visible somewhere within 5 seconds
 //   expect-state <MainState>   the live main state, now
 //   wait-state <MainState> [S] until it is live, at most S seconds (default 10)
@@ -27,11 +33,21 @@
 #include "frontend/MainState.h"
 #include "platform/core/Types.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyNames.h"
 
 namespace rl {
 
 enum class UiStepKind {
-    Wait, Tap, Hold, Release, ReleaseAll, Drag, Type, Key, ExpectText, ExpectState, WaitState, Screenshot, Quit
+    Wait, Tap, Hold, Release, ReleaseAll, Drag, Type, Key, ExpectText, ExpectState, WaitState, Screenshot, Quit,
+    PadPress, PadHold, PadRelease
+};
+
+// What a pad step works: a button, or an axis and the value it is held at.
+struct UiPadControl {
+    bool isAxis = false;
+    PadButton button = PadButton::A;
+    PadAxis axis = PadAxis::LeftX;
+    float value = 1.f;
 };
 
 // What a tap, hold or release aims at.
@@ -53,6 +69,7 @@ struct UiStep {
     double seconds = 0.0;    // Wait, Drag, WaitState
     KeyCode key = KeyCode::None;
     MainState state = MainState::none;
+    UiPadControl pad;        // PadPress, PadHold, PadRelease
 };
 
 struct UiScript {
@@ -75,9 +92,6 @@ std::optional<UiScript> ParseUiScript(std::string_view text, const std::string& 
 // Reads and parses a file; a file that cannot be read is an error the same way.
 std::optional<UiScript> LoadUiScript(const std::string& path, std::string& error);
 
-// "UpArrow", "Space", ... as the KeyCode names read; None for an unknown name.
-KeyCode KeyCodeFromName(std::string_view name);
-const char* KeyCodeName(KeyCode key);
 std::optional<MainState> MainStateFromName(std::string_view name);
 const char* MainStateName(MainState state);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "frontend/CanvasManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/VirtualPad.h"
 
 namespace rl {
 namespace {
@@ -32,6 +33,8 @@ UiScriptPlayer::UiScriptPlayer(Scene& scene, UiScript script, bool canScreenshot
       ui_(scene.System<UiSystem>()),
       script_(std::move(script)),
       canScreenshot_(canScreenshot) {}
+
+UiScriptPlayer::~UiScriptPlayer() = default;
 
 Vec2 UiScriptPlayer::ToScreen(Vec2 reference) const {
     const Vec2 screen = ui_.screenSize();
@@ -83,8 +86,9 @@ void UiScriptPlayer::Finish(int code, std::string message) {
     finished_ = true;
     exitCode_ = code;
     message_ = std::move(message);
-    // Nothing stays pressed after the script: lift every finger it had down.
+    // Nothing stays pressed after the script: lift every finger it had down, unplug the pad.
     touches_.CancelAll();
+    virtualPad_.reset();
 }
 
 void UiScriptPlayer::Fail(const UiStep& step, const std::string& problem, int code) {
@@ -117,6 +121,9 @@ UiScriptPlayer::Progress UiScriptPlayer::Run(const UiStep& step) {
         case UiStepKind::WaitState: return State(step);
         case UiStepKind::Screenshot: return Screenshot(step);
         case UiStepKind::Quit: Finish(0, {}); return Progress::NextFrame;
+        case UiStepKind::PadPress:
+        case UiStepKind::PadHold:
+        case UiStepKind::PadRelease: return Pad(step);
     }
     return Progress::NextStep;
 }
@@ -302,6 +309,66 @@ int UiScriptExitCode(const UiScriptPlayer& player, int runCode) {
     }
     if (!player.message().empty()) std::cerr << player.message() << "\n";
     return player.exitCode();
+}
+
+}  // namespace rl
+
+namespace rl {
+
+void UiScriptPlayer::SetPad(const UiPadControl& control, bool down) {
+    if (virtualPad_) {
+        if (control.isAxis) {
+            virtualPad_->SetAxis(control.axis, down ? control.value : 0.f);
+        } else {
+            virtualPad_->SetButton(control.button, down);
+        }
+        return;
+    }
+    Gamepad& pad = input_.reportPad();
+    if (control.isAxis) {
+        pad.ReportAxis(control.axis, down ? control.value : 0.f);
+    } else {
+        pad.ReportButton(control.button, down);
+    }
+}
+
+UiScriptPlayer::Progress UiScriptPlayer::Pad(const UiStep& step) {
+    // Phase 0: plug the pad in on first use; SDL reports it to the window a frame later, and
+    // what is set before the window has opened it would be lost.
+    if (phase_ == 0) {
+        phase_ = 1;
+        if (canScreenshot_ && !virtualPad_) {
+            std::string error;
+            virtualPad_ = VirtualPad::Plug(&error);
+            if (!virtualPad_) {
+                Fail(step, "no virtual pad: " + error);
+                return Progress::NextFrame;
+            }
+        } else if (!canScreenshot_) {
+            input_.reportPad().ReportConnected(true);
+        }
+    }
+    if (phase_ == 1) {
+        if (!input_.pad().connected()) {
+            if (sinceStepStart() < kUiScriptTargetWait) return Progress::NextFrame;
+            Fail(step, "the virtual pad never showed up as a game controller");
+            return Progress::NextFrame;
+        }
+        phase_ = 2;
+    }
+    switch (step.kind) {
+        case UiStepKind::PadHold: SetPad(step.pad, true); return Progress::NextStep;
+        case UiStepKind::PadRelease: SetPad(step.pad, false); return Progress::NextStep;
+        default: break;
+    }
+    // A press: down for one frame, then up.
+    if (phase_ == 2) {
+        SetPad(step.pad, true);
+        phase_ = 3;
+        return Progress::NextFrame;
+    }
+    SetPad(step.pad, false);
+    return Progress::NextStep;
 }
 
 }  // namespace rl

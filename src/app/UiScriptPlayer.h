@@ -9,6 +9,7 @@
 // that never showed up (the message names what was visible instead), 1 for a screenshot that
 // could not be written, 2 for a screenshot asked of a run without a window.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@ namespace rl {
 class Input;
 class Scene;
 class UiSystem;
+class VirtualPad;
 
 class UiScriptPlayer {
 public:
     UiScriptPlayer(Scene& scene, UiScript script, bool canScreenshot);
+    ~UiScriptPlayer();
 
     void BeforeTick(float frameSeconds);
     void AfterTick();
@@ -60,6 +63,10 @@ private:
     Progress ExpectText(const UiStep& step);
     Progress State(const UiStep& step);
     Progress Screenshot(const UiStep& step);
+    Progress Pad(const UiStep& step);
+    // Sets a pad control: on the virtual pad through SDL in a window, straight into the
+    // Input's pad in a headless run (which has no SDL).
+    void SetPad(const UiPadControl& control, bool down);
 
     // Where the target is on screen; false while it is not (yet) there.
     bool Locate(const UiTarget& target, Vec2& at) const;
@@ -85,6 +92,7 @@ private:
     float frame_ = 0.f;
     Vec2 pointer_{0.f};  // where the mouse finger is
     std::string pendingShot_;
+    std::unique_ptr<VirtualPad> virtualPad_;
     bool finished_ = false;
     int exitCode_ = 0;
     std::string message_;

@@ -7,6 +7,7 @@
 #include "frontend/MessengerManager.h"
 #include "frontend/NationListSO.h"
 #include "frontend/UI_FXsound.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,6 +35,8 @@ void CanvasManager::OnDestroy() {
 
 void CanvasManager::Start() {
     WireButtons();
+    // The menus answer the pad and the keys as well as a finger.
+    UiFocusNavigator::EnsureIn(scene());
     // Coins, medals, name and nation change through the save system, which tells the bars.
     if (SaveLoadSystem* saves = SaveLoadSystem::Instance; saves && !listening_) {
         headerListener_ = saves->Event_OnHeaderValuesChanged.AddListener([this] { RefreshPlayerDataUI(); });

@@ -1,4 +1,9 @@
 #include "race/GamePlayCanvasManager.h"
+#include "platform/ui/UiFocusNavigator.h"
+#include "race/LaunchHints.h"
+#include "race/RaceHaptics.h"
+#include "race/RacePauseController.h"
+#include "race/SignalCues.h"
 
 #include <string>
 
@@ -76,6 +81,12 @@ void GamePlayCanvasManager::Start() {
     WireClick(RestartButton, [this] { OnRestartButton(); });
     WireClick(HomeButton, [this] { OnHomeButton(); });
     WireClick(ExitButton, [this] { OnExitButton(); });
+    // The menus and the race screen answer the pad and the keys as well as a finger.
+    UiFocusNavigator::EnsureIn(scene());
+    RacePauseController::AttachTo(*this);
+    RaceHaptics::AttachTo(*this);
+    LaunchHints::AttachTo(*this);
+    SignalCues::AttachTo(*this);
 }
 
 void GamePlayCanvasManager::RefreshMainState() {

@@ -1,5 +1,6 @@
 #include "race/InputManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -7,7 +8,10 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "economy/GameSettingsStore.h"
 #include "platform/json/FieldIO.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "race/InGameButton.h"
@@ -23,6 +27,10 @@ constexpr float kWheelieSampleInterval = 0.1f;
 constexpr float kWheelieDeltaDecay = 0.6f;
 // Where a new rider's wheelie slider starts.
 constexpr float kSliderRest = 0.5f;
+// Per second, the on-screen controls fade out (and back in) when the pad takes over.
+constexpr float kControlsFadeRate = 4.f;
+// How faint they get: still findable for a thumb that wants them back.
+constexpr float kControlsFadedAlpha = 0.f;
 
 template <class T>
 T* On(GameObject* object) {
@@ -80,18 +88,63 @@ void InputManager::Update() {
 
     if (const Slider* s = slider()) wheelieSliderValue = StepToward(wheelieSliderValue, s->value(), kWheelieFollowRate * dt);
 
-    isTangGa = input.GetKey(KeyCode::UpArrow) || Held(sliderPress());
-    isConPress = input.GetKey(KeyCode::Space) || Held(clutchPress());
-    isBrake = input.GetKey(KeyCode::DownArrow) || Held(brakePress());
-
-    // Desktop shifting acts on release, through the same actions the gear buttons run.
-    if (input.GetKeyUp(KeyCode::LeftShift))
-        if (const Button* b = nextGear()) b->onClick.Invoke();
-    if (input.GetKeyUp(KeyCode::LeftControl))
-        if (const Button* b = preGear()) b->onClick.Invoke();
+    TrackPadUse();
+    ReadRidingInputs();
+    FadeTouchControls();
 
     DeltaWheelieValueCaculate();
     TouchInputCaculate();
+}
+
+void InputManager::TrackPadUse() {
+    const Input& input = scene().System<Input>();
+    if (input.pad().activeThisFrame()) isPadInUse = true;
+    // A finger (or the mouse) on the screen hands the race back to the touch controls.
+    for (const Touch& t : input.touches())
+        if (t.phase == TouchPhase::Began) isPadInUse = false;
+    if (!input.pad().connected()) isPadInUse = false;
+}
+
+void InputManager::ReadRidingInputs() {
+    // A paused race keeps what was held; a button pressed on the pause panel shifts nothing.
+    if (time().timeScale == 0.f) return;
+    const Input& input = scene().System<Input>();
+    const Gamepad& pad = input.pad();
+    const RaceKeys& keys = scene().System<GameSettingsStore>().keys();
+    // The left stick stands in for the thumb on the slider: at rest in the middle, pulled
+    // down the harder the lower, as the slider is.
+    if (isPadInUse)
+        if (Slider* s = slider()) s->setValue(std::clamp(kSliderRest - kSliderRest * pad.GetAxis(PadAxis::LeftY), 0.f, 1.f));
+
+    isTangGa = input.GetKey(keys.throttle) || Held(sliderPress()) || pad.GetAxis(PadAxis::TriggerRight) > 0.f;
+    isConPress = input.GetKey(keys.clutch) || Held(clutchPress()) || pad.GetAxis(PadAxis::TriggerLeft) > 0.f ||
+                 pad.GetButton(PadButton::LeftShoulder);
+    isBrake = input.GetKey(keys.brake) || Held(brakePress()) || pad.GetButton(PadButton::B);
+
+    // Desktop shifting acts on release, pad shifting on the press, both through the same
+    // actions the gear buttons run.
+    // The pad's buttons shift only while the race is ridden: on the line A presses FIGHT.
+    const UiFocusNavigator* menus = UiFocusNavigator::Instance;
+    const bool padRides = !menus || menus->suspended;
+    const bool up = input.GetKeyUp(keys.gearUp) ||
+                    (padRides && (pad.GetButtonDown(PadButton::A) || pad.GetButtonDown(PadButton::RightShoulder)));
+    const bool down = input.GetKeyUp(keys.gearDown) || (padRides && pad.GetButtonDown(PadButton::X));
+    if (up)
+        if (const Button* b = nextGear()) b->onClick.Invoke();
+    if (down)
+        if (const Button* b = preGear()) b->onClick.Invoke();
+}
+
+void InputManager::FadeTouchControls() {
+    const float target = isPadInUse ? kControlsFadedAlpha : 1.f;
+    const float step = kControlsFadeRate * time().unscaledDeltaTime;
+    for (GameObject* control : {conButton, nextGearButton, preGearButton, brakeButton, wheelieSlider}) {
+        if (!control) continue;
+        CanvasGroup* group = control->GetComponent<CanvasGroup>();
+        if (!group && target == 1.f) continue;
+        if (!group) group = &control->AddComponent<CanvasGroup>();
+        group->alpha = StepToward(group->alpha, target, step);
+    }
 }
 
 void InputManager::DeltaWheelieValueCaculate() {

@@ -41,6 +41,10 @@ class InputManager : public Component, public SceneInstance<InputManager> {
     float wheelieSliderValue = 0.f;  // slider value, smoothed
     float deltaWheelieValue = 0.f;   // recent downward slider movement, decaying
 
+    // The player rides with a game controller: the on-screen controls fade out until the
+    // next touch, and the left stick moves the wheelie slider.
+    bool isPadInUse = false;
+
     // Sampling of the slider's downward movement.
     float deltaLogged = 0.f;
     float oldWheelieValue = 0.f;
@@ -70,6 +74,9 @@ class InputManager : public Component, public SceneInstance<InputManager> {
 
 private:
     void DeltaWheelieValueCaculate();
+    void TrackPadUse();
+    void ReadRidingInputs();
+    void FadeTouchControls();
     void SetGearLayoutVisible(bool visible);
 
     // Looked up on use rather than cached, so a widget removed from its object is simply skipped.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdManagerSettingSO.h"
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
 #include "platform/ads/AdService.h"

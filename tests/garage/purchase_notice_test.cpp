@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
 #include "garage/BikeInformationUI.h"

@@ -326,6 +326,25 @@ TEST_F(Sound, CaptureIsA16BitPcmWavOfEverySampleMixed) {
     EXPECT_EQ(AudioDevice::Current(), nullptr);
 }
 
+// A slow frame on a silent device mixes no more than a 60 Hz frame's sound (nobody hears it, and
+// a longer mix would only make the next frame slower); a recorded one keeps every sample, and
+// the game's play clocks keep the frame's whole time either way.
+TEST_F(Sound, AnUnheardSlowFrameMixesAtMostASixtiethOfASecond) {
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "unheard");
+        Scene scene;
+        AudioDevice::Options o;
+        if (recorded) o.capturePath = wav_;
+        ASSERT_TRUE(AudioDevice::Open(o));
+        AudioSource& s = Source(scene, "Test Sine 500", /*loop=*/false);
+        s.Play();
+        scene.RunFrames(3, 0.25f);
+        EXPECT_EQ(AudioDevice::Current()->framesMixed(), recorded ? 3u * 12000u : 3u * 800u);
+        EXPECT_FALSE(s.isPlaying());  // the half-second clip ended by the game's clock
+        AudioDevice::Close();
+    }
+}
+
 TEST(SoundMixer, OneShotsOfASnapshotTheMixerHasNotTakenAreKept) {
     RegisterTestClips();
     audio::Mixer mixer;

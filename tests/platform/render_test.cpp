@@ -508,7 +508,9 @@ TEST(RenderKeyMap, GameKeysMapAndOthersAreIgnored) {
         {SDL_SCANCODE_AC_BACK, KeyCode::Escape},     {SDL_SCANCODE_KP_0, KeyCode::Keypad0},
         {SDL_SCANCODE_KP_9, KeyCode::Keypad9},       {SDL_SCANCODE_KP_PERIOD, KeyCode::KeypadPeriod},
         {SDL_SCANCODE_KP_ENTER, KeyCode::KeypadEnter}, {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
-        {SDL_SCANCODE_A, KeyCode::None},             {SDL_SCANCODE_F5, KeyCode::None},
+        // Letters are race keys a player can bind (and P pauses).
+        {SDL_SCANCODE_A, KeyCode::A},                {SDL_SCANCODE_P, KeyCode::P},
+        {SDL_SCANCODE_Z, KeyCode::Z},                {SDL_SCANCODE_F5, KeyCode::None},
     };
     for (const auto& [scancode, key] : cases) EXPECT_EQ(KeyCodeFromScancode(scancode), key) << scancode;
 }

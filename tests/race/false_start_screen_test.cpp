@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
 #include "platform/ui/UiSystem.h"

@@ -51,6 +51,8 @@
     get timings() { return { startMs: page.startMs, interactiveMs: page.interactiveMs }; },
     get fullscreenAsked() { return page.fullscreenAsked; },
     get audioUnlocked() { return page.audioUnlocked; },
+    // The sound output's state: 'running', 'suspended' (locked, or the tab hidden), or null.
+    get audioState() { const ctx = audioContext(); return ctx ? ctx.state : null; },
     // The on-screen rectangle (CSS pixels) of the innermost control showing `text`, or null.
     rectOf(text) {
       const answer = call('rl_web_rect_of', 'string', ['string'], [String(text)]);
@@ -165,6 +167,38 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
 
+  // ---- typing ------------------------------------------------------------------------------
+  // A canvas brings up no on-screen keyboard: a field of the page takes the focus while the
+  // game wants text. Keys SDL sees itself (a desktop's keyboard: it makes text of their
+  // presses) are not passed twice; what arrives without a key press (a phone's keyboard, an
+  // input method) goes to the game here. Backspace and Enter reach SDL as keys either way.
+  const field = document.createElement('input');
+  Object.assign(field, { id: 'typing', type: 'text', autocomplete: 'off', spellcheck: false });
+  field.setAttribute('autocapitalize', 'off');
+  field.setAttribute('aria-hidden', 'true');
+  document.body.appendChild(field);
+  // One space stays in the field, so a phone keyboard's delete has something to delete.
+  const rest = () => { field.value = ' '; };
+  let pressed = false, deleteKey = false;
+  field.addEventListener('keypress', () => { pressed = true; });
+  field.addEventListener('keydown', (e) => { deleteKey = e.key === 'Backspace'; });
+  field.addEventListener('input', (e) => {
+    if (window.Module && Module.ccall) {
+      if (e.inputType === 'deleteContentBackward') {
+        if (!deleteKey) Module.ccall('rl_web_typed_backspace', null, [], []);
+      } else if (!pressed && e.data) {
+        Module.ccall('rl_web_typed', null, ['string'], [e.data]);
+      }
+    }
+    pressed = deleteKey = false;
+    rest();
+  });
+  rest();
+  function softKeyboard(on) {
+    if (on) field.focus({ preventScroll: true });
+    else if (document.activeElement === field) field.blur();
+  }
+
   // ---- start --------------------------------------------------------------------------------
   async function start() {
     if ('serviceWorker' in navigator && location.protocol !== 'file:' && params.get('offline') !== 'no') {
@@ -188,6 +222,7 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       revlinePersist: persist,
+      revlineSoftKeyboard: softKeyboard,
       // The run's exit code, told by its last frame.
       revlineRunEnded: (code) => { page.scriptExit = code; },
       preRun: [() => {

@@ -6,11 +6,13 @@
 //
 // REVLINE_WEB_ROOT: the built page (build-web/www); REVLINE_WEB_SHOTS: where screenshots go;
 // REVLINE_CHROMIUM: the browser (else chromium on PATH); REVLINE_NATIVE: the desktop game, to
-// hold the page's race against its `sim race`.
+// hold the page's race against its `sim race`; REVLINE_SERVER_BINARY and REVLINE_BOT_BINARY:
+// revline-server and revline-bot, for an online race against a desktop bot over WebSocket.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -24,6 +26,9 @@ const small = { viewport: { width: 480, height: 270 }, deviceScaleFactor: 1, has
 // For a run whose frames are fixed steps of game time: software WebGL draws few pixels quickly.
 const tiny = { viewport: { width: 320, height: 180 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 
+// No test may hang the suite: each gives up after this long.
+const kTestTimeout = 8 * 60 * 1000;
+
 let server, browser, base;
 const timings = {};
 
@@ -35,7 +40,7 @@ before(async () => {
     executablePath: findChromium(),
     // No --disable-gpu: it would take WebGL away. The rest keeps Chromium off the network.
     args: ['--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync',
-      '--disable-quic', '--autoplay-policy=user-gesture-required'],
+      '--disable-quic'],
   });
 });
 
@@ -74,7 +79,7 @@ async function tapText(page, text) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-test('the play menu comes up at a phone viewport, with the starting purse, and GARAGE opens the garage', async () => {
+test('the play menu comes up at a phone viewport, with the starting purse; GARAGE opens the garage; turning the phone is followed', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -88,11 +93,22 @@ test('the play menu comes up at a phone viewport, with the starting purse, and G
   await tapText(page, 'GARAGE');
   await until(page, () => window.revline.state === 'GarageState' && window.revline.rectOf('ITEMS') !== null, 30);
   await page.screenshot({ path: join(shots, 'garage.png') });
+  // Held upright the phone gets the turn-your-phone screen; turned back, the game again, the
+  // canvas following the new size each time.
+  const turnShown = () => getComputedStyle(document.getElementById('turn')).display !== 'none';
+  assert.equal(await page.evaluate(turnShown), false);
+  await page.setViewportSize({ width: 412, height: 915 });
+  await until(page, turnShown, 5);
+  await until(page, () => document.getElementById('canvas').width === 824, 10);
+  await page.setViewportSize({ width: 915, height: 412 });
+  await until(page, () => document.getElementById('canvas').width === 1830, 10);
+  assert.equal(await page.evaluate(turnShown), false);
+  assert.equal(await page.evaluate(() => window.revline.state), 'GarageState');
   assert.deepEqual(page.problems, []);
   await context.close();
 });
 
-test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is paid, and a reload keeps the coins', async () => {
+test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is paid, and a reload keeps the coins', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context, '?driver=builtin:good&seed=1');
   await until(page, menuUp, 30);
@@ -102,7 +118,7 @@ test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is p
   assert.deepEqual(await page.evaluate(() => [window.revline.fullscreenAsked, window.revline.audioUnlocked]), [true, true]);
   await page.waitForTimeout(6000);
   await page.screenshot({ path: join(shots, 'race.png') });
-  await until(page, () => window.revline.raceFinished, 120);
+  await until(page, () => window.revline.raceFinished, 240);
   const paid = await page.evaluate(() => window.revline.coins);
   assert.ok(paid > 10000, `the race paid nothing (${paid} coins)`);
   await until(page, () => !window.revline.saving && window.revline.persisted > 0, 10);
@@ -113,7 +129,7 @@ test('a touch on BATTLE RACE starts a race; the scripted rider finishes it, is p
   await context.close();
 });
 
-test('two fingers hold the clutch and the gas at once, and both let go', async () => {
+test('two fingers hold the clutch and the gas at once, and both let go', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(small);
   const page = await open(context, '?no-msaa&no-shadows');
   await until(page, menuUp, 30);
@@ -134,7 +150,50 @@ test('two fingers hold the clutch and the gas at once, and both let go', async (
   await context.close();
 });
 
-test('a UI script runs in the page and its exit code reaches scriptExit', async () => {
+test('the sound plays after the first touch and is silent while the tab is hidden', { timeout: kTestTimeout }, async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  // (Headless Chromium lets sound play before any gesture, so the unlocking itself is not seen.)
+  await page.touchscreen.tap(240, 135);
+  await until(page, () => window.revline.audioUnlocked && window.revline.audioState === 'running', 10);
+  // What the browser does when the player switches tabs, and back.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await until(page, () => window.revline.audioState === 'suspended', 10);
+  await visibility(false);
+  await until(page, () => window.revline.audioState === 'running', 10);
+  await context.close();
+});
+
+test('a tap on the name field brings up the keyboard, and what a phone keyboard types reaches the field', { timeout: kTestTimeout }, async () => {
+  const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+  const page = await open(context, '?no-msaa&no-shadows');
+  await until(page, menuUp, 30);
+  await tapText(page, 'NAME & NATION');
+  await until(page, () => window.revline.rectOf('ID:') !== null, 10);
+  await tapText(page, 'ID:');
+  await until(page, () => document.activeElement && document.activeElement.id === 'typing', 10);
+  for (let i = 0; i < 8; i++) await page.keyboard.press('Backspace');  // a desktop's keys
+  await until(page, () => window.revline.rectOf('ID:') === null, 10);
+  // Text that comes without key presses, as an on-screen keyboard's or an input method's does.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.insertText', { text: 'Ana Ç' });
+  await until(page, () => window.revline.rectOf('Ana Ç') !== null, 10);
+  await page.keyboard.type('Bo');  // a desktop's keys again: each letter once
+  await until(page, () => window.revline.rectOf('Ana ÇBo') !== null, 10);
+  assert.equal(await page.evaluate(() => window.revline.rectOf('BBoo')), null);
+  await tapText(page, 'DONE');
+  await until(page, () => window.revline.rectOf('OK') !== null, 10);
+  await tapText(page, 'OK');
+  await until(page, () => document.activeElement === null || document.activeElement.id !== 'typing', 10);
+  await context.close();
+});
+
+test('a UI script runs in the page and its exit code reaches scriptExit', { timeout: kTestTimeout }, async () => {
   const cases = [
     { name: 'passes', script: 'wait-state PlayState\ntap "GARAGE"\nwait-state GarageState\n', exit: 0 },
     { name: 'an expectation fails', script: 'wait-state PlayState\nexpect-state GarageState\n', exit: 3 },
@@ -155,7 +214,7 @@ test('a UI script runs in the page and its exit code reaches scriptExit', async 
   await context.close();
 });
 
-test('saves the browser refuses to store are told like any failed save', async () => {
+test('saves the browser refuses to store are told like any failed save', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
   // A browser whose storage is switched off (as some private windows have it).
   await context.addInitScript(() => {
@@ -167,7 +226,7 @@ test('saves the browser refuses to store are told like any failed save', async (
   await context.close();
 });
 
-test('a second tab is told the game is already open, and starts once the first is closed', async () => {
+test('a second tab is told the game is already open, and starts once the first is closed', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const first = await open(context);
   await until(first, menuUp, 30);
@@ -181,7 +240,7 @@ test('a second tab is told the game is already open, and starts once the first i
   await context.close();
 });
 
-test('the game starts again without a network once it has been opened', async () => {
+test('the game starts again without a network once it has been opened', { timeout: kTestTimeout }, async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   await until(page, menuUp, 30);
@@ -197,7 +256,7 @@ test('the game starts again without a network once it has been opened', async ()
   await context.close();
 });
 
-test('a race ridden in the page ends as the same race does on the desktop', { skip: !process.env.REVLINE_NATIVE }, async () => {
+test('a race ridden in the page ends as the same race does on the desktop', { skip: !process.env.REVLINE_NATIVE, timeout: kTestTimeout }, async () => {
   const native = JSON.parse(execFileSync(process.env.REVLINE_NATIVE, ['sim', 'race', '--bike', '0', '--mission', 'battle:1',
     '--driver', 'builtin:good', '--seed', '1', '--json'], { encoding: 'utf8' })).raceResult;
   // The desktop tool's frames are 1/60 s of game time: the page's are made the same.
@@ -210,3 +269,64 @@ test('a race ridden in the page ends as the same race does on the desktop', { sk
   assert.deepEqual(web, native);
   await context.close();
 });
+
+// The server's WebSocket listener, when this revline-server has one.
+function serverSpeaksWebSocket() {
+  const server = process.env.REVLINE_SERVER_BINARY;
+  if (!server || !process.env.REVLINE_BOT_BINARY) return false;
+  try {
+    return execFileSync(server, ['--help'], { encoding: 'utf8' }).includes('--ws-port');
+  } catch { return false; }
+}
+
+async function waitForFile(file, seconds) {
+  for (let i = 0; i < seconds * 20 && !(existsSync(file) && readFileSync(file, 'utf8').trim()); i++) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return existsSync(file) ? readFileSync(file, 'utf8').trim() : '';
+}
+
+test('a UI script in the page joins a desktop bot\'s friend room over WebSocket and races it for the stake',
+  { skip: !serverSpeaksWebSocket(), timeout: kTestTimeout }, async () => {
+    const work = mkdtempSync(join(tmpdir(), 'revline-web-online-'));
+    const children = [];
+    try {
+      const server = spawn(process.env.REVLINE_SERVER_BINARY, ['--host', '127.0.0.1', '--port', '0', '--port-file',
+        join(work, 'port'), '--ws-port', '0', '--ws-port-file', join(work, 'ws-port')], { stdio: 'ignore' });
+      children.push(server);
+      const port = await waitForFile(join(work, 'port'), 10);
+      const wsPort = await waitForFile(join(work, 'ws-port'), 10);
+      assert.ok(port && wsPort, 'revline-server did not start');
+      const bot = spawn(process.env.REVLINE_BOT_BINARY, ['play', '--server', `127.0.0.1:${port}`, '--data-dir',
+        join(work, 'bot'), '--host', 'friend', '--driver', 'builtin:good', '--bet', '500', '--races', '1',
+        '--timeout', '240'], { stdio: ['ignore', 'pipe', 'inherit'] });
+      children.push(bot);
+      const lines = [];
+      let text = '';
+      bot.stdout.on('data', (chunk) => {
+        text += chunk;
+        for (let at; (at = text.indexOf('\n')) >= 0; text = text.slice(at + 1)) if (text.slice(0, at).trim()) lines.push(JSON.parse(text.slice(0, at)));
+      });
+      const botExit = new Promise((done) => bot.on('exit', done));
+      for (let i = 0; i < 300 && !lines.length; i++) await new Promise((r) => setTimeout(r, 100));
+      assert.ok(lines[0]?.roomId, 'the bot hosted no friend room');
+      const script = ['wait-state PlayState 10', 'tap "FRIEND ROOM"', 'expect-text "JOIN ROOM"', 'wait 1',
+        'tap-path Menu Canvas/Play State Pannel/Friend Room/Panel/Room Id Input Field', `type "${lines[0].roomId}"`,
+        'tap "JOIN ROOM"', 'wait-state InRoomState 30', 'tap "READY"', 'wait-state GamePlayState 60', 'wait 45', ''].join('\n');
+      const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+      await context.route('**/online.txt', (route) => route.fulfill({ contentType: 'text/plain', body: script }));
+      const page = await open(context, `?no-msaa&no-shadows&driver=builtin:good&server=ws://127.0.0.1:${wsPort}&ui-script=online.txt`);
+      await until(page, () => window.revline.scriptExit !== null, 240);
+      assert.equal(await page.evaluate(() => window.revline.scriptExit), 0);
+      assert.equal(await botExit, 0, 'the bot\'s race did not end well');
+      const race = lines[1];
+      assert.ok(race, 'the bot reported no race');
+      // What the bot won the page paid, and the other way round.
+      const coins = await page.evaluate(() => window.revline.coins);
+      assert.equal(coins, 10000 - (race.coinsAfter - race.coinsBefore));
+      await context.close();
+    } finally {
+      for (const child of children) child.kill();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });

@@ -20,6 +20,11 @@ std::unique_ptr<AudioDevice>& Instance() {
 
 constexpr int kCallbackFrames = 512;  // ~11 ms at 48 kHz
 constexpr size_t kCaptureReserve = 48000 * 4;
+// A silent device that nobody records mixes at most one 60 Hz frame of sound per frame:
+// nothing hears it, so a slow frame (a software renderer, a loaded machine) must not cost a
+// longer mix and make the next frame slower still. The game's play clocks keep the frame's
+// own time; only the unheard mix is shortened.
+constexpr double kUnheardMixSeconds = 1.0 / 60.0;
 
 }  // namespace
 
@@ -136,6 +141,7 @@ void AudioDevice::Advance(double seconds) {
     carry_ += exact;
     long long frames = (long long)std::floor(carry_ + 1e-9);
     carry_ -= double(frames);
+    if (!capture_.isOpen()) frames = std::min(frames, (long long)std::ceil(kUnheardMixSeconds * sampleRate()));
     while (frames > 0) {
         const int n = int(std::min<long long>(frames, (long long)block_.size()));
         mixer_.Render(block_.data(), n);

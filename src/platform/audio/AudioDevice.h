@@ -3,8 +3,8 @@
 //
 //   - realtime: SDL's audio device; the mixer runs in SDL's audio callback thread;
 //   - frame-clocked (silent): nothing is heard, and the scene's AudioSystem mixes each
-//     frame's length of sound on the main thread, so a run with fixed frames is exactly
-//     reproducible. Headless runs, screenshot runs and machines without sound use this.
+//     frame's length of sound on the main thread (a captured run exactly, so a run with fixed
+//     frames is reproducible; an unrecorded one at most 1/60 s a frame). Headless runs, screenshot runs and machines without sound use this.
 // Either can capture what was mixed to a 16-bit PCM WAV file (`--audio-capture`).
 #include <atomic>
 #include <cstdint>
@@ -45,6 +45,7 @@ public:
     bool frameClocked() const { return sdlDevice_ == 0; }
     int sampleRate() const { return mixer_.sampleRate(); }
     // Frame-clocked: mixes `seconds` more sound now (whole samples; the rest is carried).
+    // Without a capture file nothing hears the mix, and a frame mixes at most 1/60 s of it.
     void Advance(double seconds);
     // Realtime: writes what the callback mixed since the last call to the capture file.
     void Pump();

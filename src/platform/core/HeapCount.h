@@ -2,8 +2,10 @@
 // The game's own heap apart from the libraries': the game executable's operator new and
 // delete (src/app/CountingNew.cpp) report every C++ allocation here, sorted by who asked for
 // it, so a windowed run can tell its own memory from the GL driver's (a software driver keeps
-// hundreds of megabytes of its own). Programs without those operators (the tests, the
-// benchmarks) count nothing, and `counted` says so.
+// hundreds of megabytes of its own). They count only from StartCounting() on, which the game
+// calls for `--profile` alone: counting costs every allocation. Programs without those
+// operators (the tests, the benchmarks) and runs that never start counting count nothing,
+// and `counted` says so.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +21,9 @@ struct HeapFigures {
 };
 
 namespace heap_count {
+// Defined by the counting operators (the game executable alone); call it before any other
+// thread starts.
+void StartCounting();
 // Called by the counting operators only.
 void Allocated(std::size_t bytes, bool own);
 void Freed(std::size_t bytes, bool own);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <system_error>
 
 #include "platform/core/ComponentRegistry.h"
@@ -23,9 +24,15 @@ struct LoadedTemplate {
     std::string file;
 };
 
-std::map<std::string, LoadedTemplate, std::less<>>& cache() {
-    static std::map<std::string, LoadedTemplate, std::less<>> c;
-    return c;
+using TemplateCache = std::map<std::string, LoadedTemplate, std::less<>>;
+
+TemplateCache& cache() {
+    // Lives to the end of the process and is never torn down: freeing the parsed templates'
+    // hundreds of thousands of JSON nodes at exit cost every run of every tool about half a
+    // millisecond, for memory the system takes back at once. (It holds memory only.)
+    alignas(TemplateCache) static unsigned char storage[sizeof(TemplateCache)];
+    static TemplateCache* const c = ::new (storage) TemplateCache();
+    return *c;
 }
 
 const LoadedTemplate& LoadTemplate(std::string_view path) {

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <utility>
+
 namespace rl {
 
 void Input::ReportMouseButton(int button, bool down) {
@@ -19,6 +21,8 @@ void Input::BeginFrame() {
     touches_ = pendingTouches_;
     text_ = std::move(pendingText_);
     pendingText_.clear();
+    pad_.BeginFrame();
+    focusLost_ = std::exchange(pendingFocusLost_, false);
     // A finger that began or ended is reported once; afterwards it is held still until moved.
     for (Touch& t : pendingTouches_) {
         t.deltaPosition = Vec2(0.f);

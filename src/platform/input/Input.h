@@ -11,6 +11,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/Types.h"
+#include "platform/input/Gamepad.h"
 
 namespace rl {
 
@@ -20,6 +21,7 @@ enum class KeyCode {
     Space, LeftShift, RightShift, LeftControl, RightControl, Escape, Return, Backspace, Tab,
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
     KeypadPlus, KeypadMinus, KeypadEnter, KeypadPeriod, Clear,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Count
 };
 
@@ -55,6 +57,11 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     // Text typed during the last frame (UTF-8), for text fields.
     const std::string& inputString() const { return text_; }
+    // The game controller (one: the last one plugged in).
+    const Gamepad& pad() const { return pad_; }
+    // The window lost the keyboard focus since the last frame (another window came up, the
+    // phone's home button): true for one frame.
+    bool focusLost() const { return focusLost_; }
 
     // Reporting, from the window layer or a test; seen from the next frame on.
     void ReportKey(KeyCode key, bool down) {
@@ -67,6 +74,8 @@ public:
     void ReportScroll(float amount) { pendingScroll_ += amount; }
     void ReportTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
     void ReportText(std::string_view utf8) { pendingText_ += utf8; }
+    Gamepad& reportPad() { return pad_; }
+    void ReportFocusLost() { pendingFocusLost_ = true; }
 
     void BeginFrame() override;
 
@@ -84,6 +93,8 @@ private:
     float scroll_ = 0.f, pendingScroll_ = 0.f;
     std::vector<Touch> touches_, pendingTouches_;
     std::string text_, pendingText_;
+    Gamepad pad_;
+    bool focusLost_ = false, pendingFocusLost_ = false;
 };
 
 }  // namespace rl

@@ -34,7 +34,11 @@ KeyCode KeyCodeFromScancode(SDL_Scancode scancode) {
         case SDL_SCANCODE_CLEAR:
         case SDL_SCANCODE_KP_CLEAR: return KeyCode::Clear;
         case SDL_SCANCODE_KP_PERIOD: return KeyCode::KeypadPeriod;
-        default: return KeyCode::None;
+        default:
+            // SDL numbers the letters A to Z in a row, as the game does.
+            if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+                return KeyCode(int(KeyCode::A) + (scancode - SDL_SCANCODE_A));
+            return KeyCode::None;
     }
 }
 

@@ -119,3 +119,24 @@ RL_SDL_FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
 RL_SDL_FORWARD_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
 RL_SDL_FORWARD_VOID(SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
 RL_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
+
+// Game controllers, and the virtual one the scripted player plugs in.
+RL_SDL_FORWARD(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index), nullptr)
+RL_SDL_FORWARD_VOID(SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))
+RL_SDL_FORWARD(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * gamecontroller),
+               (gamecontroller), nullptr)
+RL_SDL_FORWARD(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick), -1)
+RL_SDL_FORWARD(int, SDL_GameControllerRumble,
+               (SDL_GameController * gamecontroller, Uint16 low_frequency_rumble, Uint16 high_frequency_rumble,
+                Uint32 duration_ms),
+               (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms), -1)
+RL_SDL_FORWARD(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc), -1)
+RL_SDL_FORWARD(int, SDL_JoystickDetachVirtual, (int device_index), (device_index), -1)
+RL_SDL_FORWARD(int, SDL_NumJoysticks, (void), (), 0)
+RL_SDL_FORWARD(SDL_JoystickID, SDL_JoystickGetDeviceInstanceID, (int device_index), (device_index), -1)
+RL_SDL_FORWARD(SDL_Joystick*, SDL_JoystickOpen, (int device_index), (device_index), nullptr)
+RL_SDL_FORWARD_VOID(SDL_JoystickClose, (SDL_Joystick * joystick), (joystick))
+RL_SDL_FORWARD(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value),
+               (joystick, axis, value), -1)
+RL_SDL_FORWARD(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value),
+               (joystick, button, value), -1)

@@ -14,6 +14,9 @@
 #include "platform/input/Input.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/LeakCheckSuppressions.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/SoftKeyboard.h"
+#endif
 
 namespace rl {
 namespace {
@@ -76,6 +79,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no video device (") + SDL_GetError() + ")");
+    // Pads are a comfort, not a need: without them the game plays on with touch and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(std::string("window: no game controllers (") + SDL_GetError() + ")");
     // With no display SDL falls back to drawing off screen: a window nobody sees, running flat
     // out. Only a run that asks for that driver by name gets it.
     if (std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen" &&
@@ -149,6 +155,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+    ClosePad();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -202,7 +210,10 @@ void Window::PumpEvents(Input* input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(input);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ReleaseEverything(input);
+                    if (input) input->ReportFocusLost();
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -265,6 +276,13 @@ void Window::PumpEvents(Input* input) {
                 if (e.type == SDL_FINGERUP) touches_.FingerUp(e.tfinger.fingerId, at);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                OnControllerEvent(e, input);
+                break;
             default:
                 break;
         }
@@ -273,6 +291,55 @@ void Window::PumpEvents(Input* input) {
     if (!touches_.mouseDown()) touches_.setMouseFingerId(sawRealTouch_ || SDL_GetNumTouchDevices() > 0 ? -1 : 0);
     std::vector<Touch> frame = touches_.TakeFrame();
     if (input) input->ReportTouches(std::move(frame));
+}
+
+void Window::ClosePad() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+    padId_ = -1;
+}
+
+void Window::OnControllerEvent(const SDL_Event& e, Input* input) {
+    Gamepad* pad = input ? &input->reportPad() : nullptr;
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // The newest pad is the one the player just picked up.
+            SDL_GameController* opened = SDL_GameControllerOpen(e.cdevice.which);
+            if (!opened) {
+                Log::Info(std::string("window: a game controller could not be opened (") + SDL_GetError() + ")");
+                break;
+            }
+            ClosePad();
+            pad_ = opened;
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+            if (pad) pad->ReportConnected(true);
+            Log::Info("window: game controller connected");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which != padId_) break;
+            ClosePad();
+            if (pad) pad->ReportConnected(false);
+            Log::Info("window: game controller disconnected");
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (pad && e.cbutton.which == padId_ && e.cbutton.button < Gamepad::kButtons)
+                pad->ReportButton(PadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (pad && e.caxis.which == padId_ && e.caxis.axis < Gamepad::kAxes)
+                pad->ReportAxis(PadAxis(e.caxis.axis), std::max(float(e.caxis.value) / 32767.f, -1.f));
+            break;
+        default:
+            break;
+    }
+}
+
+bool Window::Rumble(float strength, int milliseconds) {
+    if (!pad_) return false;
+    const auto level = Uint16(std::clamp(strength, 0.f, 1.f) * 65535.f);
+    return SDL_GameControllerRumble(pad_, level, level, Uint32(std::max(milliseconds, 0))) == 0;
 }
 
 void Window::WaitForNextFrame() {
@@ -296,11 +363,17 @@ void Window::WaitForNextFrame() {
 
 void Window::StartTextInput() {
     SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+    ShowSoftKeyboard(true);
+#endif
     textInput_ = true;
 }
 
 void Window::StopTextInput() {
     SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    ShowSoftKeyboard(false);
+#endif
     textInput_ = false;
     typedText_.clear();
 }

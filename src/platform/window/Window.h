@@ -11,6 +11,8 @@
 #include "platform/window/TouchTracker.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
+union SDL_Event;
 
 namespace rl {
 
@@ -65,6 +67,10 @@ public:
 
     SDL_Window* handle() const { return window_; }
 
+    // Rumbles the game controller in use (strength 0..1); false when there is none or it
+    // cannot rumble.
+    bool Rumble(float strength, int milliseconds);
+
 private:
     Window() = default;
     Vec2 ToPixels(float x, float y) const;  // screen units from the top left -> pixels from the bottom left
@@ -83,6 +89,11 @@ private:
     TouchTracker touches_;
     bool sawRealTouch_ = false;
     std::vector<int> heldKeys_;  // KeyCodes held, released when focus goes
+    // The last game controller plugged in, and SDL's id of its joystick.
+    _SDL_GameController* pad_ = nullptr;
+    int padId_ = -1;
+    void OnControllerEvent(const ::SDL_Event& e, Input* input);
+    void ClosePad();
 };
 
 }  // namespace rl

@@ -11,6 +11,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StartupTimeline.h"
+#include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
@@ -77,6 +78,9 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     }
     startup.Mark("renderer");
     Input& input = scene.System<Input>();
+    // The pad rumbles through the window that owns it; dropped again before the window goes.
+    Haptics& haptics = scene.System<Haptics>();
+    haptics.setPadBackend([w = window.get()](float strength, int ms) { return w->Rumble(strength, ms); });
     scene.setProfiling(options.profile);
     const auto cpuNow = [&] { return options.profile ? ThreadCpuMilliseconds() : 0.0; };
 
@@ -163,6 +167,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         if (shooting && !renderer.SaveScreenshot(options.screenshot)) code = 1;
         if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
         renderer.Detach();
+        haptics.setPadBackend({});
         if (options.profile) {
             if (options.interactive) {
                 std::cout << "cold start (launch to the first frame a player can use): "

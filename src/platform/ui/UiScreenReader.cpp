@@ -1,4 +1,4 @@
-#include "app/UiScreenReader.h"
+#include "platform/ui/UiScreenReader.h"
 
 #include <algorithm>
 

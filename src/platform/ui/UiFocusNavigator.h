@@ -1,0 +1,61 @@
+#pragma once
+// Menus without a finger: the pad's d-pad or left stick, or the arrow keys, move a visible
+// focus frame between the controls on screen (to the nearest one that way); A, Return or
+// keypad Enter presses the focused one; B or Escape presses the screen's back arrow (a control
+// named "Back Button"), where it has one. The frame shows once the pad or keys are used and
+// goes at the next touch. While a game screen reads those buttons itself (a race being
+// ridden), it suspends the navigator.
+#include <array>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneInstance.h"
+#include "platform/core/Types.h"
+
+namespace rl {
+
+class GameObject;
+
+class UiFocusNavigator : public Component, public SceneInstance<UiFocusNavigator> {
+    RL_COMPONENT(UiFocusNavigator)
+    static constexpr const char* kBackButtonName = "Back Button";
+    static constexpr float kStickPush = 0.5f;  // a stick pushed this far is one step
+
+    bool suspended = false;
+    GameObject* focused = nullptr;  // the control with the focus, or none
+
+    // A focus navigator on its own canvas in the scene, unless there is one.
+    static UiFocusNavigator& EnsureIn(Scene& scene);
+    // A screen puts the focus on its main control (a race's FIGHT, a panel's RESUME); `show`
+    // when the pad or keys opened it, so the frame is there at once.
+    void Focus(GameObject* control, bool show = false) {
+        focused = control;
+        settleLeft_ = 0.f;
+        if (show) showing_ = true;
+    }
+
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("suspended", suspended);
+    }
+
+private:
+    enum class Step { None, Up, Down, Left, Right };
+    Step ReadStep();
+    bool Move(Step step);
+    void Press(GameObject& control);
+    bool PressBack();
+    void BuildFrame();
+    void PlaceFrame();
+
+    std::array<GameObject*, 4> bars_{};  // the focus frame's four sides
+    static constexpr float kSettleSeconds = 0.6f;  // a screen's opening animation
+    float settleLeft_ = 0.f;
+    bool stickHeld_ = false;
+    bool showing_ = false;
+};
+
+}  // namespace rl
