@@ -31,8 +31,10 @@ class Crowd {
 public:
     using Receive = std::function<void(std::size_t peer, std::span<const std::uint8_t> bytes)>;
 
-    // peersPerHost: clients sharing one socket.
-    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = 1024)
+    // peersPerHost: clients sharing one socket (REVLINE_BENCH_PEERS_PER_SOCKET, default 1024). A
+    // server with several ENet hosts on one port gets each client socket's peers on one host, so
+    // it wants more, smaller sockets, as real clients (one each) are.
+    Crowd(std::uint16_t port, std::size_t count, std::size_t peersPerHost = DefaultPeersPerSocket())
         : perHost_(peersPerHost), pingSpreadMs_(PingSpreadMs()) {
         enet_initialize();
         // Many client sockets, as many real clients have, each with room for a busy moment.
@@ -107,6 +109,11 @@ public:
     }
     bool pumpUntil(const std::function<bool()>& done, const Receive& receive, double seconds = 60) {
         return PumpUntil(*this, done, receive, seconds);
+    }
+
+    static std::size_t DefaultPeersPerSocket() {
+        const char* v = std::getenv("REVLINE_BENCH_PEERS_PER_SOCKET");
+        return v && *v && std::atol(v) > 0 ? static_cast<std::size_t>(std::atol(v)) : 1024;
     }
 
 private:

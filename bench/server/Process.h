@@ -23,7 +23,10 @@ namespace rl::bench {
 class Process {
 public:
     // cpu >= 0: the process runs on that core alone (set before it opens its port).
-    Process(std::vector<std::string> args, const std::string& portFile = "", int cpu = -1) {
+    Process(std::vector<std::string> args, const std::string& portFile = "", int cpu = -1)
+        : Process(std::move(args), portFile, cpu >= 0 ? std::vector<int>{cpu} : std::vector<int>{}) {}
+    // The process runs on these cores alone (none: anywhere).
+    Process(std::vector<std::string> args, const std::string& portFile, const std::vector<int>& cpus) {
         if (!portFile.empty()) std::remove(portFile.c_str());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -33,10 +36,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        if (pid_ > 0 && cpu >= 0) {
+        if (pid_ > 0 && !cpus.empty()) {
             cpu_set_t set;
             CPU_ZERO(&set);
-            CPU_SET(cpu, &set);
+            for (int cpu : cpus) CPU_SET(cpu, &set);
             sched_setaffinity(pid_, sizeof set, &set);
         }
         for (int i = 0; i < 500 && pid_ > 0 && !portFile.empty() && port_ == 0; ++i) {

@@ -56,19 +56,24 @@ std::string TempFile(const std::string& name) {
 
 std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-// REVLINE_BENCH_SERVER runs another revline-server binary (an older build, side by side); cpu >= 0
-// pins it to that core.
-std::unique_ptr<Process> StartServer(int cpu = -1, const std::string& maxCcu = "4090") {
+// The ENet hosts of the server (--enet-threads), and of the echo: REVLINE_BENCH_ENET_THREADS (1).
+std::size_t EnetThreads() { return std::max<std::size_t>(1, Setting("REVLINE_BENCH_ENET_THREADS", 1)); }
+
+// REVLINE_BENCH_SERVER runs another revline-server binary (an older build, side by side); cpus
+// pins it to those cores. Room for a crowd of maxCcu in rooms of two.
+std::unique_ptr<Process> StartServer(const std::vector<int>& cpus = {}, std::size_t maxCcu = 4090,
+                                     std::size_t enetThreads = EnetThreads()) {
     const std::string portFile = TempFile("server-port");
     const char* other = std::getenv("REVLINE_BENCH_SERVER");
     const std::string binary = other && *other ? other : REVLINE_SERVER_BINARY;
     std::remove(TempFile("server-ws-port").c_str());  // the last server's port is no answer
-    return std::make_unique<Process>(
-        std::vector<std::string>{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
-                                 TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
-                                 maxCcu, "--max-rooms", "4090", "--max-per-address", "0", "--connect-rate", "0",
-                                 "--rate-scale", "1000", "--identity-rate", "0", "--db", TempFile("server-db")},
-        portFile, cpu);
+    std::vector<std::string> args{binary, "--port", "0", "--port-file", portFile, "--quiet", "--ws-port-file",
+                                  TempFile("server-ws-port"), "--content-dir", REVLINE_BENCH_CONTENT_DIR, "--max-ccu",
+                                  std::to_string(maxCcu), "--max-rooms", std::to_string(std::max<std::size_t>(4090, maxCcu / 2)),
+                                  "--max-per-address", "0", "--connect-rate", "0", "--rate-scale", "1000", "--identity-rate", "0", "--db", TempFile("server-db")};
+    // Only when asked, so an older binary without the option still runs.
+    if (enetThreads > 1) args.insert(args.end(), {"--enet-threads", std::to_string(enetThreads)});
+    return std::make_unique<Process>(std::move(args), portFile, cpus);
 }
 
 // The WebSocket port of the server StartServer started last (written just after the ENet one).
@@ -192,6 +197,7 @@ StreamResult RunStreams(CrowdT& crowd, double seconds, const Packet& packet, con
 // trip times measure the server and not a client that could not keep up.
 struct Cores {
     int server = 0;
+    std::vector<int> servers;  // server first
     std::vector<int> clients;
 };
 
@@ -226,9 +232,9 @@ std::vector<double> CoreIdleShares(int cores) {
     return shares;
 }
 
-// The machine is shared: the server gets the idlest core and the client threads the next idlest
-// (REVLINE_BENCH_SERVER_CPU picks the server's core instead).
-Cores PickCores() {
+// The machine is shared: the server gets the idlest cores and the client threads the next idlest
+// (REVLINE_BENCH_SERVER_CPU picks the server's first core instead).
+Cores PickCores(std::size_t serverCores = 1, std::size_t clientThreads = Setting("REVLINE_BENCH_CLIENT_THREADS", 4)) {
     const int n = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     std::vector<int> byIdle(static_cast<std::size_t>(n));
     std::iota(byIdle.begin(), byIdle.end(), 0);
@@ -237,9 +243,13 @@ Cores PickCores() {
     Cores c;
     const char* chosen = std::getenv("REVLINE_BENCH_SERVER_CPU");
     c.server = chosen && *chosen ? std::atoi(chosen) % n : byIdle.front();
-    const std::size_t threads = std::clamp<std::size_t>(Setting("REVLINE_BENCH_CLIENT_THREADS", 4), 1, n - 1);
+    c.servers.push_back(c.server);
     for (int cpu : byIdle)
-        if (cpu != c.server && c.clients.size() < threads) c.clients.push_back(cpu);
+        if (cpu != c.server && c.servers.size() < serverCores) c.servers.push_back(cpu);
+    const std::size_t threads = std::clamp<std::size_t>(clientThreads, 1, std::max<std::size_t>(1, n - c.servers.size()));
+    for (int cpu : byIdle)
+        if (std::find(c.servers.begin(), c.servers.end(), cpu) == c.servers.end() && c.clients.size() < threads)
+            c.clients.push_back(cpu);
     return c;
 }
 
@@ -327,12 +337,10 @@ std::vector<std::uint8_t> RiderPacket(std::size_t peer, std::uint32_t seq) {
 }
 
 // Over ENet, or over WebSocket (the same rooms and packets; streams latest-wins on TCP).
-void Relay(benchmark::State& state, bool webSocket) {
-    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+void Relay(benchmark::State& state, bool webSocket, std::size_t rooms, const Cores& cores, std::size_t enetThreads) {
     const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
-    const Cores cores = PickCores();
     for (auto _ : state) {
-        auto server = StartServer(cores.server);
+        auto server = StartServer(cores.servers, std::max<std::size_t>(4090, rooms * 2 + 64), enetThreads);
         auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
                          std::uint32_t& seq) {
             auto m = proto::Decode(bytes);
@@ -350,24 +358,36 @@ void Relay(benchmark::State& state, bool webSocket) {
             return;
         }
         Report(state, run.result, rooms * 2);
-        // The server is one thread: this is the share of its one core it used.
+        // Cores' worth of CPU the server used (one thread: the share of its one core).
         state.counters["server_core_use"] = run.serverCoreUse;
         state.counters["server_rss_MB"] = static_cast<double>(server->residentBytes()) / 1e6;
         state.counters["client_threads"] = static_cast<double>(cores.clients.size());
         state.counters["server_cpu"] = cores.server;
+        state.counters["server_cores"] = static_cast<double>(cores.servers.size());
+        state.counters["enet_threads"] = static_cast<double>(enetThreads);
     }
 }
 
-void RelayThroughServer(benchmark::State& state) { Relay(state, false); }
-void RelayThroughServerWebSocket(benchmark::State& state) { Relay(state, true); }
+std::size_t BenchRooms() { return Setting("REVLINE_BENCH_ROOMS", 2000); }
+// With REVLINE_BENCH_ENET_THREADS=N the server gets N cores.
+void RelayThroughServer(benchmark::State& state) { Relay(state, false, BenchRooms(), PickCores(EnetThreads()), EnetThreads()); }
+void RelayThroughServerWebSocket(benchmark::State& state) { Relay(state, true, BenchRooms(), PickCores(), EnetThreads()); }
 
-void EchoBaseline(benchmark::State& state) {
-    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+// The same at 1, 2, 4, 8 cores for the server: as many ENet hosts (one host on the core's thread
+// at 1) and REVLINE_BENCH_ROOMS_PER_CORE (1000) rooms a core, so 8 cores carry 8,000 rooms of 16,000 players, the crowd on
+// REVLINE_BENCH_CLIENT_THREADS (6) threads of its own. EchoByCores is its baseline.
+std::size_t RoomsPerCore() { return Setting("REVLINE_BENCH_ROOMS_PER_CORE", 1000); }
+Cores ScalingCores(std::size_t serverCores) { return PickCores(serverCores, Setting("REVLINE_BENCH_CLIENT_THREADS", 6)); }
+void RelayByCores(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    Relay(state, false, RoomsPerCore() * n, ScalingCores(n), n);
+}
+
+void Echo(benchmark::State& state, std::size_t rooms, const Cores& cores, std::size_t threads) {
     const double seconds = static_cast<double>(Setting("REVLINE_BENCH_SECONDS", 5));
-    const Cores cores = PickCores();
     for (auto _ : state) {
         const std::string portFile = TempFile("echo-port");
-        Process echo({SelfPath(), "--echo-server", portFile}, portFile, cores.server);
+        Process echo({SelfPath(), "--echo-server", portFile, std::to_string(threads)}, portFile, cores.servers);
         auto source = [](std::size_t receiver, std::span<const std::uint8_t> bytes, std::size_t& from,
                          std::uint32_t& seq) {
             auto m = proto::Decode(bytes);
@@ -385,40 +405,66 @@ void EchoBaseline(benchmark::State& state) {
         Report(state, run.result, rooms * 2);
         state.counters["server_core_use"] = run.serverCoreUse;
         state.counters["client_threads"] = static_cast<double>(cores.clients.size());
+        state.counters["server_cores"] = static_cast<double>(cores.servers.size());
+        state.counters["enet_threads"] = static_cast<double>(threads);
     }
 }
 
-// Resident memory of the server with idle greeted connections, then with them in rooms.
+void EchoBaseline(benchmark::State& state) { Echo(state, BenchRooms(), PickCores(EnetThreads()), EnetThreads()); }
+void EchoByCores(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    Echo(state, RoomsPerCore() * n, ScalingCores(n), n);
+}
+
+// Resident memory of the server with idle greeted connections, then with them in rooms. The
+// crowd comes in slices of 2,000, each greeted as it connects (a crowd of 16,000 takes longer to
+// connect than the server waits for a Hello), the slices in already kept pumping.
 template <class CrowdT>
 void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
-    const std::size_t rooms = Setting("REVLINE_BENCH_ROOMS", 2000);
+    const std::size_t rooms = BenchRooms(), slice = 2000;
     for (auto _ : state) {
-        auto server = StartServer();
+        auto server = StartServer({}, std::max<std::size_t>(4090, rooms * 2 + 64));
         const std::uint16_t port = webSocket ? WsPort() : server->port();
         const double base = static_cast<double>(server->residentBytes());
-        CrowdT crowd(port, rooms * 2);
-        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
-            state.SkipWithError("the crowd could not connect");
-            return;
+        std::vector<std::unique_ptr<CrowdT>> crowds;
+        std::size_t held = 0;
+        while (held < rooms * 2) {
+            auto crowd = std::make_unique<CrowdT>(port, std::min(slice, rooms * 2 - held));
+            if (crowd->connected() != crowd->size() || !GreetAndPair(*crowd, false, held)) {
+                state.SkipWithError(("the crowd could not connect (" + std::to_string(held + crowd->connected()) + " of " +
+                                     std::to_string(rooms * 2) + " connected, or not all welcomed)")
+                                        .c_str());
+                return;
+            }
+            held += crowd->size();
+            crowds.push_back(std::move(crowd));
+            for (auto& c : crowds) c->pump(0, nullptr);
         }
-        crowd.pump(200, nullptr);
+        for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double connected = static_cast<double>(server->residentBytes());
-        std::size_t joined = 0;
-        auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
-            auto m = proto::Decode(bytes);
-            const auto* j = m ? std::get_if<proto::RoomJoined>(&*m) : nullptr;
-            if (!j) return;
-            ++joined;
-            if (j->created) crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
-        };
-        for (std::size_t i = 0; i < crowd.size(); i += 2)
-            crowd.send(i, Bytes(proto::CreateRoom{"memory room " + std::to_string(i), true, 2}), true);
-        crowd.flush();
-        crowd.pumpUntil([&] { return joined == crowd.size(); }, receive);
-        crowd.pump(200, nullptr);
+        std::size_t first = 0;
+        for (auto& c : crowds) {
+            CrowdT& crowd = *c;
+            std::size_t joined = 0;
+            auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+                auto m = proto::Decode(bytes);
+                const auto* j = m ? std::get_if<proto::RoomJoined>(&*m) : nullptr;
+                if (!j) return;
+                ++joined;
+                if (j->created) crowd.send(peer + 1, Bytes(proto::JoinRoom{j->name}), true);
+            };
+            for (std::size_t i = 0; i < crowd.size(); i += 2)
+                crowd.send(i, Bytes(proto::CreateRoom{"memory room " + std::to_string(first + i), true, 2}), true);
+            crowd.flush();
+            crowd.pumpUntil([&] { return joined == crowd.size(); }, receive);
+            first += crowd.size();
+            for (auto& other : crowds) other->pump(0, nullptr);
+        }
+        for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double inRooms = static_cast<double>(server->residentBytes());
         state.counters["rss_base_MB"] = base / 1e6;
-        state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(crowd.size());
+        state.counters["connections"] = static_cast<double>(held);
+        state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(held);
         state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
     }
 }
@@ -434,7 +480,7 @@ void MemoryPerConnectionAndRoomWebSocket(benchmark::State& state) {
 void WebSocketConnectionCeiling(benchmark::State& state) {
     const std::size_t ceiling = Setting("REVLINE_BENCH_WS_CEILING", 16000), step = 2000;
     for (auto _ : state) {
-        auto server = StartServer(-1, std::to_string(ceiling + 64));
+        auto server = StartServer({}, ceiling + 64);
         const std::uint16_t port = WsPort();
         const double base = static_cast<double>(server->residentBytes());
         std::vector<std::unique_ptr<WsCrowd>> crowds;
@@ -475,9 +521,9 @@ void ReportFanOut(benchmark::State& state, std::size_t subscribers, std::size_t 
 void ChatFanOut(benchmark::State& state) {
     const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
     const std::size_t messages = 200;
-    const Cores cores = PickCores();
+    const Cores cores = PickCores(EnetThreads());
     for (auto _ : state) {
-        auto server = StartServer(cores.server);
+        auto server = StartServer(cores.servers);
         Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
         if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
             state.SkipWithError("the crowd could not connect");
@@ -571,22 +617,25 @@ void ChatFanOutRedis(benchmark::State& state) {
 
 // ---- the bare ENet echo server ---------------------------------------------------------------
 
-int EchoServer(const std::string& portFile) {
-    enet_initialize();
+// One ENet host on the port; the first asked for any port, the others share it (SO_REUSEPORT).
+ENetHost* EchoHost(std::uint16_t port) {
+    ENetHost* host = enet_host_create(nullptr, 4095, 2, 0, 0);
+    if (!host) return nullptr;
+    const int on = 1;
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
-    if (!host) return 1;
+    address.port = port;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 || enet_socket_bind(host->socket, &address) != 0) {
+        enet_host_destroy(host);
+        return nullptr;
+    }
     // The same socket buffers as revline-server.
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
-    ENetAddress bound{};
-    enet_socket_get_address(host->socket, &bound);
-    {
-        std::ofstream(portFile + ".tmp") << bound.port << "\n";
-        std::filesystem::rename(portFile + ".tmp", portFile);
-    }
+    return host;
+}
+
+[[noreturn]] void EchoLoop(ENetHost* host) {
     ENetEvent e;
     for (;;) {
         int r = enet_host_service(host, &e, 2);
@@ -601,12 +650,38 @@ int EchoServer(const std::string& portFile) {
     }
 }
 
+// The bare ENet echo with as many hosts, each on a thread of its own, as revline-server has with
+// --enet-threads.
+int EchoServer(const std::string& portFile, std::size_t threads) {
+    enet_initialize();
+    enet_time_get();
+    std::vector<ENetHost*> hosts;
+    ENetHost* first = EchoHost(0);
+    if (!first) return 1;
+    hosts.push_back(first);
+    ENetAddress bound{};
+    enet_socket_get_address(first->socket, &bound);
+    for (std::size_t i = 1; i < threads; ++i) {
+        ENetHost* h = EchoHost(bound.port);
+        if (!h) return 1;
+        hosts.push_back(h);
+    }
+    {
+        std::ofstream(portFile + ".tmp") << bound.port << "\n";
+        std::filesystem::rename(portFile + ".tmp", portFile);
+    }
+    for (std::size_t i = 1; i < hosts.size(); ++i) std::thread(EchoLoop, hosts[i]).detach();
+    EchoLoop(hosts.front());
+}
+
 }  // namespace
 }  // namespace rl::bench
 
 BENCHMARK(rl::bench::RelayThroughServer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::RelayThroughServerWebSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::EchoBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::RelayByCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::EchoByCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOut)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOutRedis)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::MemoryPerConnectionAndRoom)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -614,7 +689,8 @@ BENCHMARK(rl::bench::MemoryPerConnectionAndRoomWebSocket)->Iterations(1)->Unit(b
 BENCHMARK(rl::bench::WebSocketConnectionCeiling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--echo-server") return rl::bench::EchoServer(argv[2]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--echo-server")
+        return rl::bench::EchoServer(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -97,12 +97,21 @@ void ProbeChat(const ProbeOptions& options, ProbeReport& report) {
     ChatUntil(fillerPtrs, [&] {
         return std::all_of(fillerPtrs.begin(), fillerPtrs.end(), [&](BotChatter* c) { return Subscribed(*c, historyChannel); });
     }, wait);
-    std::string last;
-    for (int i = 0; i < fill; ++i) {
-        last = "history " + tag + " " + std::to_string(i);
-        fillerPtrs[std::size_t(i / 5)]->client().PublishMessage(historyChannel, last);
-    }
-    ChatUntil(fillerPtrs, [&] { return fillerPtrs[0]->CountOf(last) == 1; }, wait);
+    const std::string historyTag = "history " + tag + " ";
+    for (int i = 0; i < fill; ++i)
+        fillerPtrs[std::size_t(i / 5)]->client().PublishMessage(historyChannel, historyTag + std::to_string(i));
+    // Lines from different players come in the order the server took them, which need not be the
+    // order they were sent in (a node with several ENet hosts reads each one's socket on its own):
+    // the latest is the last one every subscriber heard.
+    auto historyLines = [&](const BotChatter& c) {
+        std::vector<std::string> lines;
+        for (const ChatReceived& r : c.received)
+            if (r.text.rfind(historyTag, 0) == 0) lines.push_back(r.text);
+        return lines;
+    };
+    ChatUntil(fillerPtrs, [&] { return int(historyLines(*fillerPtrs[0]).size()) >= fill; }, wait);
+    const auto heard = historyLines(*fillerPtrs[0]);
+    const std::string last = heard.empty() ? "" : heard.back();
     BotChatter newcomer(options.server, "newcomer");
     newcomer.Connect();
     std::vector<BotChatter*> one{&newcomer};

@@ -5,7 +5,8 @@
 namespace rl::server {
 
 Connections::Connections(const ClientLimits& limits, const AddressLimits& overrides)
-    : limits_(limits), rateScale_(overrides.rateScale) {
+    : limits_(limits), rateScale_(overrides.rateScale), perConnection_(Scaled(limits.perConnection, rateScale_)),
+      perAddress_(Scaled(limits.perConnection, limits.sharedAddressFactor * rateScale_)) {
     if (overrides.maxPerAddress) limits_.maxConnectionsPerAddress = *overrides.maxPerAddress;
     if (overrides.connectRate) limits_.newConnectionsPerAddress = {*overrides.connectRate, 2 * *overrides.connectRate};
 }
@@ -16,7 +17,7 @@ Connection* Connections::open(ConnId id, const std::string& address, double now)
     const bool rateLimited = limits_.newConnectionsPerAddress.perSecond > 0;
     if (fresh) {
         if (rateLimited) site.connectRate = BucketOf(limits_.newConnectionsPerAddress);
-        site.rates = RateBuckets(limits_.perConnection, limits_.sharedAddressFactor * rateScale_);
+        site.rates = RateBuckets(perAddress_);
         site.guesses = BucketOf(limits_.failedJoinsPerAddress);
     }
     site.lastSeen = now;
@@ -28,7 +29,7 @@ Connection* Connections::open(ConnId id, const std::string& address, double now)
     c->address = address;
     c->openedAt = now;
     c->site = &site;
-    c->rates = RateBuckets(limits_.perConnection, rateScale_);
+    c->rates = RateBuckets(perConnection_);
     c->malformed = BucketOf(limits_.malformedMessagesTolerated);
     c->flood = BucketOf(limits_.rateLimitedMessagesTolerated);
     c->guesses = BucketOf(limits_.failedJoinsPerConnection);

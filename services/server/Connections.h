@@ -62,6 +62,9 @@ struct AddressLimits {
 class Connections {
 public:
     Connections(const ClientLimits& limits, const AddressLimits& overrides);
+    // The buckets point at the tables here.
+    Connections(const Connections&) = delete;
+    Connections& operator=(const Connections&) = delete;
     // Registers a new transport connection; nullptr when its address is over a limit.
     Connection* open(ConnId id, const std::string& address, double now);
     void close(ConnId id, double now);
@@ -78,6 +81,7 @@ public:
 private:
     ClientLimits limits_;
     double rateScale_ = 1;
+    RateTable perConnection_, perAddress_;  // scaled, shared by every connection's and address's buckets
     std::map<ConnId, std::unique_ptr<Connection>> byId_;
     std::unordered_map<std::string, AddressState> sites_;
     std::size_t greeted_ = 0;

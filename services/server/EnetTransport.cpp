@@ -4,34 +4,14 @@
 #include <vector>
 
 #include "protocol/Codec.h"
+#include "server/EnetSetup.h"
 #include "server/ServerCore.h"
 
 namespace rl::server {
 namespace {
 
-// ENet's per-peer data holds the connection id.
-ConnId IdOf(const ENetPeer* peer) { return static_cast<ConnId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
-void SetId(ENetPeer* peer, ConnId id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
-
 void GiveBack(ENetPacket* packet) {
     if (packet->userData) *static_cast<std::size_t*>(packet->userData) -= packet->dataLength;
-}
-
-// A peer that does not acknowledge its disconnect within this time is dropped.
-constexpr double kLingerSeconds = 2.0;
-
-// ENet pings a peer that has nothing reliable in flight every 500 ms, and rider streams are
-// unreliable, so every peer is pinged; peers that connected in one burst are pinged in one burst,
-// and each burst holds up the streams behind it. Our pings come less often and each peer on its
-// own beat. Well inside ENet's five-second timeout, so a dead peer is still found.
-std::uint32_t PingIntervalMs(ConnId id) { return 1500 + static_cast<std::uint32_t>(id * 7919 % 1000); }
-
-// ENet's throttle drops unreliable packets at random once a reliable round trip came back slower
-// than the last, and only reliable acknowledgements raise it again, so a busy moment (a crowd
-// joining) left rider streams losing one update in ten long after. Streams are small and bounded
-// per peer by room(); they are not thinned.
-void KeepStreamsWhole(ENetPeer* peer) {
-    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
 }  // namespace
@@ -55,14 +35,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, st
         enet_deinitialize();
         return nullptr;
     }
-    // Nothing a client may send is larger than a server's biggest message; a peer may not park
-    // more than a megabyte of half-received data with us.
-    h->maximumPacketSize = proto::kMaxServerMessageBytes;
-    h->maximumWaitingData = 1024 * 1024;
-    // One socket serves every client: ENet's 256 KiB would overflow on the first busy moment
-    // (a chat line fanned out to a thousand subscribers). The system's maximum caps these.
-    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+    ConfigureServerHost(h);
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
     return std::unique_ptr<EnetTransport>(new EnetTransport(h, bound.port));
@@ -85,22 +58,14 @@ void EnetTransport::service(ServerCore& core, std::uint32_t timeoutMs) {
     for (int i = 0; i < 10000 && enet_host_check_events(host_, &event) > 0; ++i) handle(core, event);
 }
 
-// After any connect ENet sends every connected peer a reliable bandwidth-limit command at its
-// next once-a-second check: with thousands of peers and players arriving all the time, a burst of
-// thousands of commands and their acknowledgements each second, stalling the streams behind it.
-// This host never limits bandwidth, so each command only repeats the "unlimited" the peer had in
-// its connect handshake.
-void EnetTransport::skipBandwidthRecalculation() {
-    if (host_->incomingBandwidth == 0 && host_->outgoingBandwidth == 0) host_->recalculateBandwidthLimits = 0;
-}
+void EnetTransport::skipBandwidthRecalculation() { SkipBandwidthRecalculation(host_); }
 
 void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             const ConnId id = nextId_++;
-            SetId(event.peer, id);
-            enet_peer_ping_interval(event.peer, PingIntervalMs(id));
-            KeepStreamsWhole(event.peer);
+            SetConn(event.peer, id);
+            ConfigureServerPeer(event.peer, id);
             peers_[id] = event.peer;
             char ip[64] = "?";
             enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
@@ -108,7 +73,7 @@ void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
-            const ConnId id = IdOf(event.peer);
+            const ConnId id = ConnOf(event.peer);
             if (peers_.count(id)) {
                 const auto channel = event.channelID == 1 ? proto::Channel::Sequenced : proto::Channel::Reliable;
                 core.onReceive(id, channel, {event.packet->data, event.packet->dataLength});
@@ -117,10 +82,10 @@ void EnetTransport::handle(ServerCore& core, const ENetEvent& event) {
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
-            const ConnId id = IdOf(event.peer);
+            const ConnId id = ConnOf(event.peer);
             if (peers_.erase(id)) core.onDisconnect(id);
             closing_.erase(id);
-            SetId(event.peer, 0);
+            SetConn(event.peer, 0);
             break;
         }
         case ENET_EVENT_TYPE_NONE: break;
@@ -169,8 +134,8 @@ void EnetTransport::expire(double nowSeconds) {
     }
     for (ConnId id : overdue) {
         ENetPeer* peer = closing_[id].peer;
-        if (IdOf(peer) == id) {
-            SetId(peer, 0);
+        if (ConnOf(peer) == id) {
+            SetConn(peer, 0);
             enet_peer_reset(peer);
         }
         closing_.erase(id);

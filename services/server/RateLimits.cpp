@@ -2,18 +2,18 @@
 
 namespace rl::server {
 
-bool TokenBucket::available(double now) {
-    if (last_ >= 0 && now > last_) {
-        tokens_ += (now - last_) * rate_;
-        if (tokens_ > burst_) tokens_ = burst_;
+bool BucketLevel::available(double now, double rate, double burst) {
+    if (last >= 0 && now > last) {
+        tokens += (now - last) * rate;
+        if (tokens > burst) tokens = burst;
     }
-    if (now > last_) last_ = now;
-    return tokens_ >= 1;
+    if (now > last) last = now;
+    return tokens >= 1;
 }
 
-bool TokenBucket::take(double now) {
-    if (!available(now)) return false;
-    tokens_ -= 1;
+bool BucketLevel::take(double now, double rate, double burst) {
+    if (!available(now, rate, burst)) return false;
+    tokens -= 1;
     return true;
 }
 
@@ -55,8 +55,8 @@ bool CountsPerAddress(RateClass c) {
     return c == RateClass::Chat || c == RateClass::Subscribe || c == RateClass::Joins;
 }
 
-RateBuckets::RateBuckets(const RateTable& table, double scale) {
-    for (std::size_t i = 0; i < kRateClassCount; ++i) buckets_[i] = BucketOf(table[i], scale);
+RateBuckets::RateBuckets(const RateTable& scaled) : table_(&scaled) {
+    for (std::size_t i = 0; i < kRateClassCount; ++i) levels_[i] = {scaled[i].burst, -1};
 }
 
 }  // namespace rl::server

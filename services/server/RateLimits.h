@@ -10,21 +10,30 @@
 
 namespace rl::server {
 
+// What a bucket holds now, apart from its rate and burst (which many buckets share).
+struct BucketLevel {
+    double tokens = 0, last = -1;
+    // Refills by the time since the last call, then says whether a token is there.
+    bool available(double now, double rate, double burst);
+    bool take(double now, double rate, double burst);
+};
+
 class TokenBucket {
 public:
     TokenBucket() = default;
-    TokenBucket(double perSecond, double burst) : rate_(perSecond), burst_(burst), tokens_(burst) {}
+    TokenBucket(double perSecond, double burst) : rate_(perSecond), burst_(burst), level_{burst, -1} {}
     // Takes one token if there is one; refills by the time since the last call first.
-    bool take(double now);
+    bool take(double now) { return level_.take(now, rate_, burst_); }
     // Whether a token is there, without taking it.
-    bool available(double now);
+    bool available(double now) { return level_.available(now, rate_, burst_); }
     // Refilled to its burst: the same as a fresh bucket, so it may be forgotten.
-    bool full(double now) { return available(now) && tokens_ >= burst_; }
+    bool full(double now) { return available(now) && level_.tokens >= burst_; }
     // Gives back a token (a refused request that should not count).
-    void refund() { tokens_ = tokens_ + 1 > burst_ ? burst_ : tokens_ + 1; }
+    void refund() { level_.tokens = level_.tokens + 1 > burst_ ? burst_ : level_.tokens + 1; }
 
 private:
-    double rate_ = 0, burst_ = 0, tokens_ = 0, last_ = -1;
+    double rate_ = 0, burst_ = 0;
+    BucketLevel level_;
 };
 
 enum class RateClass : std::size_t { Chat, Subscribe, Writes, Calls, Streams, Objects, Joins, Pings, Count };
@@ -73,14 +82,26 @@ inline TokenBucket BucketOf(const RateLimit& limit, double scale = 1.0) {
     return TokenBucket(limit.perSecond * scale, limit.burst * scale);
 }
 
+// A bucket per class over one table of rates, already scaled, that outlives them (every
+// connection's buckets share one table: a connection keeps only its levels).
 class RateBuckets {
 public:
     RateBuckets() = default;
-    RateBuckets(const RateTable& table, double scale);
-    bool take(RateClass c, double now) { return buckets_[static_cast<std::size_t>(c)].take(now); }
+    explicit RateBuckets(const RateTable& scaled);
+    bool take(RateClass c, double now) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        return levels_[i].take(now, (*table_)[i].perSecond, (*table_)[i].burst);
+    }
 
 private:
-    std::array<TokenBucket, kRateClassCount> buckets_;
+    const RateTable* table_ = nullptr;
+    std::array<BucketLevel, kRateClassCount> levels_;
 };
+
+inline RateTable Scaled(const RateTable& table, double scale) {
+    RateTable out = table;
+    for (auto& limit : out) limit = {limit.perSecond * scale, limit.burst * scale};
+    return out;
+}
 
 }  // namespace rl::server

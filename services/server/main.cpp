@@ -21,7 +21,9 @@
 #include "files/RegularFile.h"
 #include "server/ClusterOptions.h"
 #include "server/Database.h"
+#include "server/EnetSetup.h"
 #include "server/EnetTransport.h"
+#include "server/EnetWorkers.h"
 #include "server/IdentityFile.h"
 #include "server/LadderClient.h"
 #include "server/RedisCluster.h"
@@ -115,6 +117,9 @@ int main(int argc, char** argv) {
         ("host", "address to listen on", cxxopts::value<std::string>()->default_value("127.0.0.1"))
         ("port", "UDP port; 0 picks a free one", cxxopts::value<int>()->default_value("7350"))
         ("port-file", "write the port in use to this file", cxxopts::value<std::string>())
+        ("enet-threads", "ENet hosts sharing the UDP port, each on a thread of its own and holding up to 4,095 "
+                         "players; 1: one host on the core's thread",
+         cxxopts::value<int>()->default_value("1"))
         ("ws-host", "address the WebSocket listener binds (default: --host)", cxxopts::value<std::string>())
         ("ws-port", "WebSocket TCP port; 0 picks a free one (default 7351; with --port 0, a free one)",
          cxxopts::value<int>())
@@ -174,17 +179,18 @@ int main(int argc, char** argv) {
     const int port = args["port"].as<int>();
     const int wsPort = args.count("ws-port") ? args["ws-port"].as<int>() : port == 0 ? 0 : 7351;
     const int maxCcu = args["max-ccu"].as<int>(), maxRooms = args["max-rooms"].as<int>();
+    const int enetThreads = args["enet-threads"].as<int>();
     const double rateScale = args["rate-scale"].as<double>();
     const bool addressOk = (!args.count("max-per-address") || args["max-per-address"].as<int>() >= 0) &&
                            (!args.count("connect-rate") || args["connect-rate"].as<double>() >= 0);
     const long long maxIdentities = args["max-identities"].as<long long>();
     const double identityRate = args["identity-rate"].as<double>();
     const bool identityOk = maxIdentities >= 1 && identityRate >= 0 && identityRate <= 1e6;
-    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || !addressOk ||
-        !(rateScale > 0) || !identityOk) {
-        std::cerr << "revline-server: --port and --ws-port are 0..65535, --max-ccu, --max-rooms, --max-identities and "
-                     "--rate-scale are positive, --max-per-address, --connect-rate and --identity-rate (at most 1e6) are "
-                     "0 or more"
+    if (port < 0 || port > 65535 || wsPort < 0 || wsPort > 65535 || maxCcu < 1 || maxRooms < 1 || enetThreads < 1 ||
+        enetThreads > 64 || !addressOk || !(rateScale > 0) || !identityOk) {
+        std::cerr << "revline-server: --port and --ws-port are 0..65535, --enet-threads 1..64, --max-ccu, --max-rooms, "
+                     "--max-identities and --rate-scale are positive, --max-per-address, --connect-rate and "
+                     "--identity-rate (at most 1e6) are 0 or more"
                   << std::endl;
         return 2;
     }
@@ -197,6 +203,9 @@ int main(int argc, char** argv) {
         std::cerr << "revline-server: " << error << std::endl;
         return 1;
     }
+    // Blocked before any thread starts (the ladder's, the ENet hosts'), so that every thread
+    // leaves them to the descriptor.
+    const int signals = StopSignals();
     const std::string identityFile = args.count("identity-file") ? args["identity-file"].as<std::string>() : "";
     auto db = OpenDatabase(args["db"].as<std::string>(), identityFile);
     if (!db) return 1;
@@ -211,13 +220,30 @@ int main(int argc, char** argv) {
             return std::make_unique<RedisLadder>(c.redisHost, c.redisPort, c.redisDb, c.nodeId, c.sentinels, c.masterName);
         });
 
-    // ENet numbers its peers with 12 bits.
-    const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, 4095);
-    auto transport = EnetTransport::Listen(args["host"].as<std::string>(), static_cast<std::uint16_t>(port), peers, error);
-    if (!transport) {
+    // One host on the core's thread, or several on threads of their own (EnetWorkers); the loop
+    // below drives either the same way.
+    std::unique_ptr<EnetTransport> single;
+    std::unique_ptr<EnetWorkers> pool;
+    const std::string host = args["host"].as<std::string>();
+    if (enetThreads == 1) {
+        const std::size_t peers = std::min<std::size_t>(static_cast<std::size_t>(maxCcu) + 64, kMaxPeersPerHost);
+        single = EnetTransport::Listen(host, static_cast<std::uint16_t>(port), peers, error);
+    } else {
+        // The kernel spreads clients by their address, not evenly: every host may take a whole
+        // host's worth.
+        pool = EnetWorkers::Listen(host, static_cast<std::uint16_t>(port), static_cast<std::size_t>(enetThreads),
+                                   kMaxPeersPerHost, error);
+    }
+    if (!single && !pool) {
         std::cerr << "revline-server: " << error << std::endl;
         return 1;
     }
+    Transport& enet = pool ? static_cast<Transport&>(*pool) : *single;
+    const std::uint16_t enetPort = pool ? pool->port() : single->port();
+    auto enetFd = [&] { return pool ? pool->wakeFd() : single->socketFd(); };
+    auto enetService = [&](ServerCore& core, std::uint32_t ms) { pool ? pool->service(core, ms) : single->service(core, ms); };
+    auto enetFlush = [&](double now) { pool ? pool->flush(now) : single->flush(now); };
+    auto enetIdle = [&] { return pool ? pool->idle() : single->idle(); };
 
     WsListenOptions wsOptions;
     wsOptions.host = args.count("ws-host") ? args["ws-host"].as<std::string>() : args["host"].as<std::string>();
@@ -230,7 +256,7 @@ int main(int argc, char** argv) {
         std::cerr << "revline-server: " << error << std::endl;
         return 1;
     }
-    TransportPair transports(*transport, ws.get());
+    TransportPair transports(enet, ws.get());
 
     ServerConfig config;
     config.maxCcu = static_cast<std::size_t>(maxCcu);
@@ -246,7 +272,7 @@ int main(int argc, char** argv) {
 
     std::optional<RedisCluster> node;
     if (cluster) {
-        if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(transport->port());
+        if (cluster->publicAddress.back() == ':') cluster->publicAddress += std::to_string(enetPort);
         if (cluster->publicWsAddress.empty()) {
             // Without one of its own, WebSocket players reach this node on the public host at the port in use.
             const std::string& at = cluster->publicAddress;
@@ -257,12 +283,11 @@ int main(int argc, char** argv) {
         core.setCluster(&*node);
     }
 
-    const int signals = StopSignals();
-    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(transport->port()) + "\n", "port"))
+    if (args.count("port-file") && !WriteWhole(args["port-file"].as<std::string>(), std::to_string(enetPort) + "\n", "port"))
         return 1;
     if (args.count("ws-port-file") && !WriteWhole(args["ws-port-file"].as<std::string>(), std::to_string(ws->port()) + "\n", "WebSocket port"))
         return 1;
-    std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << transport->port()
+    std::cout << "revline-server listening on " << args["host"].as<std::string>() << ":" << enetPort
               << " (ENet) and " << (ws->secure() ? "wss://" : "ws://") << wsOptions.host << ":" << ws->port() << std::endl;
 
     const auto start = std::chrono::steady_clock::now();
@@ -272,16 +297,16 @@ int main(int argc, char** argv) {
     std::vector<pollfd> waitOn;
     while (!StopRequested(signals)) {
         // Woken by a player's packet or message or by Redis, whichever comes first; never blocked by Redis.
-        waitOn.assign(1, pollfd{transport->socketFd(), POLLIN, 0});
+        waitOn.assign(1, pollfd{enetFd(), POLLIN, 0});
         ws->addPollFds(waitOn);
         if (node) node->addPollFds(waitOn);
         poll(waitOn.data(), waitOn.size(), 2);
-        transport->service(core, 0);
+        enetService(core, 0);
         ws->service(core);
         core.tick(clock());
         if (node) node->service(clock());
         // The poll comes before the next service: what is queued leaves now.
-        transport->flush(clock());
+        enetFlush(clock());
         ws->flush();
     }
 
@@ -290,11 +315,11 @@ int main(int argc, char** argv) {
     // ones that do not within a couple of seconds).
     const double stopAt = clock();
     if (node) node->leave();
-    while ((!transport->idle() || !ws->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
-        transport->service(core, 5);
+    while ((!enetIdle() || !ws->idle() || (node && !node->settled())) && clock() - stopAt < 3) {
+        enetService(core, 5);
         ws->service(core);
         if (node) node->service(clock());
-        transport->flush(clock());
+        enetFlush(clock());
     }
     std::cout << "revline-server stopped: " << core.stats().connectionsOpened << " connections, "
               << core.stats().roomsCreated << " rooms, " << core.stats().messagesRelayed << " messages relayed"

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -31,10 +33,16 @@ public:
         if (pid_ == 0) {
             const std::string log = (folder_.path() / "server.log").string();
             if (FILE* f = std::freopen(log.c_str(), "w", stdout)) ::dup2(::fileno(f), 2);
-            ::execl(binary.c_str(), binary.c_str(), "--host", "127.0.0.1", "--port", "0", "--port-file", portFile.c_str(),
-                    "--stats-file", statsFile.c_str(), "--ws-port-file", wsPortFile.c_str(), "--db", database.c_str(),
-                    // The suites make hundreds of user ids from this one address.
-                    "--identity-rate", "0", static_cast<char*>(nullptr));
+            std::vector<const char*> argv{binary.c_str(), "--host", "127.0.0.1", "--port", "0", "--port-file",
+                                          portFile.c_str(), "--stats-file", statsFile.c_str(), "--ws-port-file",
+                                          wsPortFile.c_str(), "--db", database.c_str(),
+                                          // The suites make hundreds of user ids from this one address.
+                                          "--identity-rate", "0"};
+            // The same tests against a node of several ENet hosts on threads (a ctest entry of its own).
+            if (const char* threads = std::getenv("REVLINE_TEST_ENET_THREADS"); threads && *threads)
+                argv.insert(argv.end(), {"--enet-threads", threads});
+            argv.push_back(nullptr);
+            ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
             ::_exit(127);
         }
         for (int i = 0; i < 500; ++i) {  // up to ten seconds on a busy machine

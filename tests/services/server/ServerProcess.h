@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,9 @@ public:
         if (!given("--db")) args.insert(args.end(), {"--db", (folder_.path() / "server.db").string()});
         if (!given("--identity-rate")) args.insert(args.end(), {"--identity-rate", "0"});
         args.insert(args.end(), extra.begin(), extra.end());
+        // The same tests against a node of several ENet hosts on threads (a ctest entry of its own).
+        if (const char* threads = std::getenv("REVLINE_TEST_ENET_THREADS"); threads && *threads)
+            args.insert(args.end(), {"--enet-threads", threads});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
