@@ -25,6 +25,9 @@ TEST_F(ClusterTest, ARaceRatedOnOneNodeIsOnEveryNodesBoard) {
                                     {"InRoom_IsOcReady", true}}});
     ASSERT_TRUE(PumpUntil(both, [&] { return ann->count<proto::PropertiesChanged>() >= 3; }));
     ann->send(proto::CallRpc{1, "ReceiveStartMatchSignal", RpcTarget::AllViaServer, {}});
+    // Bob gets ready once the start has reached him: on a node with several ENet hosts the two
+    // players' messages are not ordered against each other.
+    ASSERT_TRUE(PumpUntil(both, [&] { return bob->count<proto::RpcCalled>() >= 1; }));
     bob->send(proto::SetProperties{{{"InGame_IsOcReady", true}}});
     ASSERT_TRUE(PumpUntil(both, [&] { return ann->count<proto::PropertiesChanged>() >= 4; }));
     ann->send(proto::CallRpc{1, "OnReceiveFightSignal", RpcTarget::AllViaServer, {}});
