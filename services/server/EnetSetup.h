@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "protocol/Codec.h"
 
@@ -52,6 +54,31 @@ inline void SetConn(ENetPeer* peer, std::uint32_t conn) {
 
 // A peer that does not acknowledge its disconnect within this time is dropped.
 inline constexpr double kLingerSeconds = 2.0;
+
+// A connection we closed, waiting for its peer to acknowledge.
+struct ClosingPeer {
+    ENetPeer* peer;
+    double deadline;  // < 0 until the first pass after the close sees it
+};
+using ClosingPeers = std::unordered_map<std::uint32_t, ClosingPeer>;
+
+// Starts each new close's linger and drops the peers whose linger is over (a peer slot that
+// already serves another connection is left to it).
+inline void ExpireClosingPeers(ClosingPeers& closing, double nowSeconds) {
+    std::vector<std::uint32_t> overdue;
+    for (auto& [id, c] : closing) {
+        if (c.deadline < 0) c.deadline = nowSeconds + kLingerSeconds;
+        else if (nowSeconds > c.deadline) overdue.push_back(id);
+    }
+    for (std::uint32_t id : overdue) {
+        ENetPeer* peer = closing[id].peer;
+        if (ConnOf(peer) == id) {
+            SetConn(peer, 0);
+            enet_peer_reset(peer);
+        }
+        closing.erase(id);
+    }
+}
 
 // ENet numbers a host's peers with 12 bits.
 inline constexpr std::size_t kMaxPeersPerHost = 4095;

@@ -117,7 +117,7 @@ void EnetTransport::disconnect(ConnId conn, proto::Cause cause) {
     if (it == peers_.end()) return;
     // Later: what is queued (the Goodbye) goes out first.
     enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(cause));
-    closing_[conn] = Closing{it->second, -1};
+    closing_[conn] = ClosingPeer{it->second, -1};
     peers_.erase(it);
 }
 
@@ -126,20 +126,6 @@ void EnetTransport::flush(double nowSeconds) {
     expire(nowSeconds);
 }
 
-void EnetTransport::expire(double nowSeconds) {
-    std::vector<ConnId> overdue;
-    for (auto& [id, closing] : closing_) {
-        if (closing.deadline < 0) closing.deadline = nowSeconds + kLingerSeconds;
-        else if (nowSeconds > closing.deadline) overdue.push_back(id);
-    }
-    for (ConnId id : overdue) {
-        ENetPeer* peer = closing_[id].peer;
-        if (ConnOf(peer) == id) {
-            SetConn(peer, 0);
-            enet_peer_reset(peer);
-        }
-        closing_.erase(id);
-    }
-}
+void EnetTransport::expire(double nowSeconds) { ExpireClosingPeers(closing_, nowSeconds); }
 
 }  // namespace rl::server

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/EnetSetup.h"
 #include "server/Transport.h"
 
 namespace rl::server {
@@ -53,15 +54,11 @@ private:
     void handle(ServerCore& core, const ENetEvent& event);
     void skipBandwidthRecalculation();
 
-    struct Closing {
-        ENetPeer* peer;
-        double deadline;  // < 0 until flush sees it
-    };
     ENetHost* host_;
     std::uint16_t port_;
     ConnId nextId_ = 1;
     std::unordered_map<ConnId, ENetPeer*> peers_;
-    std::unordered_map<ConnId, Closing> closing_;
+    ClosingPeers closing_;
     // Per ENet peer slot: bytes of our packets ENet still holds (queued, or sent and waiting for
     // the acknowledgement). Each packet takes its share back when ENet frees it. Never resized,
     // as the packets point into it.

@@ -147,7 +147,7 @@ void EnetWorker::apply(EnetCommand& command) {
         if (it == peers_.end()) return;
         // Later: what is queued (the Goodbye) goes out first.
         enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(command.cause));
-        closing_[command.conn] = Closing{it->second, -1};
+        closing_[command.conn] = ClosingPeer{it->second, -1};
         peers_.erase(it);
         return;
     }
@@ -192,20 +192,7 @@ void EnetWorker::handle(const ENetEvent& event, std::vector<EnetEvent>& out) {
 }
 
 void EnetWorker::expire(double nowSeconds) {
-    if (closing_.empty()) return;
-    std::vector<ConnId> overdue;
-    for (auto& [id, closing] : closing_) {
-        if (closing.deadline < 0) closing.deadline = nowSeconds + kLingerSeconds;
-        else if (nowSeconds > closing.deadline) overdue.push_back(id);
-    }
-    for (ConnId id : overdue) {
-        ENetPeer* peer = closing_[id].peer;
-        if (ConnOf(peer) == id) {
-            SetConn(peer, 0);
-            enet_peer_reset(peer);
-        }
-        closing_.erase(id);
-    }
+    if (!closing_.empty()) ExpireClosingPeers(closing_, nowSeconds);
 }
 
 }  // namespace rl::server

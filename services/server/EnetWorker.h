@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/EnetSetup.h"
 #include "server/Transport.h"
 
 namespace rl::server {
@@ -64,10 +65,6 @@ private:
     void expire(double nowSeconds);
     void publish(std::vector<EnetEvent>& events);
 
-    struct Closing {
-        ENetPeer* peer;
-        double deadline;
-    };
     ENetHost* host_;
     std::uint16_t port_;
     ConnId nextId_, step_;
@@ -84,7 +81,7 @@ private:
 
     // The worker thread's own.
     std::unordered_map<ConnId, ENetPeer*> peers_;
-    std::unordered_map<ConnId, Closing> closing_;
+    ClosingPeers closing_;
     std::thread thread_;
 };
 
