@@ -597,6 +597,15 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
     input.ReportText("\x01\t");  // control characters never go in
     Frame();
     EXPECT_EQ(field.text(), "R\xC3\xA9 <b>1");
+    // Quick taps inside one slow frame each take a character.
+    for (int i = 0; i < 2; ++i) {
+        input.ReportKey(KeyCode::Backspace, true);
+        input.ReportKey(KeyCode::Backspace, false);
+    }
+    Frame();
+    EXPECT_EQ(field.text(), "R\xC3\xA9 <");
+    input.ReportText("b>1");
+    Frame();
     input.ReportKey(KeyCode::Return, true);
     Frame();
     input.ReportKey(KeyCode::Return, false);
@@ -604,7 +613,7 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
     EXPECT_FALSE(ui.wantsTextInput());
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0], "R\xC3\xA9 <b>1");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 4);
 
     // Backspace held repeats after a moment; an emptied field shows its placeholder.
     Tap({200, 120});
