@@ -1,0 +1,57 @@
+// Every control a player can tap is big enough for a thumb on a landscape phone: at 915x412
+// (the web build's phone viewport, one CSS pixel a pixel here) no control on any screen a
+// player reaches is under 44 pixels either way. One headless walk taps from screen to screen
+// as a player does and measures what is on each; a failure names the small controls by path.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/net/RoomServiceSettingsSO.h"
+#include "support/RunProgram.h"
+#include "support/ServerUnderTest.h"
+#include "support/TempFolder.h"
+
+namespace rl {
+namespace {
+
+struct Screen {
+    const char* open;   // the taps that bring it up, from the one before it
+    const char* leave;  // and those that go back
+};
+
+// In walking order; the race comes last, as it never goes back to the menu here.
+const Screen kScreens[] = {
+    {"wait 0.5", ""},  // the play menu with its top and bottom bars
+    {"tap \"WHEELIE TRAINING\"\nexpect-text \"DISTANCE\"",
+     "tap-path Menu Canvas/Play State Pannel/Play Mission/List Pannel/Header/Back Button"},
+    {"tap \"REPLAYS\"", "tap-path Menu Canvas/Play State Pannel/Replays/List Pannel/Header/Back Button"},
+    {"tap \"NAME & NATION\"", "tap \"DONE\""},
+    {"tap-path Menu Canvas/Top Pannel/Medal Pill", "tap \"OK\""},  // a dialog
+    {"tap \"SETTINGS\"", "key Escape"},
+    {"tap \"FRIEND ROOM\"", "tap \"BACK\""},
+    {"tap \"ONLINE BATTLE\"\nexpect-text \"SEND\"", "tap \"BACK\""},  // the room list and the chat
+    {"tap \"LEADERBOARD\"\nwait 1", "tap \"BACK\""},
+    {"tap \"RIDER\"\nwait-state RacerCustomState", "tap \"PLAY\"\nwait-state PlayState"},
+    {"tap \"BATTLE RACE\"\nwait-state GamePlayState 20", ""},  // the race screen before the start
+    {"tap \"DYNO\"", ""},
+};
+
+TEST(ThumbSizedControls, EveryScreensControlsAreAtLeast44PixelsAt915x412) {
+    test::ServerUnderTest server;  // the online screens fill from it
+    std::string error;
+    ASSERT_TRUE(server.Start(REVLINE_SERVER_BINARY, error)) << error;
+    std::string script = "wait-state PlayState\n";
+    for (const Screen& s : kScreens)
+        script += std::string(s.open) + "\nwait 0.5\nexpect-control-size 44\n" + s.leave + "\nwait 0.5\n";
+    test::TempFolder data, files;
+    const std::string path = files.Write("walk.txt", script).string();
+    setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.Address().c_str(), 1);
+    auto [code, out] = test::RunRevline("--headless --width 915 --height 412 --data-dir '" + data.path().string() +
+                                        "' --ui-script '" + path + "'");
+    unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    EXPECT_EQ(code, 0) << out;
+}
+
+}  // namespace
+}  // namespace rl
