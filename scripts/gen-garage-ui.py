@@ -108,7 +108,7 @@ def button(name, r, caption, icon=None, color=TILE, sound=1, size=24, active=Tru
 
 def between_bars(side, width, x):
     """A panel hanging from the left (side 0) or right (side 1) edge, between the bars."""
-    return rect((side, 0), (side, 1), (side, 0.5), (x, 6), (width, -204))
+    return rect((side, 0), (side, 1), (side, 0.5), (x, 2), (width, -216))
 
 
 def header(title, back=True):
@@ -166,7 +166,7 @@ def information_pannel():
     tabs = []
     for k, (name, caption, icon) in enumerate([("Items Button", "ITEMS", "gear"), ("Ability Button", "ABILITY", "plus"),
                                                 ("Skins Button", "SKINS", "star")]):
-        tabs.append(button(name, rect((0, 0), (0, 0), (0, 0), (16 + k * 118, 14), (112, 50)), caption, icon, size=16, sound=2))
+        tabs.append(button(name, rect((0, 0), (0, 0), (0, 0), (16 + k * 118, 8), (112, 78)), caption, icon, size=16, sound=2))
     return node("Xe Information Pannel", [between_bars(1, 380, -24), image(PANEL, 24), show(), fields], [
         label("Bike Name", "", 28, rect((0, 1), (1, 1), (0, 1), (24, -12), (-48, 40)), align=3),
         node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58), (-40, 2)), image((1, 0.45, 0.05, 0.7))]),
@@ -175,7 +175,7 @@ def information_pannel():
         node("Abilities", [rect((0, 0), (1, 1), (0.5, 1), (0, -158), (0, -236))], reads),
         # The bottom row opens the bike's sub-screens; the last place on it is kept free for
         # a fourth button.
-        node("Sub Screen Buttons", [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 78))], tabs)])
+        node("Sub Screen Buttons", [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 94))], tabs)])
 
 
 def collection_pannel():
@@ -188,18 +188,20 @@ def collection_pannel():
 
 
 def status_pannels():
-    purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 64))], [
+    purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 80))], [
         button("Use Button", fill(), "RIDE THIS BIKE", "check", ORANGE, sound=None, size=21, radius=22)], active=False)
-    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (320, 64)), image(PANEL, 22)], [
+    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (330, 86)), image(PANEL, 22)], [
         icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (30, 30)), icon="coin", color=(1, 0.78, 0.2, 1)),
         label("Price Text", "", 26, rect((0, 0), (0, 1), (0, 0.5), (54, 0), (150, 0)), align=3),
-        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (106, 50)), "BUY", None, GREEN, sound=4, size=24)],
+        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-4, 0), (112, 78)), "BUY", None, GREEN, sound=4, size=24)],
         active=False)
     return [purchased, unpaid]
 
 
 def zoom_slider():
-    return node("Zoom Slider", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 186), (240, 26)), {"type": "Slider", "value": 0}], [
+    # A thumb's height to grab; the track it draws stays slim.
+    return node("Zoom Slider", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 204), (240, 78)), image((0, 0, 0, 0), 0, True),
+                                {"type": "Slider", "value": 0}], [
         icon_node("Far Icon", rect((0, 0.5), (0, 0.5), (1, 0.5), (-6, 0), (18, 18)), icon="minus", color=DIM),
         icon_node("Near Icon", rect((1, 0.5), (1, 0.5), (0, 0.5), (6, 0), (18, 18)), icon="plus", color=DIM),
         node("Track", [rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 6)), image((1, 1, 1, 0.16), 3, True)]),
@@ -421,13 +423,13 @@ def garage_pannel():
 # ---- list entries -------------------------------------------------------------------------
 
 def collection_row():
-    return node("Collection Xe Button", [rect((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 62)), image(TILE, 14, True), {"type": "Button"},
+    return node("Collection Xe Button", [rect((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 80)), image(TILE, 14, True), {"type": "Button"},
                                          {"type": "CollectionXeButtonUI", "XeNameText": "Name", "UsingTick": "Using Tick",
                                           "XeStatusText": "Status",
                                           "EnableButtonColor": col(ORANGE), "EnableLabelColor": col(WHITE),
                                           "DisableButtonColor": col((1, 1, 1, 0.07)), "DisableLabelColor": col(DIM)}], [
-        label("Name", "", 21, rect((0, 1), (1, 1), (0, 1), (16, -6), (-60, 28)), align=3),
-        label("Status", "", 14, rect((0, 0), (1, 0), (0, 0), (16, 6), (-60, 20)), DIM, align=3, bold=False),
+        label("Name", "", 21, rect((0, 1), (1, 1), (0, 1), (16, -12), (-60, 28)), align=3),
+        label("Status", "", 14, rect((0, 0), (1, 0), (0, 0), (16, 12), (-60, 20)), DIM, align=3, bold=False),
         icon_node("Using Tick", rect((1, 0.5), (1, 0.5), (1, 0.5), (-14, 0), (28, 28)), icon="check")])
 
 

@@ -33,6 +33,7 @@ const Screen kScreens[] = {
     {"tap \"ONLINE BATTLE\"\nexpect-text \"SEND\"", "tap \"BACK\""},  // the room list and the chat
     {"tap \"LEADERBOARD\"\nwait 1", "tap \"BACK\""},
     {"tap \"RIDER\"\nwait-state RacerCustomState", "tap \"PLAY\"\nwait-state PlayState"},
+    {"tap \"GARAGE\"\nwait-state GarageState\ntap \"Scooter\"", "tap \"PLAY\"\nwait-state PlayState"},  // BUY shows
     {"tap \"BATTLE RACE\"\nwait-state GamePlayState 20", ""},  // the race screen before the start
     {"tap \"DYNO\"", ""},
 };

@@ -105,13 +105,16 @@ UiScreenReader::UiScreenReader(UiSystem& ui) {
         VisibleControl control;
         control.object = &object;
         control.center = center;
-        control.touchBox = node.frame.screenBounds();
+        // The parts that take a finger for it: itself when it is drawn, and what is drawn under it.
+        bool touched = false;
         // The nodes of a branch follow its root in drawing order.
         for (size_t j = i; j < nodes.size(); ++j) {
             if (j > i && !nodes[j].object->transform().IsChildOf(object.transform())) break;
-            if (j > i && nodes[j].blocksRaycasts && TakesRaycasts(*nodes[j].object) &&
-                ListenerOf(*nodes[j].object) == &object)
-                control.touchBox = Union(control.touchBox, nodes[j].frame.screenBounds());
+            if (nodes[j].blocksRaycasts && TakesRaycasts(*nodes[j].object) && ListenerOf(*nodes[j].object) == &object) {
+                const Vec4 box = nodes[j].frame.screenBounds();
+                control.touchBox = touched ? Union(control.touchBox, box) : box;
+                touched = true;
+            }
             if (nodeText[j].empty()) continue;
             if (!control.label.empty()) control.label += ' ';
             control.label += nodeText[j];
