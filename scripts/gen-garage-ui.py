@@ -111,13 +111,19 @@ def between_bars(side, width, x):
     return rect((side, 0), (side, 1), (side, 0.5), (x, 2), (width, -216))
 
 
+# How much taller a header is for its back arrow, which takes a thumb.
+BACK_HEADER = 30
+
+
 def header(title, back=True):
-    kids = [label("Title", title, 28, rect((0, 1), (1, 1), (0, 1), (24 + (58 if back else 0), -12), (-140, 40)), align=3),
-            node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58), (-40, 2)), image((1, 0.45, 0.05, 0.7))])]
+    """The panel's title and underline; with `back`, the arrow before the title makes it BACK_HEADER taller."""
+    grow = BACK_HEADER if back else 0
+    kids = [label("Title", title, 28, rect((0, 1), (1, 1), (0, 1), (24 + (72 if back else 0), -12 - grow / 2), (-140, 40)), align=3),
+            node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58 - grow), (-40, 2)), image((1, 0.45, 0.05, 0.7))])]
     if back:
-        kids.append(node("Back Button", [rect((0, 1), (0, 1), (0, 1), (16, -10), (48, 44)), image(TILE, 14, True),
+        kids.append(node("Back Button", [rect((0, 1), (0, 1), (0, 1), (8, -4), (78, 78)), image(TILE, 14, True),
                                          {"type": "Button"}, {"type": "ButtonFXsound", "sound": 1}],
-                         [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-18, -16)), icon="arrow-left")]))
+                         [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (30, 30)), icon="arrow-left")]))
     return kids
 
 
@@ -243,7 +249,7 @@ def item_details(path, name, r, with_buy, title=None):
         node("Stars", [rect((0, 1), (0, 1), (0, 1), (16, -108), (110, 18))], stars),
         icon_node("Coin", rect((0, 1), (0, 1), (0, 1), (112, -82), (18, 18)), icon="coin", color=(1, 0.78, 0.2, 1)),
         label("Item Price", "", 18, rect((0, 1), (1, 1), (0, 1), (136, -80), (-148, 22)), (1, 0.85, 0.4, 1), align=3),
-        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -134), (-24, -134 - 70)),
+        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -134), (-24, -134 - 98)),
                             image(DARK, 10, True), {"type": "RectMask"},
                             {"type": "ScrollRect", "content": path + "/Properties/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0))], [
@@ -252,9 +258,9 @@ def item_details(path, name, r, with_buy, title=None):
               "itemPriceLabel": path + "/Item Price", "starGroup": [path + "/Stars/Star %d" % (j + 1) for j in range(5)],
               "itemPropertiesContent": path + "/Properties/Content", "itemPropertiesLabel": path + "/Properties/Content/Label"}
     if with_buy:
-        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "BUY", "coin", GREEN, sound=None))
+        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 78)), "BUY", "coin", GREEN, sound=None))
     else:
-        kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "SELL", "coin", RED, sound=1))
+        kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 78)), "SELL", "coin", RED, sound=1))
     if title:
         # A caption above the details: the details move down by its height.
         for k in kids:
@@ -282,13 +288,13 @@ def shop_pannel():
         fields[f] = base + "Filters/" + n
     return node("Shop Pannel", [between_bars(1, 560, -24), image(PANEL, 24), show(), fields], [
         label("Title", "ITEM SHOP", 26, rect((0, 1), (1, 1), (0, 1), (24, -10), (-48, 36)), align=3),
-        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -50), (520, 40))], filters),
-        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -112)), image(DARK, 14, True), {"type": "RectMask"},
+        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -48), (520, 78))], filters),
+        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -148)), image(DARK, 14, True), {"type": "RectMask"},
                       {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                {"type": "VerticalLayoutGroup", "paddingLeft": 6, "paddingRight": 6, "paddingTop": 6, "paddingBottom": 6, "spacing": 6},
                                {"type": "ContentSizeFitter", "verticalFit": True}])]),
-        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -112)), True)])
+        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -148)), True)])
 
 
 def item_equipment_canvas():
@@ -296,7 +302,7 @@ def item_equipment_canvas():
     slots = []
     for i in range(5):
         path = base + "Slots Pannel/Slot Tab %d" % (i + 1)
-        slots.append(node("Slot Tab %d" % (i + 1), [rect((0, 1), (1, 1), (0.5, 1), (0, -66 - i * 66), (-28, 60)), image(TILE, 12, True),
+        slots.append(node("Slot Tab %d" % (i + 1), [rect((0, 1), (1, 1), (0.5, 1), (0, -96 - i * 81), (-28, 78)), image(TILE, 12, True),
                                                    {"type": "Button"},
                                                    {"type": "TabButton", "textComponent": path + "/Label"}], [
             node("Picture Frame", [rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (48, 48)), image((0, 0, 0, 0.35), 10),
@@ -309,9 +315,9 @@ def item_equipment_canvas():
                   "ShopContentPannel": base + "Shop Pannel", "ItemEquipmentPannel": base + "Equipped Item",
                   "_itemInfPannel": base + "Equipped Item", "sellButton": base + "Equipped Item/Sell Button"}
     return node("Item Equipment", [fill(), controller], [
-        node("Slots Pannel", [rect((0, 0.5), (0, 0.5), (0, 0.5), (24, 6), (230, 404)), image(PANEL, 24), show()],
+        node("Slots Pannel", [between_bars(0, 230, 24), image(PANEL, 24), show()],
              [*header("SLOTS")] + slots),
-        item_details(base + "Equipped Item", "Equipped Item", rect((0, 0.5), (0, 0.5), (0, 0.5), (266, 6), (250, 404)), False,
+        item_details(base + "Equipped Item", "Equipped Item", between_bars(0, 250, 266), False,
                      "IN THIS SLOT"),
         shop_pannel()], active=False)
 
@@ -326,7 +332,7 @@ PANNELS = [("Force", "ENGINE FORCE", "EngineForce_AP", "EngineForce_RecoverButto
 
 def ability_pannel(name, caption, index, y):
     base = "Ability/Ability Pannel/" + name + "/"
-    return node(name, [rect((0, 1), (1, 1), (0.5, 1), (0, y), (-28, 72)), image(TILE, 14),
+    return node(name, [rect((0, 1), (1, 1), (0.5, 1), (0, y), (-28, 80)), image(TILE, 14),
                        {"type": "AbilityPannel", "abilityType": index, "abilityIcon": base + "Ability Icon",
                         "abilityLevelLabel": base + "Level", "currentLevelValueLabel": base + "Current Value",
                         "nextLevelField": base + "Next Level", "nextLevelValueLabel": base + "Next Level/Value",
@@ -341,10 +347,10 @@ def ability_pannel(name, caption, index, y):
         node("Next Level", [rect((0, 0), (0, 1), (0, 0.5), (356, 0), (100, 0))], [
             icon_node("Arrow", rect((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (16, 16)), icon="play", color=ORANGE),
             label("Value", "", 22, rect((0, 0), (1, 1), (0, 0.5), (22, 0), (-22, 0)), (0.55, 0.95, 0.6, 1), align=3)]),
-        node("Recover Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-64, 0), (46, 46)), image((1, 1, 1, 0.1), 23, True), {"type": "Button"}],
-             [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-22, -22)), icon="minus")]),
-        node("Upgrade Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-10, 0), (46, 46)), image(ORANGE, 23, True), {"type": "Button"}],
-             [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-22, -22)), icon="plus")])])
+        node("Recover Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-85, 0), (78, 78)), image((1, 1, 1, 0.1), 39, True), {"type": "Button"}],
+             [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (26, 26)), icon="minus")]),
+        node("Upgrade Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-1, 0), (78, 78)), image(ORANGE, 39, True), {"type": "Button"}],
+             [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (26, 26)), icon="plus")])])
 
 
 def ability_canvas():
@@ -355,18 +361,18 @@ def ability_canvas():
     for n, _, f, r, _ in PANNELS:
         controller[f] = base + n
         controller[r] = base + n + "/Recover Button"
-    points = node("Points", [rect((0, 1), (1, 1), (0.5, 1), (0, -66), (-28, 54)), image(DARK, 14)], [
+    points = node("Points", [rect((0, 1), (1, 1), (0.5, 1), (0, -92), (-28, 82)), image(DARK, 14)], [
         label("Caption", "POINTS TO SPEND", 15, rect((0, 0), (0, 1), (0, 0.5), (14, 0), (150, 0)), DIM, align=3),
         label("Value", "0", 30, rect((0, 0), (0, 1), (0, 0.5), (186, 0), (60, 0)), ORANGE, align=3),
-        node("Buy Point Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-128, 0), (196, 44)), image(GREEN, 16, True), {"type": "Button"}], [
+        node("Buy Point Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-126, 0), (196, 78)), image(GREEN, 16, True), {"type": "Button"}], [
             icon_node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (22, 22)), icon="plus"),
             label("Caption", "POINT", 17, rect((0, 0), (0, 1), (0, 0.5), (36, 0), (62, 0)), align=3),
             icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (98, 0), (18, 18)), icon="coin", color=(1, 0.85, 0.3, 1)),
             label("Price", "", 17, rect((0, 0), (1, 1), (0, 0.5), (120, 0), (-124, 0)), align=3)]),
-        button("Reset Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (112, 44)), "RESET", "restart", TILE, sound=1, size=16)])
-    rows = [ability_pannel(n, c, i, -128 - k * 78) for k, (n, c, _, _, i) in enumerate(PANNELS)]
+        button("Reset Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-2, 0), (116, 78)), "RESET", "restart", TILE, sound=1, size=16)])
+    rows = [ability_pannel(n, c, i, -178 - k * 81) for k, (n, c, _, _, i) in enumerate(PANNELS)]
     return node("Ability", [fill(), controller], [
-        node("Ability Pannel", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-24, 6), (620, 448)), image(PANEL, 24), show()],
+        node("Ability Pannel", [between_bars(1, 680, -24), image(PANEL, 24), show()],
              [*header("ABILITY"), points] + rows)], active=False)
 
 
@@ -381,13 +387,13 @@ def change_skin_canvas():
     return node("Change Skin", [fill(), controller], [
         node("Skin Pannel", [between_bars(1, 330, -24), image(PANEL, 24), show()], [
             *header("PAINT"),
-            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 136), (-28, -208)), image(DARK, 14, True), {"type": "RectMask"},
+            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 184), (-28, -184 - 102)), image(DARK, 14, True), {"type": "RectMask"},
                           {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
                  [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                    {"type": "VerticalLayoutGroup", "paddingLeft": 8, "paddingRight": 8, "paddingTop": 8, "paddingBottom": 8, "spacing": 8},
                                    {"type": "ContentSizeFitter", "verticalFit": True}])]),
-            button("View Button", rect((0, 0), (1, 0), (0.5, 0), (0, 76), (-28, 48)), "CLOSE-UP", "star", TILE, sound=1, size=18),
-            node("Purchase Skin Button", [rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 54)), image(GREEN, 18, True), {"type": "Button"},
+            button("View Button", rect((0, 0), (1, 0), (0.5, 0), (0, 98), (-28, 78)), "CLOSE-UP", "star", TILE, sound=1, size=18),
+            node("Purchase Skin Button", [rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 78)), image(GREEN, 18, True), {"type": "Button"},
                                           {"type": "ButtonFXsound", "sound": 4}], [
                 label("Caption", "BUY", 22, rect((0, 0), (0, 1), (0, 0.5), (18, 0), (80, 0)), align=3),
                 icon_node("Medal", rect((1, 0.5), (1, 0.5), (1, 0.5), (-104, 0), (24, 24)), icon="star", color=(1, 0.85, 0.3, 1)),
@@ -400,7 +406,7 @@ def view_skin_canvas():
                               {"type": "ViewSkinCanvasController", "CloseUpGroupName": "Close Up Camera Group",
                                "Z_RotationSpeed": 0.5, "Y_RotationSpeed": 140,
                                "BackButton": "View Skin/Back Button", "HideWhileOpen": "Change Skin/Skin Pannel"}], [
-        node("Back Button", [rect((0, 1), (0, 1), (0, 1), (24, -100), (150, 52)), image(TILE, 18, True), {"type": "Button"},
+        node("Back Button", [rect((0, 1), (0, 1), (0, 1), (24, -108), (150, 78)), image(TILE, 18, True), {"type": "Button"},
                              {"type": "ButtonFXsound", "sound": 1}],
              [icon_node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (14, 0), (24, 24)), icon="arrow-left"),
               label("Label", "BACK", 22, rect((0, 0), (1, 1), (0.5, 0.5), (16, 0), (-40, 0)))]),

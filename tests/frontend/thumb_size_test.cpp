@@ -20,6 +20,8 @@ struct Screen {
     const char* leave;  // and those that go back
 };
 
+#define GARAGE "Menu Canvas/Garage State Pannel/"
+
 // In walking order; the race comes last, as it never goes back to the menu here.
 const Screen kScreens[] = {
     {"wait 0.5", ""},  // the play menu with its top and bottom bars
@@ -33,7 +35,12 @@ const Screen kScreens[] = {
     {"tap \"ONLINE BATTLE\"\nexpect-text \"SEND\"", "tap \"BACK\""},  // the room list and the chat
     {"tap \"LEADERBOARD\"\nwait 1", "tap \"BACK\""},
     {"tap \"RIDER\"\nwait-state RacerCustomState", "tap \"PLAY\"\nwait-state PlayState"},
-    {"tap \"GARAGE\"\nwait-state GarageState\ntap \"Scooter\"", "tap \"PLAY\"\nwait-state PlayState"},  // BUY shows
+    {"tap \"GARAGE\"\nwait-state GarageState\ntap \"Scooter\"", ""},  // BUY shows
+    {"tap \"ITEMS\"\ntap-path " GARAGE "Item Equipment/Shop Pannel/List/Content/Item In Shop Button",
+     "tap-path " GARAGE "Item Equipment/Slots Pannel/Back Button"},
+    {"tap \"ABILITY\"", "tap-path " GARAGE "Ability/Ability Pannel/Back Button"},
+    {"tap \"SKINS\"", ""},
+    {"tap \"CLOSE-UP\"", "tap \"BACK\"\ntap-path " GARAGE "Change Skin/Skin Pannel/Back Button\ntap \"PLAY\"\nwait-state PlayState"},
     {"tap \"BATTLE RACE\"\nwait-state GamePlayState 20", ""},  // the race screen before the start
     {"tap \"DYNO\"", ""},
 };
