@@ -21,6 +21,7 @@ struct Screen {
 };
 
 #define GARAGE "Menu Canvas/Garage State Pannel/"
+#define ROOM "Menu Canvas/In Room State Pannel/Content Panel/"
 
 // In walking order; the race comes last, as it never goes back to the menu here.
 const Screen kScreens[] = {
@@ -28,12 +29,19 @@ const Screen kScreens[] = {
     {"tap \"WHEELIE TRAINING\"\nexpect-text \"DISTANCE\"",
      "tap-path Menu Canvas/Play State Pannel/Play Mission/List Pannel/Header/Back Button"},
     {"tap \"REPLAYS\"", "tap-path Menu Canvas/Play State Pannel/Replays/List Pannel/Header/Back Button"},
+    {"tap \"GRAPHICS\"", "tap-path Menu Canvas/Play State Pannel/Graphic Setting/Settings Pannel/Header/Back Button"},
     {"tap \"NAME & NATION\"", "tap \"DONE\""},
     {"tap-path Menu Canvas/Top Pannel/Medal Pill", "tap \"OK\""},  // a dialog
     {"tap \"SETTINGS\"", "key Escape"},
     {"tap \"FRIEND ROOM\"", "tap \"BACK\""},
     {"tap \"ONLINE BATTLE\"\nexpect-text \"SEND\"", "tap \"BACK\""},  // the room list and the chat
     {"tap \"LEADERBOARD\"\nwait 1", "tap \"BACK\""},
+    // By now a house ad comes with the room list; its close button shows after the countdown.
+    {"tap \"ONLINE BATTLE\"\nexpect-text \"RevLine presents\"\nwait 5.5", "tap-path House Ad/Close Button"},
+    {"tap \"CREATE ROOM\"\nwait-state InRoomState", ""},  // a room of one's own
+    {"tap-path " ROOM "Setup Pannel/Distance Row/Change Button", "tap-path " ROOM "Change Distance Panel/Window/Close Button"},
+    {"tap-path " ROOM "Setup Pannel/Bet Row/Change Button",
+     "tap-path " ROOM "Change Bet Panel/Window/Close Button\ntap \"EXIT\"\nwait-state PlayState"},
     {"tap \"RIDER\"\nwait-state RacerCustomState", "tap \"PLAY\"\nwait-state PlayState"},
     {"tap \"GARAGE\"\nwait-state GarageState\ntap \"Scooter\"", ""},  // BUY shows
     {"tap \"ITEMS\"\ntap-path " GARAGE "Item Equipment/Shop Pannel/List/Content/Item In Shop Button",
@@ -55,7 +63,7 @@ TEST(ThumbSizedControls, EveryScreensControlsAreAtLeast44PixelsAt915x412) {
     test::TempFolder data, files;
     const std::string path = files.Write("walk.txt", script).string();
     setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.Address().c_str(), 1);
-    auto [code, out] = test::RunRevline("--headless --width 915 --height 412 --data-dir '" + data.path().string() +
+    auto [code, out] = test::RunRevline("--headless --seed 7 --width 915 --height 412 --data-dir '" + data.path().string() +
                                         "' --ui-script '" + path + "'");
     unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
     EXPECT_EQ(code, 0) << out;
