@@ -287,14 +287,15 @@ def shop_pannel():
     for n, _, f in FILTERS:
         fields[f] = base + "Filters/" + n
     return node("Shop Pannel", [between_bars(1, 560, -24), image(PANEL, 24), show(), fields], [
-        label("Title", "ITEM SHOP", 26, rect((0, 1), (1, 1), (0, 1), (24, -10), (-48, 36)), align=3),
-        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -48), (520, 78))], filters),
-        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -148)), image(DARK, 14, True), {"type": "RectMask"},
+        # The filter tabs head the shop: at a thumb's height a title above them would leave the
+        # list too short.
+        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -10), (520, 78))], filters),
+        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -110)), image(DARK, 14, True), {"type": "RectMask"},
                       {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                {"type": "VerticalLayoutGroup", "paddingLeft": 6, "paddingRight": 6, "paddingTop": 6, "paddingBottom": 6, "spacing": 6},
                                {"type": "ContentSizeFitter", "verticalFit": True}])]),
-        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -148)), True)])
+        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -110)), True)])
 
 
 def item_equipment_canvas():
@@ -385,19 +386,20 @@ def change_skin_canvas():
                   "skinPriceLabel": base + "Purchase Skin Button/Price", "CloseButton": base + "Back Button",
                   "ViewButton": base + "View Button", "viewSkinCanvas": "View Skin"}
     return node("Change Skin", [fill(), controller], [
-        node("Skin Pannel", [between_bars(1, 330, -24), image(PANEL, 24), show()], [
+        node("Skin Pannel", [between_bars(1, 380, -24), image(PANEL, 24), show()], [
             *header("PAINT"),
-            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 184), (-28, -184 - 102)), image(DARK, 14, True), {"type": "RectMask"},
+            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 100), (-28, -100 - 102)), image(DARK, 14, True), {"type": "RectMask"},
                           {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
                  [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                    {"type": "VerticalLayoutGroup", "paddingLeft": 8, "paddingRight": 8, "paddingTop": 8, "paddingBottom": 8, "spacing": 8},
                                    {"type": "ContentSizeFitter", "verticalFit": True}])]),
-            button("View Button", rect((0, 0), (1, 0), (0.5, 0), (0, 98), (-28, 78)), "CLOSE-UP", "star", TILE, sound=1, size=18),
-            node("Purchase Skin Button", [rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 78)), image(GREEN, 18, True), {"type": "Button"},
+                        # Side by side under the list, so the list keeps its height.
+            button("View Button", rect((0, 0), (0.5, 0), (0, 0), (14, 14), (-18, 78)), "CLOSE-UP", "star", TILE, sound=1, size=18),
+            node("Purchase Skin Button", [rect((0.5, 0), (1, 0), (1, 0), (-14, 14), (-18, 78)), image(GREEN, 18, True), {"type": "Button"},
                                           {"type": "ButtonFXsound", "sound": 4}], [
-                label("Caption", "BUY", 22, rect((0, 0), (0, 1), (0, 0.5), (18, 0), (80, 0)), align=3),
-                icon_node("Medal", rect((1, 0.5), (1, 0.5), (1, 0.5), (-104, 0), (24, 24)), icon="star", color=(1, 0.85, 0.3, 1)),
-                label("Price", "", 24, rect((1, 0), (1, 1), (1, 0.5), (-16, 0), (84, 0)), align=3)], active=False)])],
+                label("Caption", "BUY", 22, rect((0, 0), (0, 1), (0, 0.5), (14, 0), (54, 0)), align=3),
+                icon_node("Medal", rect((1, 0.5), (1, 0.5), (1, 0.5), (-84, 0), (24, 24)), icon="star", color=(1, 0.85, 0.3, 1)),
+                label("Price", "", 24, rect((1, 0), (1, 1), (1, 0.5), (-10, 0), (70, 0)), align=3)], active=False)])],
         active=False)
 
 
