@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/net/RoomServiceSettingsSO.h"
 #include "support/RunProgram.h"
@@ -35,6 +36,7 @@ const Screen kScreens[] = {
     {"tap \"SETTINGS\"", "key Escape"},
     {"tap \"FRIEND ROOM\"", "tap \"BACK\""},
     {"tap \"ONLINE BATTLE\"\nexpect-text \"SEND\"", "tap \"BACK\""},  // the room list and the chat
+    {"tap \"LEAGUE\"\nwait 1", "tap \"BACK\""},
     {"tap \"LEADERBOARD\"\nwait 1", "tap \"BACK\""},
     // By now a house ad comes with the room list; its close button shows after the countdown.
     {"tap \"ONLINE BATTLE\"\nexpect-text \"RevLine presents\"\nwait 5.5", "tap-path House Ad/Close Button"},
@@ -53,6 +55,14 @@ const Screen kScreens[] = {
     {"tap \"DYNO\"", ""},
 };
 
+// The game at the phone's size, headless (its clock runs as fast as it can), playing `script`.
+std::pair<int, std::string> Walk(const std::string& options, const std::string& script) {
+    test::TempFolder data, files;
+    const std::string path = files.Write("walk.txt", script).string();
+    return test::RunRevline("--headless --seed 7 --width 915 --height 412 " + options + " --data-dir '" +
+                            data.path().string() + "' --ui-script '" + path + "'");
+}
+
 TEST(ThumbSizedControls, EveryScreensControlsAreAtLeast44PixelsAt915x412) {
     test::ServerUnderTest server;  // the online screens fill from it
     std::string error;
@@ -60,12 +70,17 @@ TEST(ThumbSizedControls, EveryScreensControlsAreAtLeast44PixelsAt915x412) {
     std::string script = "wait-state PlayState\n";
     for (const Screen& s : kScreens)
         script += std::string(s.open) + "\nwait 0.5\nexpect-control-size 44\n" + s.leave + "\nwait 0.5\n";
-    test::TempFolder data, files;
-    const std::string path = files.Write("walk.txt", script).string();
     setenv(RoomServiceSettingsSO::kServerOverrideVariable, server.Address().c_str(), 1);
-    auto [code, out] = test::RunRevline("--headless --seed 7 --width 915 --height 412 --data-dir '" + data.path().string() +
-                                        "' --ui-script '" + path + "'");
+    auto [code, out] = Walk("", script);
     unsetenv(RoomServiceSettingsSO::kServerOverrideVariable);
+    EXPECT_EQ(code, 0) << out;
+}
+
+// After a race: the result panel's own buttons, and the replay viewer they open.
+TEST(ThumbSizedControls, TheResultPanelAndTheReplayViewerAreTooAt915x412) {
+    auto [code, out] = Walk("--race --driver builtin:good",
+                            "wait 30\nexpect-text \"BALANCE\"\nexpect-control-size 44\n"
+                            "tap \"REPLAY\"\nexpect-text \"NEXT RUN\"\nexpect-control-size 44\n");
     EXPECT_EQ(code, 0) << out;
 }
 
