@@ -603,8 +603,8 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
         input.ReportKey(KeyCode::Backspace, false);
     }
     Frame();
-    EXPECT_EQ(field.text(), "R\xC3\xA9 <");
-    input.ReportText("b>1");
+    EXPECT_EQ(field.text(), "R\xC3\xA9 <b");
+    input.ReportText(">1");
     Frame();
     input.ReportKey(KeyCode::Return, true);
     Frame();
