@@ -1,6 +1,7 @@
 #pragma once
 // Menus without a finger: the pad's d-pad or left stick, or the arrow keys, move a visible
-// focus frame between the controls on screen (to the nearest one that way); A, Return or
+// focus frame between the controls on screen (to the nearest one that way), and along a
+// scrolling list to its next row, which scrolls into view; A, Return or
 // keypad Enter presses the focused one; B or Escape presses the screen's back arrow (a control
 // named "Back Button"), where it has one. The frame shows once the pad or keys are used and
 // goes at the next touch. While a game screen reads those buttons itself (a race being
@@ -14,6 +15,7 @@
 namespace rl {
 
 class GameObject;
+class UiScreenReader;
 
 class UiFocusNavigator : public Component, public SceneInstance<UiFocusNavigator> {
     RL_COMPONENT(UiFocusNavigator)
@@ -46,6 +48,8 @@ private:
     enum class Step { None, Up, Down, Left, Right };
     Step ReadStep();
     bool Move(Step step);
+    bool MoveInList(const UiScreenReader& reader, Vec2 dir);
+    void Reveal();
     void Press(GameObject& control);
     bool PressBack();
     void BuildFrame();
@@ -54,6 +58,7 @@ private:
     std::array<GameObject*, 4> bars_{};  // the focus frame's four sides
     static constexpr float kSettleSeconds = 0.6f;  // a screen's opening animation
     float settleLeft_ = 0.f;
+    const GameObject* revealed_ = nullptr;  // the focused row last scrolled into view
     bool stickHeld_ = false;
     bool showing_ = false;
 };
