@@ -236,6 +236,7 @@ void UiFocusNavigator::Update() {
         showing_ = false;
         return;
     }
+    if (captured) return;
     const Gamepad& pad = input.pad();
     const bool typing = scene().System<UiSystem>().wantsTextInput();
     const Step step = ReadStep();

@@ -23,6 +23,9 @@ class UiFocusNavigator : public Component, public SceneInstance<UiFocusNavigator
     static constexpr float kStickPush = 0.5f;  // a stick pushed this far is one step
 
     bool suspended = false;
+    // A screen reads the pad and the keys itself for a moment (a binding waiting for its new
+    // button): the frame stays where it is and no step, press or back is taken.
+    bool captured = false;
     GameObject* focused = nullptr;  // the control with the focus, or none
 
     // A focus navigator on its own canvas in the scene, unless there is one.
