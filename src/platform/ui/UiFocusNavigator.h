@@ -38,6 +38,9 @@ class UiFocusNavigator : public Component, public SceneInstance<UiFocusNavigator
         if (show) showing_ = true;
     }
 
+    // The frame is up (the pad or the keys are in use).
+    bool isShowing() const { return showing_; }
+
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
