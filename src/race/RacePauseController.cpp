@@ -88,7 +88,12 @@ void RacePauseController::Pause() {
     // Paused from the pad or the keys: the focus frame is on RESUME at once.
     const Input& input = scene().System<Input>();
     const bool fromKeys = input.pad().activeThisFrame() || input.GetKeyDown(KeyCode::Escape) || input.GetKeyDown(KeyCode::P);
-    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->Focus(resumeButton_, fromKeys);
+    // The menus are the player's again from this frame on, not from the next: a navigator that
+    // still took itself for suspended would drop the frame it was just asked to show.
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) {
+        focus->suspended = false;
+        focus->Focus(resumeButton_, fromKeys);
+    }
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UiFocusNavigator.h"
 #include "platform/ui/UiSystem.h"
 #include "support/MenuFixture.h"
+#include "support/ThumbSize.h"
 
 namespace rl {
 namespace {
@@ -176,18 +177,8 @@ TEST_F(SettingsScreen, ADamagedFileIsReplacedByTheDefaultsAndToldOnce) {
 TEST_F(SettingsScreen, EveryControlIsThumbSizedOnAPhoneHeldSideways) {
     Open();
     Play("tap \"SETTINGS\"\nwait 0.5\n");
-    UiSystem& ui = scene_->System<UiSystem>();
-    ui.setScreenSize(Vec2(915.f, 412.f));
     const GameObject* pannel = scene_->Find(std::string(kPlay) + "Settings Pannel");
-    int controls = 0;
-    const UiScreenReader reader(ui);
-    for (const VisibleControl& c : reader.controls()) {
-        if (!c.object->transform().IsChildOf(pannel->transform())) continue;
-        ++controls;
-        const Vec4 box = ui.NodeOf(*c.object)->frame.screenBounds();
-        EXPECT_GE(box.z - box.x, 44.f) << c.object->name();
-        EXPECT_GE(box.w - box.y, 44.f) << c.object->name();
-    }
+    const int controls = test::ExpectThumbSizedOnAPhone(scene_->System<UiSystem>(), *pannel);
     EXPECT_GE(controls, 17);  // back, four volume steps, two toggles, defaults, five keys, five pad controls
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "race/InputManager.h"
 #include "race/LaunchHints.h"
 #include "race/RaceHaptics.h"
@@ -24,6 +26,7 @@
 #include "race/SignalCues.h"
 #include "support/PadRide.h"
 #include "support/RaceFixture.h"
+#include "support/ThumbSize.h"
 
 namespace rl {
 namespace {
@@ -133,6 +136,38 @@ TEST_F(RaceComfort, APauseStopsTheRaceAndItsSoundAndTheFinishTimeStaysTheSame) {
     EXPECT_GT(player()->Out_Timer(), timer);
     ASSERT_TRUE(RunUntil([] { return game()->missionRaceResult().time > 0.f; }, 40.f));
     EXPECT_EQ(game()->missionRaceResult().time, unpaused);
+}
+
+// The pause button and the pause panel's three buttons, on a phone held sideways.
+TEST_F(RaceComfort, ThePauseButtonAndPanelAreThumbSizedOnAPhoneHeldSideways) {
+    Prepare();
+    UiScriptPlayer fight = Player("tap \"FIGHT\"\nwait 0.5\n");
+    ASSERT_EQ(fight.RunHeadless(test::kFrame), 0) << fight.message();
+    UiSystem& ui = scene_->System<UiSystem>();
+    ASSERT_TRUE(pause().PauseButton->activeInHierarchy());
+    EXPECT_EQ(test::ExpectThumbSizedOnAPhone(ui, *pause().PauseButton), 1);
+    UiScriptPlayer paused = Player("tap \"II\"\nwait 0.3\nexpect-text \"RESUME\"\n");
+    ASSERT_EQ(paused.RunHeadless(test::kFrame), 0) << paused.message();
+    EXPECT_EQ(test::ExpectThumbSizedOnAPhone(ui, *pause().PausePannel), 3);  // RESUME, RESTART, HOME
+}
+
+// Paused from the keys or the pad, the focus frame is on RESUME at once: the next press resumes.
+TEST_F(RaceComfort, PausedFromTheKeysOrThePadTheNextPressResumes) {
+    for (const char* pauseAndPress : {"key P\nwait 0.2\nkey Return\nwait 0.2\n", "pad press start\nwait 0.2\npad press a\nwait 0.2\n"}) {
+        SCOPED_TRACE(pauseAndPress);
+        Fresh();
+        Prepare();
+        AddDriver();
+        Run(6.f);
+        UiScriptPlayer paused = Player(std::string(pauseAndPress, std::strchr(pauseAndPress, '\n') + 1) + "wait 0.2\n");
+        ASSERT_EQ(paused.RunHeadless(test::kFrame), 0) << paused.message();
+        ASSERT_TRUE(pause().isPaused);
+        EXPECT_TRUE(UiFocusNavigator::Instance->isShowing());
+        EXPECT_EQ(UiFocusNavigator::Instance->focused->name(), "Resume Button");
+        UiScriptPlayer press = Player(std::strchr(pauseAndPress, '\n') + 1 + std::string("wait 0.2\n"));
+        ASSERT_EQ(press.RunHeadless(test::kFrame), 0) << press.message();
+        EXPECT_FALSE(pause().isPaused);
+    }
 }
 
 TEST_F(RaceComfort, EscapeAndALostFocusPauseAndThePanelGoesHome) {
