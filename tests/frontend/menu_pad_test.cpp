@@ -99,22 +99,25 @@ TEST_F(MenuPad, TheKeyboardWorksTheMenusToo) {
 }
 
 // A list longer than its viewport, walked to its end by a player with the pad or the arrows:
-// every step focuses the next row, scrolled into view, and the last row is reached.
-TEST_F(MenuPad, StepsDownAListScrollItToEachNextRowAndReachTheLast) {
+// every step focuses the next row, scrolled into view, and the last row is reached; and back.
+TEST_F(MenuPad, StepsAlongAListScrollItToEachNextRowAndReachTheLast) {
     struct Case {
         const char* name;
         const char* open;      // script lines to the list
         const char* toList;    // the step that brings the focus into the list
-        const char* down;      // one step down
-        const char* up;        // one step up
+        const char* forward;   // one step on along the list
+        const char* back;      // one step back
         const char* viewport;  // the list's scrolling viewport
+        bool horizontal;
     };
     const Case cases[] = {
         {"wheelie trainings, pad", "tap \"WHEELIE TRAINING\"\nwait 1\n", "pad press dpdown", "pad press dpdown",
-         "pad press dpup", "Menu Canvas/Play State Pannel/Play Mission/List Pannel/Viewport"},
+         "pad press dpup", "Menu Canvas/Play State Pannel/Play Mission/List Pannel/Viewport", false},
         {"item shop, arrow keys", "tap \"GARAGE\"\nwait-state GarageState\nwait 1\ntap \"ITEMS\"\nwait 1\n",
          "key RightArrow", "key DownArrow", "key UpArrow",
-         "Menu Canvas/Garage State Pannel/Item Equipment/Shop Pannel/List"},
+         "Menu Canvas/Garage State Pannel/Item Equipment/Shop Pannel/List", false},
+        {"nations, pad sideways", "tap \"NAME & NATION\"\nwait 1\n", "pad press dpdown", "pad press dpright",
+         "pad press dpleft", "Menu Canvas/Play State Pannel/Change Name/Panel/Nation Viewport", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,21 +135,26 @@ TEST_F(MenuPad, StepsDownAListScrollItToEachNextRowAndReachTheLast) {
         };
         // Into the list from wherever the focus starts.
         for (int i = 0; i < 8 && rowOf() < 0; ++i) Play(std::string(c.toList) + "\nwait 0.1\n");
+        ASSERT_GE(rowOf(), 0) << Focused();
+        for (int i = 0; i < 40 && rowOf() > 0; ++i) Play(std::string(c.back) + "\nwait 0.1\n");
         ASSERT_EQ(rowOf(), 0) << Focused();
         // The list is longer than it shows: its last row starts out of view.
         const ScrollRect* list = viewport->GetComponent<ScrollRect>();
-        ASSERT_GT(list->contentSize().y, list->viewportSize().y + 10.f);
+        const int axis = c.horizontal ? 0 : 1;
+        ASSERT_GT(list->contentSize()[axis], list->viewportSize()[axis] + 10.f);
+        // The end of the list is 0 vertically (its bottom), 1 sideways (its right).
+        const auto atEnd = [&] { return c.horizontal ? list->horizontalNormalizedPosition() : 1.f - list->verticalNormalizedPosition(); };
         for (int want = 1; want < int(rows.size()); ++want) {
-            Play(std::string(c.down) + "\nwait 0.1\n");
+            Play(std::string(c.forward) + "\nwait 0.1\n");
             ASSERT_EQ(rowOf(), want) << Focused();
             EXPECT_TRUE(FocusedInside(*viewport)) << "row " << want;
         }
-        EXPECT_LT(list->verticalNormalizedPosition(), 0.01f);  // scrolled to its bottom
-        // And back up: the first row comes back into view.
-        for (int want = int(rows.size()) - 2; want >= 0; --want) Play(std::string(c.up) + "\nwait 0.1\n");
+        EXPECT_GT(atEnd(), 0.99f);
+        // And back: the first row comes back into view.
+        for (int want = int(rows.size()) - 2; want >= 0; --want) Play(std::string(c.back) + "\nwait 0.1\n");
         EXPECT_EQ(rowOf(), 0) << Focused();
         EXPECT_TRUE(FocusedInside(*viewport));
-        EXPECT_GT(list->verticalNormalizedPosition(), 0.99f);
+        EXPECT_LT(atEnd(), 0.01f);
         scene_.reset();
         Resources::Clear();
     }
