@@ -103,6 +103,9 @@ void RacePauseController::Resume() {
     scene().setTimeScale(1.f);
     scene().System<GameSettingsStore>().SetEffectsMuted(false);
     if (PausePannel) PausePannel->SetActive(false);
+    // And the pad's buttons are the rider's again at once: the next A shifts, it does not
+    // press whatever the focus would fall on once RESUME has gone (the home button).
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->suspended = IsRiding();
 }
 
 void RacePauseController::OnRestartButton() {

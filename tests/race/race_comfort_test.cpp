@@ -168,6 +168,14 @@ TEST_F(RaceComfort, PausedFromTheKeysOrThePadTheNextPressResumes) {
         ASSERT_EQ(press.RunHeadless(test::kFrame), 0) << press.message();
         EXPECT_FALSE(pause().isPaused);
     }
+    // Resumed with Start, the very next A is the rider's: a shift, not the home button the
+    // focus would fall on once RESUME has gone.
+    const int gear = xe().CurrentGear;
+    UiScriptPlayer again = Player("pad press start\nwait 0.2\npad press start\npad press a\nwait 0.5\n");
+    ASSERT_EQ(again.RunHeadless(test::kFrame), 0) << again.message();
+    EXPECT_FALSE(pause().isPaused);
+    EXPECT_EQ(game()->gameControllerState, GameControllerState::Fight);
+    EXPECT_EQ(xe().CurrentGear, gear + 1);
 }
 
 TEST_F(RaceComfort, EscapeAndALostFocusPauseAndThePanelGoesHome) {
