@@ -69,6 +69,15 @@ void CollectRows(const UiSystem& ui, GameObject& under, std::vector<std::pair<Ga
     }
 }
 
+// Ahead in `dir` by more than a pixel; straight ahead beats far to the side, so a row's
+// neighbour comes before the next row's end. Lower is nearer; negative: not that way.
+float StepScore(Vec2 from, Vec2 to, Vec2 dir) {
+    const Vec2 d = to - from;
+    const float along = glm::dot(d, dir);
+    if (along <= 1.f) return -1.f;
+    return along + 2.f * std::fabs(d.x * dir.y - d.y * dir.x);
+}
+
 Vec2 Direction(int step) {
     switch (step) {
         case 1: return {0.f, 1.f};   // up (screen pixels grow upward)
@@ -127,19 +136,6 @@ UiFocusNavigator::Step UiFocusNavigator::ReadStep() {
     if (input.GetKeyDown(KeyCode::RightArrow)) return Step::Right;
     return Step::None;
 }
-
-namespace {
-
-// Ahead in `dir` by more than a pixel; straight ahead beats far to the side, so a row's
-// neighbour comes before the next row's end. Lower is nearer; negative: not that way.
-float StepScore(Vec2 from, Vec2 to, Vec2 dir) {
-    const Vec2 d = to - from;
-    const float along = glm::dot(d, dir);
-    if (along <= 1.f) return -1.f;
-    return along + 2.f * std::fabs(d.x * dir.y - d.y * dir.x);
-}
-
-}  // namespace
 
 bool UiFocusNavigator::MoveInList(const UiScreenReader& reader, Vec2 dir) {
     // Within a list the next row is the next row, in view or not: the list scrolls to it.
@@ -280,8 +276,8 @@ void UiFocusNavigator::LateUpdate() {
 void UiFocusNavigator::Reveal() {
     // A row the focus reached out of view (a step, or a screen's own pick) scrolls in, in every
     // list it sits in; once, so a finger's scrolling afterwards is the player's.
-    if (!showing_ || suspended || !focused || focused == revealed_ || !focused->activeInHierarchy()) return;
-    revealed_ = focused;
+    if (!showing_ || suspended || !focused || focused->id() == revealed_ || !focused->activeInHierarchy()) return;
+    revealed_ = focused->id();
     bool moved = false;
     for (ScrollRect* list = ListOf(*focused); list; list = ListOf(list->gameObject())) {
         const Vec2 before = list->normalizedPosition();

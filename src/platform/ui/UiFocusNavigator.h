@@ -7,6 +7,7 @@
 // goes at the next touch. While a game screen reads those buttons itself (a race being
 // ridden), it suspends the navigator.
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneInstance.h"
@@ -64,7 +65,7 @@ private:
     std::array<GameObject*, 4> bars_{};  // the focus frame's four sides
     static constexpr float kSettleSeconds = 0.6f;  // a screen's opening animation
     float settleLeft_ = 0.f;
-    const GameObject* revealed_ = nullptr;  // the focused row last scrolled into view
+    std::uint64_t revealed_ = 0;  // the id of the focused row last scrolled into view
     bool stickHeld_ = false;
     bool showing_ = false;
 };
