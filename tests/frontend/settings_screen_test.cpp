@@ -133,6 +133,27 @@ TEST_F(SettingsScreen, PadControlsAreReboundFromThePadAndKept) {
     Play("tap \"SETTINGS\"\nexpect-text \"RT\"\n");
 }
 
+// The keyboard alone: the arrows to a key, Return to ask, an arrow as the answer. The answer
+// moves no focus; Escape while asking cancels and closes nothing; Escape after closes.
+TEST_F(SettingsScreen, ARaceKeyIsReboundFromTheKeyboardAlone) {
+    Open();
+    const std::string k(kCard);
+    Play("tap \"SETTINGS\"\nwait 0.5\nkey DownArrow\nwait 0.1\n");
+    UiFocusNavigator& focus = *UiFocusNavigator::Instance;
+    for (int i = 0; i < 8 && focus.focused && focus.focused->name().find(" Key") == std::string::npos; ++i)
+        Play("key RightArrow\nwait 0.1\n");
+    ASSERT_EQ(focus.focused, scene_->Find(k + "GAS Key")) << (focus.focused ? focus.focused->name() : "none");
+    Play("key Return\nwait 0.1\nexpect-text \"PRESS A KEY\"\nkey DownArrow\nwait 0.1\n");
+    EXPECT_EQ(settings().throttleKey, "DownArrow");
+    EXPECT_EQ(settings().brakeKey, "UpArrow");  // the brake had it: the two swap
+    EXPECT_EQ(focus.focused, scene_->Find(k + "GAS Key"));
+    Play("key Return\nwait 0.1\nkey Escape\nwait 0.1\n");
+    EXPECT_EQ(settings().throttleKey, "DownArrow");
+    EXPECT_TRUE(scene_->Find(std::string(kPlay) + "Settings Pannel")->activeSelf());
+    Play("key Escape\nwait 0.5\n");
+    EXPECT_FALSE(scene_->Find(std::string(kPlay) + "Settings Pannel")->activeSelf());
+}
+
 // A file from before the pad's controls were kept is no damaged file: they read the defaults.
 TEST_F(SettingsScreen, AnOlderFileWithoutPadControlsKeepsItsKeysAndReadsThePadDefaults) {
     std::ofstream(GameSettingsStore::File()) << R"({"musicVolume": 0.3, "effectsVolume": 1, "vibration": false,
