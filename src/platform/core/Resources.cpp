@@ -101,10 +101,15 @@ std::filesystem::path Resources::FileFor(std::string_view path) {
 std::filesystem::path ContentFolder() {
     if (!contentOverride().empty()) return contentOverride();
     if (const char* env = std::getenv("REVLINE_CONTENT_DIR"); env && *env) return env;
-    const std::filesystem::path exe = ExecutableFolder();
-    for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / "share/revline/content"})
-        if (IsContentFolder(candidate)) return candidate;
-    return REVLINE_DEFAULT_CONTENT_DIR;
+    // Where the executable is does not change while it runs: looked for once, not at every file
+    // (each look is a link read and a few folder checks).
+    static const std::filesystem::path found = [] {
+        const std::filesystem::path exe = ExecutableFolder();
+        for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / "share/revline/content"})
+            if (IsContentFolder(candidate)) return candidate;
+        return std::filesystem::path(REVLINE_DEFAULT_CONTENT_DIR);
+    }();
+    return found;
 }
 
 void SetContentFolder(const std::filesystem::path& folder) { contentOverride() = folder; }
