@@ -26,13 +26,13 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    explicit Reader(std::string_view bytes) : in_(bytes) {}
 
-    bool done() const { return at_ == end_; }
+    bool done() const { return in_.done(); }
 
     bool Value(Json& out, int depth) {
         std::uint8_t kind = 0;
-        if (depth > kMaxDepth || !Get(kind)) return false;
+        if (depth > kMaxDepth || !in_.Get(kind)) return false;
         switch (kind) {
             case kNull: out = nullptr; return true;
             case kFalse: out = false; return true;
@@ -54,31 +54,22 @@ public:
 
 private:
     template <class T>
-    bool Get(T& value) {
-        if (std::size_t(end_ - at_) < sizeof value) return false;
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return true;
-    }
-
-    template <class T>
     bool Number(Json& out) {
         T value{};
-        if (!Get(value)) return false;
+        if (!in_.Get(value)) return false;
         out = value;
         return true;
     }
 
     bool Text(std::string& text) {
-        std::uint32_t length = 0;
-        if (!Get(length) || std::size_t(end_ - at_) < length) return false;
-        text.assign(at_, length);
-        at_ += length;
+        std::string_view bytes;
+        if (!in_.Bytes(bytes)) return false;
+        text.assign(bytes);
         return true;
     }
 
     // A count can claim no more entries than there are bytes left (each takes one or more).
-    bool Count(std::uint32_t& count) { return Get(count) && count <= std::size_t(end_ - at_); }
+    bool Count(std::uint32_t& count) { return in_.Get(count) && count <= in_.left(); }
 
     bool Array(Json& out, int depth) {
         std::uint32_t count = 0;
@@ -107,8 +98,7 @@ private:
         return true;
     }
 
-    const char* at_;
-    const char* end_;
+    ByteReader in_;
 };
 
 }  // namespace

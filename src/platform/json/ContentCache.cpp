@@ -36,32 +36,6 @@ std::uint64_t Load64(const char* p) {
 }
 constexpr std::uint64_t Mix(std::uint64_t acc, std::uint64_t in) { return Rotl(acc + in * kPrime2, 31) * kPrime1; }
 
-// The index of a cache file: a header, then entries (path, text size and hash, tree hash and
-// tree), each field checked against the bytes left.
-class IndexReader {
-public:
-    explicit IndexReader(std::string_view bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
-    template <class T>
-    bool Get(T& value) {
-        if (std::size_t(end_ - at_) < sizeof value) return false;
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return true;
-    }
-    bool Bytes(std::string_view& out) {
-        std::uint32_t length = 0;
-        if (!Get(length) || std::size_t(end_ - at_) < length) return false;
-        out = std::string_view(at_, length);
-        at_ += length;
-        return true;
-    }
-    bool done() const { return at_ == end_; }
-
-private:
-    const char* at_;
-    const char* end_;
-};
-
 template <class T>
 void Put(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -143,7 +117,8 @@ void ContentCache::Open() {
 }
 
 bool ContentCache::ReadIndex() {
-    IndexReader in(bytes_);
+    // A header, then entries: path, text size and hash, tree hash and tree.
+    binary_json::ByteReader in(bytes_);
     char magic[4];
     std::uint32_t version = 0, count = 0;
     if (!in.Get(magic) || std::memcmp(magic, kMagic, 4) != 0 || !in.Get(version) || version != kVersion ||
