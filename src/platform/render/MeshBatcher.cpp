@@ -42,6 +42,7 @@ struct MeshBatcher::Record {
 struct MeshBatcher::CachedMesh {
     MeshData data;
     std::vector<Vec3> normals;  // each triangle's unit normal in mesh space (0 when it has no area)
+    std::vector<float> distances;  // and its plane's distance from the mesh's origin
 };
 
 struct MeshBatcher::StaticKey {
@@ -89,6 +90,7 @@ const MeshBatcher::CachedMesh& MeshBatcher::MeshFor(const MeshShape& shape) {
         const Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - a, m.vertices[m.indices[i + 2]].position - a);
         const float length = glm::length(n);
         cached->normals.push_back(length > 0.f ? n / length : Vec3(0.f));
+        cached->distances.push_back(glm::dot(cached->normals.back(), a));
     }
     meshes_.emplace_back(shape, std::move(cached));
     return *meshes_.back().second;
@@ -228,11 +230,14 @@ void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32
     }
     const size_t triangles = mesh.indices.size() / 3;
     if (uniform) {
-        // The mesh-space unit normals turned; each triangle's first corner gives the distance.
+        // The mesh-space planes turned, scaled and moved: the distance grows with the scale
+        // and shifts by the offset along the normal, so no placed corner need be read.
+        const glm::mat3 turn = linear * (1.f / scale);
         const Vec3* normals = r.mesh->normals.data();
+        const float* distances = r.mesh->distances.data();
         for (size_t t = 0; t < triangles; ++t) {
-            const Vec3 unit = linear * (normals[t] / scale);
-            planes[t] = Vec4(unit, glm::dot(unit, placed[indices[t * 3]].position));
+            const Vec3 unit = turn * normals[t];
+            planes[t] = Vec4(unit, scale * distances[t] + glm::dot(unit, offset));
         }
         return;
     }
