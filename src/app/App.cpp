@@ -246,7 +246,10 @@ int RunApp(int argc, char** argv) {
     // headless and screenshot runs. Closed when the run ends, finishing the capture file.
     AudioDevice::Options audioOptions;
     audioOptions.realtime = !headless && !args.count("screenshot");
-    audioOptions.prefetchClips = !headless;
+    // A played window makes the game's clips ahead, but only once its first screen is up: made
+    // during the start they would take a core from it, and the first screen asks for what it
+    // needs itself (made at once, or in the background ahead of the rest).
+    const bool prefetchClips = !headless;
     if (args.count("audio-capture")) audioOptions.capturePath = args["audio-capture"].as<std::string>();
     startup.Mark("options and log");
     AudioRun audio(scene, audioOptions);
@@ -333,6 +336,7 @@ int RunApp(int argc, char** argv) {
         window.msaa = !args.count("no-msaa");
         window.profile = args.count("profile") > 0;
         window.startup = &startup;
+        if (prefetchClips) window.started = [&audio] { audio.PrefetchClips(); };
         window.interactive = FirstScreenUsable;
         window.openingDelaySeconds = FirstScreenOpeningDelay(args.count("race") > 0);
         if (replay)

@@ -181,7 +181,11 @@ AudioRun::AudioRun(Scene& scene, const AudioDevice::Options& options) {
     // The scene mixes (and captures) every frame even when nothing in it makes a sound.
     scene.System<AudioSystem>();
     // Someone watches or listens: make the game's clips ahead, so no first use stalls a frame.
-    if (options.prefetchClips) AudioClip::Prefetch(synth::GameClipNames());
+    if (options.prefetchClips) PrefetchClips();
+}
+
+void AudioRun::PrefetchClips() {
+    if (ok_) AudioClip::Prefetch(synth::GameClipNames());
 }
 
 AudioRun::~AudioRun() {

@@ -26,7 +26,7 @@ public:
         bool realtime = false;    // try SDL's device; a silent frame-clocked one when it fails
         std::string capturePath;  // empty: no capture
         int sampleRate = audio::kSampleRate;
-        bool prefetchClips = false;  // AudioRun: make the game's clips ahead on a worker thread
+        bool prefetchClips = false;  // AudioRun: make the game's clips ahead on a worker thread, from the start
     };
 
     // Opens the output, closing one already open. False (nothing open) only when the capture
@@ -89,6 +89,9 @@ public:
     // Closes the output now; false (with the reason in error()) when the capture file could
     // not be written whole, so that a run never reports a file it did not write.
     bool Finish();
+    // Makes the game's clips ahead on a worker thread (once; those already made or asked for
+    // are skipped).
+    void PrefetchClips();
 
 private:
     bool ok_ = false;

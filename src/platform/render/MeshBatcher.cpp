@@ -22,6 +22,8 @@ struct MeshBatcher::Record {
     bool castShadows = false, receiveShadows = false;
     int layer = 0;
     const CachedMesh* mesh = nullptr;
+    // Whether its indices in its batch were last written wound round (a mirrored pose).
+    bool writtenMirrored = false;
     std::uint64_t changed = 0;  // the frame its pose, shape or material last changed
     std::uint64_t looksChanged = 0;  // the frame its material, shadow switches or shape last changed
     Vec3 center{0.f};
@@ -40,6 +42,7 @@ struct MeshBatcher::Record {
 struct MeshBatcher::CachedMesh {
     MeshData data;
     std::vector<Vec3> normals;  // each triangle's unit normal in mesh space (0 when it has no area)
+    std::vector<float> distances;  // and its plane's distance from the mesh's origin
 };
 
 struct MeshBatcher::StaticKey {
@@ -87,6 +90,7 @@ const MeshBatcher::CachedMesh& MeshBatcher::MeshFor(const MeshShape& shape) {
         const Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - a, m.vertices[m.indices[i + 2]].position - a);
         const float length = glm::length(n);
         cached->normals.push_back(length > 0.f ? n / length : Vec3(0.f));
+        cached->distances.push_back(glm::dot(cached->normals.back(), a));
     }
     meshes_.emplace_back(shape, std::move(cached));
     return *meshes_.back().second;
@@ -169,7 +173,7 @@ void TakeIn(MeshBatch& batch, Vec3 center, float radius) {
 
 }  // namespace
 
-void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& r,
+void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, Record& r,
                         bool poseOnly) {
     ++transformed_;
     const MeshData& mesh = r.mesh->data;
@@ -212,27 +216,41 @@ void MeshBatcher::Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32
     const BatchVertex* placed = batch.vertices.data();
     std::uint32_t* indices = batch.indices.data() + firstIndex;
     Vec4* planes = batch.planes.data() + firstIndex / 3;
-    for (size_t i = 0, t = 0; i + 2 < mesh.indices.size(); i += 3, ++t) {
-        const std::uint32_t a = firstVertex + mesh.indices[i];
-        std::uint32_t b = firstVertex + mesh.indices[i + 1], c = firstVertex + mesh.indices[i + 2];
-        if (mirrored) std::swap(b, c);
-        indices[i] = a;
-        indices[i + 1] = b;
-        indices[i + 2] = c;
-        const Vec3 pa = placed[a].position;
-        Vec3 unit;
-        if (uniform) {
-            unit = linear * (r.mesh->normals[t] / scale);
-        } else {
-            const Vec3 n = glm::cross(placed[b].position - pa, placed[c].position - pa);
-            const float length = glm::length(n);
-            unit = length > 0.f ? n / length : Vec3(0.f);
+    // Moved in place with the same winding, its indices are those written before.
+    if (!poseOnly || mirrored != r.writtenMirrored) {
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const std::uint32_t a = firstVertex + mesh.indices[i];
+            std::uint32_t b = firstVertex + mesh.indices[i + 1], c = firstVertex + mesh.indices[i + 2];
+            if (mirrored) std::swap(b, c);
+            indices[i] = a;
+            indices[i + 1] = b;
+            indices[i + 2] = c;
         }
+        r.writtenMirrored = mirrored;
+    }
+    const size_t triangles = mesh.indices.size() / 3;
+    if (uniform) {
+        // The mesh-space planes turned, scaled and moved: the distance grows with the scale
+        // and shifts by the offset along the normal, so no placed corner need be read.
+        const glm::mat3 turn = linear * (1.f / scale);
+        const Vec3* normals = r.mesh->normals.data();
+        const float* distances = r.mesh->distances.data();
+        for (size_t t = 0; t < triangles; ++t) {
+            const Vec3 unit = turn * normals[t];
+            planes[t] = Vec4(unit, scale * distances[t] + glm::dot(unit, offset));
+        }
+        return;
+    }
+    for (size_t t = 0; t < triangles; ++t) {
+        const Vec3 pa = placed[indices[t * 3]].position;
+        const Vec3 n = glm::cross(placed[indices[t * 3 + 1]].position - pa, placed[indices[t * 3 + 2]].position - pa);
+        const float length = glm::length(n);
+        const Vec3 unit = length > 0.f ? n / length : Vec3(0.f);
         planes[t] = Vec4(unit, glm::dot(unit, pa));
     }
 }
 
-void MeshBatcher::Append(MeshBatch& batch, const Record& r) {
+void MeshBatcher::Append(MeshBatch& batch, Record& r) {
     const MeshData& mesh = r.mesh->data;
     const auto firstVertex = std::uint32_t(batch.vertices.size());
     const auto firstIndex = std::uint32_t(batch.indices.size());
@@ -267,7 +285,7 @@ void MeshBatcher::Rebuild(MeshBatch& batch, const std::vector<std::uint32_t>& sl
     batch.radius = 0.f;
     for (int casters = 1; casters >= 0; --casters)
         for (std::uint32_t slot : slots) {
-            const Record& r = records_[slot];
+            Record& r = records_[slot];
             if ((r.castShadows && !r.transparent()) == (casters == 1)) Append(batch, r);
         }
     batch.partial = false;
@@ -311,7 +329,7 @@ void MeshBatcher::BuildGroups(std::vector<MeshBatch>& groups, std::vector<std::v
             if (next.empty()) continue;
             std::uint32_t first = ~0u, end = 0;
             for (size_t m = 0; m < next.size(); ++m) {
-                const Record& r = records_[next[m]];
+                Record& r = records_[next[m]];
                 if (r.changed != frame_) continue;
                 BatchMember& member = g.members[m];
                 const std::uint32_t firstVertex = member.firstVertex;

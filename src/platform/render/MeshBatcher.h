@@ -103,9 +103,9 @@ private:
     int StaticBatchFor(const Record& record);
     void Leave(Record& record);
     void Rebuild(MeshBatch& batch, const std::vector<std::uint32_t>& slots);
-    void Append(MeshBatch& batch, const Record& record);
+    void Append(MeshBatch& batch, Record& record);
     // poseOnly: the record only moved since these vertices were written for it.
-    void Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, const Record& record,
+    void Write(MeshBatch& batch, std::uint32_t firstVertex, std::uint32_t firstIndex, Record& record,
                bool poseOnly);
     size_t GroupFor(std::vector<MeshBatch>& groups, size_t& used, const Record& record);
     void BuildGroups(std::vector<MeshBatch>& groups, std::vector<std::vector<std::uint32_t>>& slots, size_t used);

@@ -657,25 +657,27 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
         }
         ++kept;
         const std::uint32_t firstTriangle = m.firstIndex / 3, triangles = m.indexCount / 3;
+        // Every triangle is copied and the write position moves on only past those kept: no
+        // branch to mispredict on the facing test, and the room is there for all of them.
         if (cull.fromEye) {
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
-                if (p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack) continue;
+                const bool facing = !(p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack);
                 const std::uint32_t* from = indices + size_t(t) * 3;
                 to[0] = from[0];
                 to[1] = from[1];
                 to[2] = from[2];
-                to += 3;
+                to += facing ? 3 : 0;
             }
         } else if (cull.fromLight && m.closed) {
             for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
                 const Vec4& p = planes[t];
-                if (p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack) continue;
+                const bool lit = !(p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack);
                 const std::uint32_t* from = indices + size_t(t) * 3;
                 to[0] = from[0];
                 to[1] = from[1];
                 to[2] = from[2];
-                to += 3;
+                to += lit ? 3 : 0;
             }
         } else {
             to = std::copy(indices + m.firstIndex, indices + m.firstIndex + m.indexCount, to);

@@ -28,6 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFramesUntilStartedAnyway = 60;
+
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -100,6 +102,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // timed apart: it is the window system's copy of the finished picture. The wall times show
     // the waits.
     int usableFrame = 0;
+    bool started = false;
     FrameProfiler ownFrameCpu;
     // The game's own heap allocations (every thread's) from one frame's tick to the next.
     FrameProfiler allocations;
@@ -155,6 +158,12 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         if (!startup.finished() && options.interactive && options.interactive()) {
             usableFrame = i + 1;
             startup.Finish("frames until usable");
+        }
+        // A screen that never passes the test (a replay, a scene of its own) is started a
+        // second or so in all the same.
+        if (!started && (startup.finished() || !options.interactive || i + 1 >= kFramesUntilStartedAnyway)) {
+            started = true;
+            if (options.started) options.started();
         }
         // Screenshot runs go as fast as they can; play is paced.
         if (!shooting) window->WaitForNextFrame();

@@ -31,6 +31,9 @@ struct WindowedRunOptions {
     // How long that screen waits on purpose before it opens (its own animation): reported
     // apart from the cold start.
     double openingDelaySeconds = 0.0;
+    // Called once when the start is over: at the frame `interactive` first says yes, or after
+    // the first frame when there is no such test. Work that can wait for it waits there.
+    std::function<void()> started;
     // Given, the window's, renderer's and first frames' phases are added to it.
     StartupTimeline* startup = nullptr;
     // Around each scene tick: before it (after the window's events, with the frame's length),
