@@ -419,6 +419,12 @@ void EchoByCores(benchmark::State& state) {
 // Resident memory of the server with idle greeted connections, then with them in rooms. The
 // crowd comes in slices of 2,000, each greeted as it connects (a crowd of 16,000 takes longer to
 // connect than the server waits for a Hello), the slices in already kept pumping.
+// bytes_per_idle_connection counts from the server's start, so it includes the pages of code
+// (SQLite's writes, the token digests) that the first Hello brings in once per process;
+// bytes_per_idle_connection_warm counts from a first slice of kWarmConnections greeted ones,
+// and anon_bytes_per_idle_connection the same without any mapped file.
+constexpr std::size_t kWarmConnections = 200;
+
 template <class CrowdT>
 void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
     const std::size_t rooms = BenchRooms(), slice = 2000;
@@ -426,10 +432,12 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
         auto server = StartServer({}, std::max<std::size_t>(4090, rooms * 2 + 64));
         const std::uint16_t port = webSocket ? WsPort() : server->port();
         const double base = static_cast<double>(server->residentBytes());
+        double warm = base, warmAnon = 0;
         std::vector<std::unique_ptr<CrowdT>> crowds;
         std::size_t held = 0;
         while (held < rooms * 2) {
-            auto crowd = std::make_unique<CrowdT>(port, std::min(slice, rooms * 2 - held));
+            const std::size_t size = held == 0 ? kWarmConnections : slice;
+            auto crowd = std::make_unique<CrowdT>(port, std::min(size, rooms * 2 - held));
             if (crowd->connected() != crowd->size() || !GreetAndPair(*crowd, false, held)) {
                 state.SkipWithError(("the crowd could not connect (" + std::to_string(held + crowd->connected()) + " of " +
                                      std::to_string(rooms * 2) + " connected, or not all welcomed)")
@@ -439,9 +447,16 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
             held += crowd->size();
             crowds.push_back(std::move(crowd));
             for (auto& c : crowds) c->pump(0, nullptr);
+            if (crowds.size() == 1) {
+                crowds.front()->pump(200, nullptr);
+                warm = static_cast<double>(server->residentBytes());
+                warmAnon = static_cast<double>(server->residentAnonBytes());
+            }
         }
         for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double connected = static_cast<double>(server->residentBytes());
+        const double connectedAnon = static_cast<double>(server->residentAnonBytes());
+        const double afterWarm = static_cast<double>(std::max<std::size_t>(1, held - crowds.front()->size()));
         std::size_t first = 0;
         for (auto& c : crowds) {
             CrowdT& crowd = *c;
@@ -465,6 +480,8 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
         state.counters["rss_base_MB"] = base / 1e6;
         state.counters["connections"] = static_cast<double>(held);
         state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(held);
+        state.counters["bytes_per_idle_connection_warm"] = (connected - warm) / afterWarm;
+        state.counters["anon_bytes_per_idle_connection"] = (connectedAnon - warmAnon) / afterWarm;
         state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
     }
 }
