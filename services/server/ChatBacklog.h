@@ -20,8 +20,11 @@ namespace rl::server {
 
 // Lines one subscriber may have waiting; past this the oldest go.
 inline constexpr std::size_t kMaxChatBacklog = 256;
-// A batch stays within one ENet fragment (its MTU is 1392 less the headers).
-inline constexpr std::size_t kChatBatchBytes = 1200;
+// A batch fills one datagram and stays one ENet packet: the MTU of 1392 less the datagram's
+// header (4), the reliable command's (6) and room for the acknowledgements ENet puts in front
+// (four of 8). Every datagram costs the sender a system call, whatever it carries, so a fan-out
+// costs what its count of datagrams does.
+inline constexpr std::size_t kChatBatchBytes = 1350;
 // What the waiting lines may hand the transport in one pass, over all subscribers, so a chat
 // burst cannot hold up the rider streams behind it.
 inline constexpr std::size_t kChatPassBytes = 1024 * 1024;
