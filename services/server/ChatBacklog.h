@@ -53,6 +53,9 @@ public:
     // The connection is gone: its lines with it.
     void forget(ConnId conn);
     std::size_t waiting(ConnId conn) const;
+    // The last pass ran out of its budget before every waiting subscriber had its turn: the next
+    // one is due at once, not when the sockets next wake the loop.
+    bool behind() const { return behind_; }
     std::uint64_t droppedLines() const { return dropped_; }
 
 private:
@@ -71,6 +74,7 @@ private:
     std::unordered_map<ConnId, Queue> queues_;
     std::vector<ConnId> order_;  // subscribers with lines waiting, served in turn
     std::size_t next_ = 0;       // where the next pass starts in order_
+    bool behind_ = false;
     std::uint64_t dropped_ = 0;
 };
 
