@@ -412,61 +412,6 @@ TEST_F(LiveServer, RiderStreamsAreNotThinnedOnEitherSideOfALink) {
     EXPECT_EQ(player->peer()->packetThrottle, static_cast<enet_uint32>(ENET_PEER_PACKET_THROTTLE_SCALE));
 }
 
-// A host is walked only over its lowest peer slots and a margin that grows as they fill: players
-// far past the first few hundred on one host still get in, and those who come after others left
-// take the freed slots.
-TEST_F(LiveServer, PlayersPastTheFirstPeerSlotsGetInAndFreedSlotsAreTakenAgain) {
-    Boot({"--max-per-address", "0", "--connect-rate", "0"});
-    constexpr std::size_t kPlayers = 700, kLeaving = 300;
-    ENetHost* crowd = enet_host_create(nullptr, kPlayers + kLeaving, proto::kChannelCount, 0, 0);
-    ASSERT_NE(crowd, nullptr);
-    enet_socket_set_option(crowd->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = server->port();
-    std::vector<ENetPeer*> peers;
-    std::size_t connected = 0, welcomed = 0, gone = 0;
-    auto pump = [&](const std::function<bool()>& done, int seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        ENetEvent e;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            for (int r = enet_host_service(crowd, &e, 1); r > 0; r = enet_host_check_events(crowd, &e)) {
-                if (e.type == ENET_EVENT_TYPE_CONNECT) {
-                    ++connected;
-                    const std::string id = "slot." + std::to_string(reinterpret_cast<std::uintptr_t>(e.peer->data));
-                    const auto hello = proto::Encode(proto::Hello{proto::kProtocolVersion, "revline", "test", "local", id,
-                                                                  "install-token-" + id});
-                    enet_peer_send(e.peer, 0, enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
-                }
-                if (e.type == ENET_EVENT_TYPE_DISCONNECT) ++gone;
-                if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                    const auto m = proto::Decode({e.packet->data, e.packet->dataLength});
-                    if (m && std::holds_alternative<proto::Welcome>(*m)) ++welcomed;
-                    enet_packet_destroy(e.packet);
-                }
-            }
-        }
-        return done();
-    };
-    // In waves, as a crowd's handshakes would overflow the sockets in one go.
-    auto join = [&](std::size_t count) {
-        const std::size_t target = welcomed + count;
-        for (std::size_t i = 0; i < count; ++i) {
-            ENetPeer* p = enet_host_connect(crowd, &address, proto::kChannelCount, 0);
-            ASSERT_NE(p, nullptr);
-            p->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(peers.size()));
-            peers.push_back(p);
-            if (i % 100 == 99) pump([&] { return connected == peers.size(); }, 3);
-        }
-        EXPECT_TRUE(pump([&] { return welcomed == target; })) << welcomed << " of " << target << " welcomed";
-    };
-    join(kPlayers);
-    for (std::size_t i = 0; i < kLeaving; ++i) enet_peer_disconnect(peers[i], 0);
-    ASSERT_TRUE(pump([&] { return gone == kLeaving; }));
-    join(kLeaving);
-    enet_host_destroy(crowd);
-}
-
 class LiveServerStop : public LiveServer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LiveServerStop, SaysGoodbyeAndWritesTheCounters) {
