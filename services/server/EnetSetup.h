@@ -2,8 +2,6 @@
 // How revline-server sets up its ENet hosts and peers, one host or several.
 #include <enet/enet.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -84,36 +82,5 @@ inline void ExpireClosingPeers(ClosingPeers& closing, double nowSeconds) {
 
 // ENet numbers a host's peers with 12 bits.
 inline constexpr std::size_t kMaxPeersPerHost = 4095;
-
-// ENet walks every peer slot of a host, in use or not, at each service and each flush: a host
-// made for 4,095 players that holds a thousand spends most of a busy moment (a chat line fanned
-// out) stepping over empty slots. A new connection always takes the lowest free slot, so the ones
-// in use stay packed at the low end: the host's count covers them and a margin above, and grows
-// when the margin starts to fill (a handshake takes a slot before it shows as a connect). It never
-// shrinks, so no slot in use ever falls outside.
-class PeerWindow {
-public:
-    static constexpr std::size_t kMargin = 256;
-    // Takes the host as made, with its full count of slots.
-    explicit PeerWindow(ENetHost* host) : host_(host), capacity_(host->peerCount) {
-        host_->peerCount = std::min(capacity_, kMargin);
-    }
-    PeerWindow(const PeerWindow&) = delete;
-    PeerWindow& operator=(const PeerWindow&) = delete;
-
-    std::size_t capacity() const { return capacity_; }
-    // Every slot again, for enet_host_destroy.
-    void restore() { host_->peerCount = capacity_; }
-    // After each service: the lower half of the margin in use means the upper half may soon be.
-    void fit() {
-        while (host_->peerCount < capacity_ &&
-               host_->peers[host_->peerCount - std::min(host_->peerCount, kMargin / 2)].state != ENET_PEER_STATE_DISCONNECTED)
-            host_->peerCount = std::min(capacity_, host_->peerCount + kMargin);
-    }
-
-private:
-    ENetHost* host_;
-    std::size_t capacity_;
-};
 
 }  // namespace rl::server

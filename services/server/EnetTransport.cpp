@@ -42,7 +42,6 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, st
 }
 
 EnetTransport::~EnetTransport() {
-    window_.restore();
     enet_host_flush(host_);
     enet_host_destroy(host_);
     enet_deinitialize();
@@ -53,12 +52,10 @@ void EnetTransport::service(ServerCore& core, std::uint32_t timeoutMs) {
     ENetEvent event;
     const int got = enet_host_service(host_, &event, timeoutMs);
     skipBandwidthRecalculation();
-    if (got > 0) {
-        handle(core, event);
-        // Bounded so one busy moment cannot keep the loop from ticking.
-        for (int i = 0; i < 10000 && enet_host_check_events(host_, &event) > 0; ++i) handle(core, event);
-    }
-    window_.fit();
+    if (got <= 0) return;
+    handle(core, event);
+    // Bounded so one busy moment cannot keep the loop from ticking.
+    for (int i = 0; i < 10000 && enet_host_check_events(host_, &event) > 0; ++i) handle(core, event);
 }
 
 void EnetTransport::skipBandwidthRecalculation() { SkipBandwidthRecalculation(host_); }

@@ -50,13 +50,12 @@ public:
 
 private:
     EnetTransport(ENetHost* host, std::uint16_t port)
-        : host_(host), port_(port), window_(host), queued_(window_.capacity(), 0) {}
+        : host_(host), port_(port), queued_(host->peerCount, 0) {}
     void handle(ServerCore& core, const ENetEvent& event);
     void skipBandwidthRecalculation();
 
     ENetHost* host_;
     std::uint16_t port_;
-    PeerWindow window_;
     ConnId nextId_ = 1;
     std::unordered_map<ConnId, ENetPeer*> peers_;
     ClosingPeers closing_;

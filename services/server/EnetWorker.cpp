@@ -62,8 +62,8 @@ std::unique_ptr<EnetWorker> EnetWorker::Bind(const ENetAddress& address, std::si
 }
 
 EnetWorker::EnetWorker(ENetHost* host, std::uint16_t port, ConnId firstId, ConnId step, int coreWake, int wake)
-    : host_(host), port_(port), window_(host), nextId_(firstId), step_(step), coreWake_(coreWake), wake_(wake),
-      queued_(std::make_unique<std::atomic<std::size_t>[]>(window_.capacity())) {}
+    : host_(host), port_(port), nextId_(firstId), step_(step), coreWake_(coreWake), wake_(wake),
+      queued_(std::make_unique<std::atomic<std::size_t>[]>(host->peerCount)) {}
 
 EnetWorker::~EnetWorker() {
     stop_ = true;
@@ -73,7 +73,6 @@ EnetWorker::~EnetWorker() {
         if (c.packet) enet_packet_destroy(c.packet);
     for (auto& e : outbox_)
         if (e.packet) enet_packet_destroy(e.packet);
-    window_.restore();
     enet_host_flush(host_);
     // Frees the packets still queued, whose callbacks count down queued_ (destroyed after).
     enet_host_destroy(host_);
@@ -124,7 +123,6 @@ void EnetWorker::run() {
             handle(event, events);
             got = enet_host_check_events(host_, &event);
         }
-        window_.fit();
         enet_host_flush(host_);
         publish(events);
         expire(Clock());

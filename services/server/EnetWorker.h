@@ -67,7 +67,6 @@ private:
 
     ENetHost* host_;
     std::uint16_t port_;
-    PeerWindow window_;
     ConnId nextId_, step_;
     int coreWake_, wake_;
     // Per ENet peer slot, as in EnetTransport; counted up by the core when it sends, down by ENet
