@@ -567,7 +567,8 @@ public:
         crowd_.flush();
         ready_ = crowd_.pumpUntil([&] { return subscribed == crowd_.size(); }, receive);
     }
-    bool ready() const { return ready_; }
+    // Empty once every subscriber is in.
+    std::string problem() const { return ready_ ? "" : "the crowd could not connect to revline-server"; }
     FanOutRound round() {
         FanOutRound r;
         double last = 0;
@@ -600,7 +601,7 @@ private:
 // redis-server with as many subscribers, published to over one pipelined connection.
 class RedisChat {
 public:
-    RedisChat(const Cores& cores, std::size_t subscribers) : port_(FreeTcpPort()) {
+    RedisChat(const Cores& cores, std::size_t subscribers) : subscribers_(subscribers), port_(FreeTcpPort()) {
         if (port_ == 0) port_ = 20000 + getpid() % 20000;
         redis_ = std::make_unique<Process>(std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind",
                                                                     "127.0.0.1", "--save", "", "--appendonly", "no",
@@ -632,8 +633,10 @@ public:
     }
     RedisChat(const RedisChat&) = delete;
     RedisChat& operator=(const RedisChat&) = delete;
-    bool started() const { return publisher_ != nullptr; }
-    bool ready(std::size_t subscribers) const { return started() && subs_.size() == subscribers; }
+    std::string problem() const {
+        if (!publisher_) return "redis-server did not start";
+        return subs_.size() == subscribers_ ? "" : "not every subscriber connected to redis-server";
+    }
     FanOutRound round() {
         FanOutRound r;
         const double cpuBefore = redis_->cpuSeconds();
@@ -665,6 +668,7 @@ public:
     }
 
 private:
+    std::size_t subscribers_;
     int port_;
     std::unique_ptr<Process> redis_;
     redisContext* publisher_ = nullptr;
@@ -672,37 +676,25 @@ private:
     std::vector<pollfd> fds_;
 };
 
-void ChatFanOut(benchmark::State& state) {
+// One side alone, its rounds one after another.
+template <class Side>
+void FanOutAlone(benchmark::State& state, const Cores& cores) {
     const std::size_t subscribers = ChatSubscribers();
-    const Cores cores = PickCores(EnetThreads());
     for (auto _ : state) {
-        ServerChat chat(cores, subscribers);
-        if (!chat.ready()) {
-            state.SkipWithError("the crowd could not connect");
+        Side side(cores, subscribers);
+        if (!side.problem().empty()) {
+            state.SkipWithError(side.problem().c_str());
             return;
         }
         std::vector<FanOutRound> rounds;
-        for (std::size_t i = 0; i < ChatRounds(); ++i) rounds.push_back(chat.round());
+        for (std::size_t i = 0; i < ChatRounds(); ++i) rounds.push_back(side.round());
         state.counters["subscribers"] = static_cast<double>(subscribers);
         ReportFanOut(state, "", subscribers, MedianRound(rounds));
     }
 }
 
-void ChatFanOutRedis(benchmark::State& state) {
-    const std::size_t subscribers = ChatSubscribers();
-    const Cores cores = PickCores();
-    for (auto _ : state) {
-        RedisChat redis(cores, subscribers);
-        if (!redis.ready(subscribers)) {
-            state.SkipWithError(redis.started() ? "not every subscriber connected to redis-server" : "redis-server did not start");
-            return;
-        }
-        std::vector<FanOutRound> rounds;
-        for (std::size_t i = 0; i < ChatRounds(); ++i) rounds.push_back(redis.round());
-        state.counters["subscribers"] = static_cast<double>(subscribers);
-        ReportFanOut(state, "", subscribers, MedianRound(rounds));
-    }
-}
+void ChatFanOut(benchmark::State& state) { FanOutAlone<ServerChat>(state, PickCores(EnetThreads())); }
+void ChatFanOutRedis(benchmark::State& state) { FanOutAlone<RedisChat>(state, PickCores()); }
 
 // Both at once, their rounds taking turns on the same core, so a busy moment of the shared
 // machine falls on both alike: ratio is the server's median rate over redis-server's.
@@ -712,8 +704,8 @@ void ChatFanOutBesideRedis(benchmark::State& state) {
     for (auto _ : state) {
         ServerChat chat(cores, subscribers);
         RedisChat redis(cores, subscribers);
-        if (!chat.ready() || !redis.ready(subscribers)) {
-            state.SkipWithError("the crowd could not connect to revline-server or to redis-server");
+        if (!chat.problem().empty() || !redis.problem().empty()) {
+            state.SkipWithError((chat.problem() + " " + redis.problem()).c_str());
             return;
         }
         std::vector<FanOutRound> ours, theirs;
