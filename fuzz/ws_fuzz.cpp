@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -87,13 +88,27 @@ std::string Drain(int fd) {
     return in;
 }
 
+// Services the server until `done`, for at most a few seconds of wall clock: some of what the
+// listener does waits on its timers, so a count of rounds alone would be a race with the clock
+// on a busy machine.
+template <class Done>
+bool ServiceUntil(Server& s, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int i = 0; !done(); ++i) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Service(s, 1);
+        if (i >= 50) ::usleep(1000);
+    }
+    return true;
+}
+
 bool Upgrade(Server& s, int fd, std::string& in) {
     Send(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    for (int i = 0; i < 200 && in.find("\r\n\r\n") == std::string::npos; ++i) {
-        Service(s, 1);
+    ServiceUntil(s, [&] {
         in += Drain(fd);
-    }
+        return in.find("\r\n\r\n") != std::string::npos;
+    });
     if (in.rfind("HTTP/1.1 101", 0) == 0) return true;
     std::fprintf(stderr, "no upgrade: %zu half-open, answer \"%s\"\n", s.ws->halfOpen(), in.substr(0, 200).c_str());
     return false;
@@ -154,15 +169,13 @@ void CheckStillServing(Server& s) {
     const auto hello = proto::Encode(
         proto::Hello{proto::kProtocolVersion, "revline", "1", "eu", "honest-user", "honest-install-token"});
     Send(fd, Frame(0x82, hello));
-    bool welcomed = false;
-    for (int i = 0; i < 200 && !welcomed; ++i) {
-        Service(s, 1);
+    const bool welcomed = ServiceUntil(s, [&] {
         in += Drain(fd);
         // The first frame after the handshake's answer: binary, short, a Welcome.
         const std::size_t at = in.find("\r\n\r\n") + 4;
-        welcomed = in.size() > at + 2 && static_cast<std::uint8_t>(in[at]) == 0x82 &&
-                   in[at + 2] == static_cast<char>(proto::Kind::Welcome);
-    }
+        return in.size() > at + 2 && static_cast<std::uint8_t>(in[at]) == 0x82 &&
+               in[at + 2] == static_cast<char>(proto::Kind::Welcome);
+    });
     if (!welcomed) __builtin_trap();
     ::close(fd);
     for (int i = 0; i < 100 && !s.ws->idle(); ++i) Service(s, 1);

@@ -108,16 +108,22 @@ def button(name, r, caption, icon=None, color=TILE, sound=1, size=24, active=Tru
 
 def between_bars(side, width, x):
     """A panel hanging from the left (side 0) or right (side 1) edge, between the bars."""
-    return rect((side, 0), (side, 1), (side, 0.5), (x, 6), (width, -204))
+    return rect((side, 0), (side, 1), (side, 0.5), (x, 2), (width, -216))
+
+
+# How much taller a header is for its back arrow, which takes a thumb.
+BACK_HEADER = 30
 
 
 def header(title, back=True):
-    kids = [label("Title", title, 28, rect((0, 1), (1, 1), (0, 1), (24 + (58 if back else 0), -12), (-140, 40)), align=3),
-            node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58), (-40, 2)), image((1, 0.45, 0.05, 0.7))])]
+    """The panel's title and underline; with `back`, the arrow before the title makes it BACK_HEADER taller."""
+    grow = BACK_HEADER if back else 0
+    kids = [label("Title", title, 28, rect((0, 1), (1, 1), (0, 1), (24 + (72 if back else 0), -12 - grow / 2), (-140, 40)), align=3),
+            node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58 - grow), (-40, 2)), image((1, 0.45, 0.05, 0.7))])]
     if back:
-        kids.append(node("Back Button", [rect((0, 1), (0, 1), (0, 1), (16, -10), (48, 44)), image(TILE, 14, True),
+        kids.append(node("Back Button", [rect((0, 1), (0, 1), (0, 1), (8, -4), (78, 78)), image(TILE, 14, True),
                                          {"type": "Button"}, {"type": "ButtonFXsound", "sound": 1}],
-                         [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-18, -16)), icon="arrow-left")]))
+                         [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (30, 30)), icon="arrow-left")]))
     return kids
 
 
@@ -166,7 +172,7 @@ def information_pannel():
     tabs = []
     for k, (name, caption, icon) in enumerate([("Items Button", "ITEMS", "gear"), ("Ability Button", "ABILITY", "plus"),
                                                 ("Skins Button", "SKINS", "star")]):
-        tabs.append(button(name, rect((0, 0), (0, 0), (0, 0), (16 + k * 118, 14), (112, 50)), caption, icon, size=16, sound=2))
+        tabs.append(button(name, rect((0, 0), (0, 0), (0, 0), (16 + k * 118, 8), (112, 78)), caption, icon, size=16, sound=2))
     return node("Xe Information Pannel", [between_bars(1, 380, -24), image(PANEL, 24), show(), fields], [
         label("Bike Name", "", 28, rect((0, 1), (1, 1), (0, 1), (24, -12), (-48, 40)), align=3),
         node("Underline", [rect((0, 1), (1, 1), (0.5, 1), (0, -58), (-40, 2)), image((1, 0.45, 0.05, 0.7))]),
@@ -175,7 +181,7 @@ def information_pannel():
         node("Abilities", [rect((0, 0), (1, 1), (0.5, 1), (0, -158), (0, -236))], reads),
         # The bottom row opens the bike's sub-screens; the last place on it is kept free for
         # a fourth button.
-        node("Sub Screen Buttons", [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 78))], tabs)])
+        node("Sub Screen Buttons", [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 94))], tabs)])
 
 
 def collection_pannel():
@@ -188,18 +194,20 @@ def collection_pannel():
 
 
 def status_pannels():
-    purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 64))], [
+    purchased = node("Purchased UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (240, 80))], [
         button("Use Button", fill(), "RIDE THIS BIKE", "check", ORANGE, sound=None, size=21, radius=22)], active=False)
-    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (320, 64)), image(PANEL, 22)], [
+    unpaid = node("UnPaid UI", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 112), (330, 86)), image(PANEL, 22)], [
         icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (30, 30)), icon="coin", color=(1, 0.78, 0.2, 1)),
         label("Price Text", "", 26, rect((0, 0), (0, 1), (0, 0.5), (54, 0), (150, 0)), align=3),
-        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (106, 50)), "BUY", None, GREEN, sound=4, size=24)],
+        button("Purchase Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-4, 0), (112, 78)), "BUY", None, GREEN, sound=4, size=24)],
         active=False)
     return [purchased, unpaid]
 
 
 def zoom_slider():
-    return node("Zoom Slider", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 186), (240, 26)), {"type": "Slider", "value": 0}], [
+    # A thumb's height to grab; the track it draws stays slim.
+    return node("Zoom Slider", [rect((0.5, 0), (0.5, 0), (0.5, 0), (-20, 204), (240, 78)), image((0, 0, 0, 0), 0, True),
+                                {"type": "Slider", "value": 0}], [
         icon_node("Far Icon", rect((0, 0.5), (0, 0.5), (1, 0.5), (-6, 0), (18, 18)), icon="minus", color=DIM),
         icon_node("Near Icon", rect((1, 0.5), (1, 0.5), (0, 0.5), (6, 0), (18, 18)), icon="plus", color=DIM),
         node("Track", [rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 6)), image((1, 1, 1, 0.16), 3, True)]),
@@ -241,7 +249,7 @@ def item_details(path, name, r, with_buy, title=None):
         node("Stars", [rect((0, 1), (0, 1), (0, 1), (16, -108), (110, 18))], stars),
         icon_node("Coin", rect((0, 1), (0, 1), (0, 1), (112, -82), (18, 18)), icon="coin", color=(1, 0.78, 0.2, 1)),
         label("Item Price", "", 18, rect((0, 1), (1, 1), (0, 1), (136, -80), (-148, 22)), (1, 0.85, 0.4, 1), align=3),
-        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -134), (-24, -134 - 70)),
+        node("Properties", [rect((0, 0), (1, 1), (0.5, 1), (0, -134), (-24, -134 - 98)),
                             image(DARK, 10, True), {"type": "RectMask"},
                             {"type": "ScrollRect", "content": path + "/Properties/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0))], [
@@ -250,9 +258,9 @@ def item_details(path, name, r, with_buy, title=None):
               "itemPriceLabel": path + "/Item Price", "starGroup": [path + "/Stars/Star %d" % (j + 1) for j in range(5)],
               "itemPropertiesContent": path + "/Properties/Content", "itemPropertiesLabel": path + "/Properties/Content/Label"}
     if with_buy:
-        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "BUY", "coin", GREEN, sound=None))
+        kids.append(button("Buy Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 78)), "BUY", "coin", GREEN, sound=None))
     else:
-        kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 50)), "SELL", "coin", RED, sound=1))
+        kids.append(button("Sell Button", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (200, 78)), "SELL", "coin", RED, sound=1))
     if title:
         # A caption above the details: the details move down by its height.
         for k in kids:
@@ -279,14 +287,15 @@ def shop_pannel():
     for n, _, f in FILTERS:
         fields[f] = base + "Filters/" + n
     return node("Shop Pannel", [between_bars(1, 560, -24), image(PANEL, 24), show(), fields], [
-        label("Title", "ITEM SHOP", 26, rect((0, 1), (1, 1), (0, 1), (24, -10), (-48, 36)), align=3),
-        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -50), (520, 40))], filters),
-        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -112)), image(DARK, 14, True), {"type": "RectMask"},
+        # The filter tabs head the shop: at a thumb's height a title above them would leave the
+        # list too short.
+        node("Filters", [rect((0, 1), (0, 1), (0, 1), (20, -10), (520, 78))], filters),
+        node("List", [rect((0, 0), (0, 1), (0, 0), (14, 14), (250, -110)), image(DARK, 14, True), {"type": "RectMask"},
                       {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
              [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                {"type": "VerticalLayoutGroup", "paddingLeft": 6, "paddingRight": 6, "paddingTop": 6, "paddingBottom": 6, "spacing": 6},
                                {"type": "ContentSizeFitter", "verticalFit": True}])]),
-        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -112)), True)])
+        item_details(base + "Item Details", "Item Details", rect((1, 0), (1, 1), (1, 0), (-14, 14), (280, -110)), True)])
 
 
 def item_equipment_canvas():
@@ -294,7 +303,7 @@ def item_equipment_canvas():
     slots = []
     for i in range(5):
         path = base + "Slots Pannel/Slot Tab %d" % (i + 1)
-        slots.append(node("Slot Tab %d" % (i + 1), [rect((0, 1), (1, 1), (0.5, 1), (0, -66 - i * 66), (-28, 60)), image(TILE, 12, True),
+        slots.append(node("Slot Tab %d" % (i + 1), [rect((0, 1), (1, 1), (0.5, 1), (0, -96 - i * 81), (-28, 78)), image(TILE, 12, True),
                                                    {"type": "Button"},
                                                    {"type": "TabButton", "textComponent": path + "/Label"}], [
             node("Picture Frame", [rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (48, 48)), image((0, 0, 0, 0.35), 10),
@@ -307,9 +316,9 @@ def item_equipment_canvas():
                   "ShopContentPannel": base + "Shop Pannel", "ItemEquipmentPannel": base + "Equipped Item",
                   "_itemInfPannel": base + "Equipped Item", "sellButton": base + "Equipped Item/Sell Button"}
     return node("Item Equipment", [fill(), controller], [
-        node("Slots Pannel", [rect((0, 0.5), (0, 0.5), (0, 0.5), (24, 6), (230, 404)), image(PANEL, 24), show()],
+        node("Slots Pannel", [between_bars(0, 230, 24), image(PANEL, 24), show()],
              [*header("SLOTS")] + slots),
-        item_details(base + "Equipped Item", "Equipped Item", rect((0, 0.5), (0, 0.5), (0, 0.5), (266, 6), (250, 404)), False,
+        item_details(base + "Equipped Item", "Equipped Item", between_bars(0, 250, 266), False,
                      "IN THIS SLOT"),
         shop_pannel()], active=False)
 
@@ -324,7 +333,7 @@ PANNELS = [("Force", "ENGINE FORCE", "EngineForce_AP", "EngineForce_RecoverButto
 
 def ability_pannel(name, caption, index, y):
     base = "Ability/Ability Pannel/" + name + "/"
-    return node(name, [rect((0, 1), (1, 1), (0.5, 1), (0, y), (-28, 72)), image(TILE, 14),
+    return node(name, [rect((0, 1), (1, 1), (0.5, 1), (0, y), (-28, 80)), image(TILE, 14),
                        {"type": "AbilityPannel", "abilityType": index, "abilityIcon": base + "Ability Icon",
                         "abilityLevelLabel": base + "Level", "currentLevelValueLabel": base + "Current Value",
                         "nextLevelField": base + "Next Level", "nextLevelValueLabel": base + "Next Level/Value",
@@ -339,10 +348,10 @@ def ability_pannel(name, caption, index, y):
         node("Next Level", [rect((0, 0), (0, 1), (0, 0.5), (356, 0), (100, 0))], [
             icon_node("Arrow", rect((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (16, 16)), icon="play", color=ORANGE),
             label("Value", "", 22, rect((0, 0), (1, 1), (0, 0.5), (22, 0), (-22, 0)), (0.55, 0.95, 0.6, 1), align=3)]),
-        node("Recover Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-64, 0), (46, 46)), image((1, 1, 1, 0.1), 23, True), {"type": "Button"}],
-             [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-22, -22)), icon="minus")]),
-        node("Upgrade Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-10, 0), (46, 46)), image(ORANGE, 23, True), {"type": "Button"}],
-             [icon_node("Icon", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-22, -22)), icon="plus")])])
+        node("Recover Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-85, 0), (78, 78)), image((1, 1, 1, 0.1), 39, True), {"type": "Button"}],
+             [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (26, 26)), icon="minus")]),
+        node("Upgrade Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-1, 0), (78, 78)), image(ORANGE, 39, True), {"type": "Button"}],
+             [icon_node("Icon", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (26, 26)), icon="plus")])])
 
 
 def ability_canvas():
@@ -353,18 +362,18 @@ def ability_canvas():
     for n, _, f, r, _ in PANNELS:
         controller[f] = base + n
         controller[r] = base + n + "/Recover Button"
-    points = node("Points", [rect((0, 1), (1, 1), (0.5, 1), (0, -66), (-28, 54)), image(DARK, 14)], [
+    points = node("Points", [rect((0, 1), (1, 1), (0.5, 1), (0, -92), (-28, 82)), image(DARK, 14)], [
         label("Caption", "POINTS TO SPEND", 15, rect((0, 0), (0, 1), (0, 0.5), (14, 0), (150, 0)), DIM, align=3),
         label("Value", "0", 30, rect((0, 0), (0, 1), (0, 0.5), (186, 0), (60, 0)), ORANGE, align=3),
-        node("Buy Point Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-128, 0), (196, 44)), image(GREEN, 16, True), {"type": "Button"}], [
+        node("Buy Point Button", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-126, 0), (196, 78)), image(GREEN, 16, True), {"type": "Button"}], [
             icon_node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (22, 22)), icon="plus"),
             label("Caption", "POINT", 17, rect((0, 0), (0, 1), (0, 0.5), (36, 0), (62, 0)), align=3),
             icon_node("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (98, 0), (18, 18)), icon="coin", color=(1, 0.85, 0.3, 1)),
             label("Price", "", 17, rect((0, 0), (1, 1), (0, 0.5), (120, 0), (-124, 0)), align=3)]),
-        button("Reset Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (112, 44)), "RESET", "restart", TILE, sound=1, size=16)])
-    rows = [ability_pannel(n, c, i, -128 - k * 78) for k, (n, c, _, _, i) in enumerate(PANNELS)]
+        button("Reset Button", rect((1, 0.5), (1, 0.5), (1, 0.5), (-2, 0), (116, 78)), "RESET", "restart", TILE, sound=1, size=16)])
+    rows = [ability_pannel(n, c, i, -178 - k * 81) for k, (n, c, _, _, i) in enumerate(PANNELS)]
     return node("Ability", [fill(), controller], [
-        node("Ability Pannel", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-24, 6), (620, 448)), image(PANEL, 24), show()],
+        node("Ability Pannel", [between_bars(1, 680, -24), image(PANEL, 24), show()],
              [*header("ABILITY"), points] + rows)], active=False)
 
 
@@ -377,19 +386,20 @@ def change_skin_canvas():
                   "skinPriceLabel": base + "Purchase Skin Button/Price", "CloseButton": base + "Back Button",
                   "ViewButton": base + "View Button", "viewSkinCanvas": "View Skin"}
     return node("Change Skin", [fill(), controller], [
-        node("Skin Pannel", [between_bars(1, 330, -24), image(PANEL, 24), show()], [
+        node("Skin Pannel", [between_bars(1, 380, -24), image(PANEL, 24), show()], [
             *header("PAINT"),
-            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 136), (-28, -208)), image(DARK, 14, True), {"type": "RectMask"},
+            node("List", [rect((0, 0), (1, 1), (0.5, 0), (0, 100), (-28, -100 - 102)), image(DARK, 14, True), {"type": "RectMask"},
                           {"type": "ScrollRect", "content": base + "List/Content", "horizontal": False, "vertical": True}],
                  [node("Content", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
                                    {"type": "VerticalLayoutGroup", "paddingLeft": 8, "paddingRight": 8, "paddingTop": 8, "paddingBottom": 8, "spacing": 8},
                                    {"type": "ContentSizeFitter", "verticalFit": True}])]),
-            button("View Button", rect((0, 0), (1, 0), (0.5, 0), (0, 76), (-28, 48)), "CLOSE-UP", "star", TILE, sound=1, size=18),
-            node("Purchase Skin Button", [rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 54)), image(GREEN, 18, True), {"type": "Button"},
+                        # Side by side under the list, so the list keeps its height.
+            button("View Button", rect((0, 0), (0.5, 0), (0, 0), (14, 14), (-18, 78)), "CLOSE-UP", "star", TILE, sound=1, size=18),
+            node("Purchase Skin Button", [rect((0.5, 0), (1, 0), (1, 0), (-14, 14), (-18, 78)), image(GREEN, 18, True), {"type": "Button"},
                                           {"type": "ButtonFXsound", "sound": 4}], [
-                label("Caption", "BUY", 22, rect((0, 0), (0, 1), (0, 0.5), (18, 0), (80, 0)), align=3),
-                icon_node("Medal", rect((1, 0.5), (1, 0.5), (1, 0.5), (-104, 0), (24, 24)), icon="star", color=(1, 0.85, 0.3, 1)),
-                label("Price", "", 24, rect((1, 0), (1, 1), (1, 0.5), (-16, 0), (84, 0)), align=3)], active=False)])],
+                label("Caption", "BUY", 22, rect((0, 0), (0, 1), (0, 0.5), (14, 0), (54, 0)), align=3),
+                icon_node("Medal", rect((1, 0.5), (1, 0.5), (1, 0.5), (-84, 0), (24, 24)), icon="star", color=(1, 0.85, 0.3, 1)),
+                label("Price", "", 24, rect((1, 0), (1, 1), (1, 0.5), (-10, 0), (70, 0)), align=3)], active=False)])],
         active=False)
 
 
@@ -398,7 +408,7 @@ def view_skin_canvas():
                               {"type": "ViewSkinCanvasController", "CloseUpGroupName": "Close Up Camera Group",
                                "Z_RotationSpeed": 0.5, "Y_RotationSpeed": 140,
                                "BackButton": "View Skin/Back Button", "HideWhileOpen": "Change Skin/Skin Pannel"}], [
-        node("Back Button", [rect((0, 1), (0, 1), (0, 1), (24, -100), (150, 52)), image(TILE, 18, True), {"type": "Button"},
+        node("Back Button", [rect((0, 1), (0, 1), (0, 1), (24, -108), (150, 78)), image(TILE, 18, True), {"type": "Button"},
                              {"type": "ButtonFXsound", "sound": 1}],
              [icon_node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (14, 0), (24, 24)), icon="arrow-left"),
               label("Label", "BACK", 22, rect((0, 0), (1, 1), (0.5, 0.5), (16, 0), (-40, 0)))]),
@@ -421,13 +431,13 @@ def garage_pannel():
 # ---- list entries -------------------------------------------------------------------------
 
 def collection_row():
-    return node("Collection Xe Button", [rect((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 62)), image(TILE, 14, True), {"type": "Button"},
+    return node("Collection Xe Button", [rect((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 80)), image(TILE, 14, True), {"type": "Button"},
                                          {"type": "CollectionXeButtonUI", "XeNameText": "Name", "UsingTick": "Using Tick",
                                           "XeStatusText": "Status",
                                           "EnableButtonColor": col(ORANGE), "EnableLabelColor": col(WHITE),
                                           "DisableButtonColor": col((1, 1, 1, 0.07)), "DisableLabelColor": col(DIM)}], [
-        label("Name", "", 21, rect((0, 1), (1, 1), (0, 1), (16, -6), (-60, 28)), align=3),
-        label("Status", "", 14, rect((0, 0), (1, 0), (0, 0), (16, 6), (-60, 20)), DIM, align=3, bold=False),
+        label("Name", "", 21, rect((0, 1), (1, 1), (0, 1), (16, -12), (-60, 28)), align=3),
+        label("Status", "", 14, rect((0, 0), (1, 0), (0, 0), (16, 12), (-60, 20)), DIM, align=3, bold=False),
         icon_node("Using Tick", rect((1, 0.5), (1, 0.5), (1, 0.5), (-14, 0), (28, 28)), icon="check")])
 
 

@@ -74,8 +74,8 @@ def ghost_race_view():
         node("New Best", [rect((0.5, 1), (0.5, 1), (0, -88), (420, 56)), text(
             "<b><color=#FFC400>NEW BEST</color></b>", 44)], active=False),
         # Beside the panel, clear of its own buttons and hints.
-        button("Ghost Button", "<b>GHOST</b>", (1, 0.5), (1, 0.5), (-30, 46), (220, 72)),
-        button("Replay Button", "<b>REPLAY</b>", (1, 0.5), (1, 0.5), (-30, -46), (220, 72), BLUE),
+        button("Ghost Button", "<b>GHOST</b>", (1, 0.5), (1, 0.5), (-30, 48), (220, 80)),
+        button("Replay Button", "<b>REPLAY</b>", (1, 0.5), (1, 0.5), (-30, -48), (220, 80), BLUE),
     ], active=False)
     view = node("Ghost Race View", [fill(), {
         "type": "GhostRaceView", "GapPannel": "Gap Pannel", "GapText": "Gap Pannel/Gap Text",
@@ -93,20 +93,22 @@ def readout(name, caption, x):
 
 
 def replay_viewer():
-    scrubber = node("Scrubber", [rect((0, 0), (0.5, 0), (0, 30), (-700, 44), (1, 0)), image((0.02, 0.03, 0.05, 0.7), 20, True),
+    # A thumb's height to grab, drawn as the slimmer bar in its middle.
+    scrubber = node("Scrubber", [rect((0, 0), (0.5, 0), (0, 20), (-700, 78), (1, 0)), image((0, 0, 0, 0), 0, True),
                                  {"type": "Slider", "direction": 0, "value": 0}], [
-        node("Fill Area", [rect((0, 0), (0.5, 0.5), (0, 0), (-16, -16), (1, 1))], [
+        node("Track", [rect((0, 0.5), (0.5, 0.5), (0, 0), (0, 44), (1, 0.5)), image((0.02, 0.03, 0.05, 0.7), 20)]),
+        node("Fill Area", [rect((0, 0), (0.5, 0.5), (0, 0), (-16, -50), (1, 1))], [
             node("Fill", [rect((0, 0), (0.5, 0.5), (0, 0), (0, 0), (0, 1)), image((0.16, 0.45, 0.85, 0.8), 14)])]),
-        node("Handle Slide Area", [rect((0, 0), (0.5, 0.5), (0, 0), (-28, 0), (1, 1))], [
+        node("Handle Slide Area", [rect((0, 0), (0.5, 0.5), (0, 0), (-28, -34), (1, 1))], [
             node("Handle", [rect((0, 0), (0.5, 0.5), (0, 0), (28, 8), (0, 1)), image(WHITE, 12)])]),
     ])
-    controls = node("Controls", [rect((0, 0), (0.5, 0), (0, 0), (0, 110), (1, 0))], [
-        button("Pause Button", "<b>PAUSE</b>", (0, 0), (0, 0), (24, 22), (150, 64), BLUE, 24),
-        button("Slow Button", "<b>x0.25</b>", (0, 0), (0, 0), (186, 22), (120, 64), PANEL, 24),
-        button("Restart Replay Button", "<b>RESTART</b>", (1, 0), (1, 0), (-146, 22), (150, 64), PANEL, 24),
-        button("Close Button", "<b>CLOSE</b>", (1, 0), (1, 0), (-24, 22), (110, 64), ORANGE, 24),
-        node("Scrub Area", [rect((0, 0), (0.5, 0), (0, 0), (0, 110), (1, 0))], [scrubber]),
-        node("Time Text", [rect((0.5, 0), (0.5, 0), (0, 80), (300, 28)), text("", 20, DIM, 4, True)]),
+    controls = node("Controls", [rect((0, 0), (0.5, 0), (0, 0), (0, 130), (1, 0))], [
+        button("Pause Button", "<b>PAUSE</b>", (0, 0), (0, 0), (24, 20), (150, 78), BLUE, 24),
+        button("Slow Button", "<b>x0.25</b>", (0, 0), (0, 0), (186, 20), (120, 78), PANEL, 24),
+        button("Restart Replay Button", "<b>RESTART</b>", (1, 0), (1, 0), (-146, 20), (150, 78), PANEL, 24),
+        button("Close Button", "<b>CLOSE</b>", (1, 0), (1, 0), (-24, 20), (110, 78), ORANGE, 24),
+        node("Scrub Area", [rect((0, 0), (0.5, 0), (0, 0), (0, 130), (1, 0))], [scrubber]),
+        node("Time Text", [rect((0.5, 0), (0.5, 0), (0, 100), (300, 28)), text("", 20, DIM, 4, True)]),
     ])
     hud = node("Hud", [fill()], [
         node("Title", [rect((0, 1), (0, 1), (24, -24), (300, 60)), image(PANEL, 18)], [
@@ -116,7 +118,7 @@ def replay_viewer():
         readout("Speed", "KM/H", -170),
         readout("Rpm", "RPM", 50),
         readout("Gear", "GEAR", 270),
-        button("Next Button", "<b>NEXT RUN</b>", (1, 1), (1, 1), (-24, -100), (190, 56), PANEL, 22),
+        button("Next Button", "<b>NEXT RUN</b>", (1, 1), (1, 1), (-24, -100), (190, 78), PANEL, 22),
     ])
     return node("Replay Viewer", [fill(), {
         "type": "ReplayViewer", "SpeedText": "Hud/Speed/Value", "RpmText": "Hud/Rpm/Value", "GearText": "Hud/Gear/Value",
@@ -136,9 +138,9 @@ GOLD = (1.0, 0.77, 0.0, 1)
 
 def replays_canvas():
     """A list like the wheelie trainings': a header with the back arrow and a scrolling list."""
-    back = node("Back Button", [rect((0, 0.5), (0, 0.5), (14, 0), (60, 60)), image((0.1, 0.12, 0.17, 0.92), 16, True),
+    back = node("Back Button", [rect((0, 0.5), (0, 0.5), (6, 0), (78, 78)), image((0.1, 0.12, 0.17, 0.92), 16, True),
                                 {"type": "Button"}, {"type": "ButtonFXsound", "sound": 6}], [
-        node("Icon", [rect((0, 0.5), (0, 0.5), (10, 0), (40, 40)), dict(image(WHITE, 0), icon="arrow-left")])])
+        node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (40, 40)), dict(image(WHITE, 0), icon="arrow-left")])])
     header = node("Header", [rect((0, 1), (0.5, 1), (0, 0), (0, 84), (1, 1)), image((1, 1, 1, 0.05), 26)], [
         back,
         node("Title", [rect((0, 0), (0.5, 0.5), (30, 0), (-160, 0), (1, 1)), text("REPLAYS", 30, WHITE, 4, True)]),

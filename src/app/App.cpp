@@ -41,6 +41,7 @@
 #include "presentation/GraphicSettingSO.h"
 #include "app/SceneReport.h"
 #include "app/UiScriptPlayer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rl {
 namespace {
@@ -120,8 +121,8 @@ int RunApp(int argc, char** argv) {
         ("scene", "scene to load from content/scenes", cxxopts::value<std::string>()->default_value("main"))
         ("screenshot", "write the last frame to this PNG file and exit (with --frames N: after N frames)",
          cxxopts::value<std::string>())
-        ("width", "window width", cxxopts::value<int>()->default_value("1280"))
-        ("height", "window height", cxxopts::value<int>()->default_value("720"))
+        ("width", "window width (a headless run lays the interface out for this size too)", cxxopts::value<int>()->default_value("1280"))
+        ("height", "window height (a headless run's interface too)", cxxopts::value<int>()->default_value("720"))
         ("no-shadows", "draw no shadows")
         ("no-msaa", "draw without anti-aliasing")
         ("ads", "how the house ads behave: ok, fail-load or fail-show", cxxopts::value<std::string>()->default_value("ok"))
@@ -362,6 +363,8 @@ int RunApp(int argc, char** argv) {
         return finished(RunWindowed(scene, window));
     }
     Log::Info("headless run of scene '" + sceneName + "'");
+    // No window to measure: the interface is laid out for the screen the options name.
+    scene.System<UiSystem>().setScreenSize(Vec2(float(args["width"].as<int>()), float(args["height"].as<int>())));
     if (player) {
         player->RunHeadless(float(frameTime), frames);
         return finished(UiScriptExitCode(*player, 0));

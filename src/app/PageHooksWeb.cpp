@@ -11,11 +11,14 @@
 #include "frontend/CanvasManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "physics/XeController.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "platform/ui/UiSystem.h"
 #include "race/GameController.h"
 #include "race/InputManager.h"
 #include "race/GamePlayCanvasManager.h"
+#include "race/PlayerController.h"
 
 namespace rl {
 bool FirstScreenUsable();
@@ -63,6 +66,27 @@ EMSCRIPTEN_KEEPALIVE int rl_web_race_controls() {
     const rl::InputManager* input = rl::InputManager::Instance;
     if (!input) return 0;
     return (input->isConPress ? 1 : 0) | (input->isTangGa ? 2 : 0) | (input->isBrake ? 4 : 0);
+}
+
+// The player's gear in the race being ridden, or -1 outside one.
+EMSCRIPTEN_KEEPALIVE int rl_web_race_gear() {
+    const rl::PlayerController* player = rl::PlayerController::Instance;
+    const rl::XeController* xe = player ? player->Out_XeController() : nullptr;
+    return xe ? xe->CurrentGear : -1;
+}
+
+// The words on the control the pad's or the keys' focus frame is on, while it shows; "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* rl_web_focused() {
+    static std::string answer;
+    answer.clear();
+    const rl::UiFocusNavigator* focus = rl::UiFocusNavigator::Instance;
+    if (!focus || !focus->focused || !focus->isShowing()) return answer.c_str();
+    rl::UiSystem* ui = focus->gameObject().scene().FindSystem<rl::UiSystem>();
+    if (!ui) return answer.c_str();
+    const rl::UiScreenReader reader(*ui);
+    for (const rl::VisibleControl& c : reader.controls())
+        if (c.object == focus->focused) answer = c.label;
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int rl_web_interactive() { return rl::FirstScreenUsable() ? 1 : 0; }

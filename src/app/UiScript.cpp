@@ -105,6 +105,7 @@ public:
         if (verb == "key") return Key(error);
         if (verb == "pad") return Pad(error);
         if (verb == "expect-text") return Quoted(error, UiStepKind::ExpectText, "expect-text \"<text>\"");
+        if (verb == "expect-control-size") return ControlSize(error);
         if (verb == "expect-state") return State(error, UiStepKind::ExpectState, "expect-state <MainState name>");
         if (verb == "wait-state") return State(error, UiStepKind::WaitState, "wait-state <MainState name> [S]");
         if (verb == "screenshot") return Screenshot(error);
@@ -114,7 +115,7 @@ public:
         }
         return Fail(error, "unknown command '" + Echo(verb) +
                                "' (wait, tap, tap-path, tap-at, hold, hold-path, hold-at, release, release-path, "
-                               "release-at, drag, type, key, pad, expect-text, expect-state, wait-state, screenshot, quit)");
+                               "release-at, drag, type, key, pad, expect-text, expect-control-size, expect-state, wait-state, screenshot, quit)");
     }
 
 private:
@@ -237,6 +238,13 @@ private:
                                    (trigger ? "0" : "-1") + " to 1");
         pad.value = float(value);
         return Done(UiStepKind::PadHold);
+    }
+
+    bool ControlSize(std::string& error) {
+        const char* usage = "expect-control-size PX (screen pixels)";
+        if (words_.size() != 2 || !ParseNumber(words_[1], step_.pixels)) return Usage(error, usage);
+        if (step_.pixels <= 0.0 || step_.pixels > 10000.0) return Fail(error, "a control size is above 0 and at most 10000 pixels");
+        return Done(UiStepKind::ExpectControlSize);
     }
 
     bool State(std::string& error, UiStepKind kind, const char* usage) {

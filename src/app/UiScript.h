@@ -18,6 +18,9 @@
 //                              righttrigger; V defaults to 1)
 //   pad release BUTTON|AXIS    let go: the button up, the axis back to rest
 //   expect-text "<text>"       visible somewhere within 5 seconds
+//   expect-control-size PX     every control a finger could use now is at least PX screen
+//                              pixels wide and tall (within 5 seconds; the failure lists
+//                              the small ones by path, with their sizes)
 //   expect-state <MainState>   the live main state, now
 //   wait-state <MainState> [S] until it is live, at most S seconds (default 10)
 //   screenshot FILE            the frame just drawn, as PNG (needs a window)
@@ -38,7 +41,7 @@
 namespace rl {
 
 enum class UiStepKind {
-    Wait, Tap, Hold, Release, ReleaseAll, Drag, Type, Key, ExpectText, ExpectState, WaitState, Screenshot, Quit,
+    Wait, Tap, Hold, Release, ReleaseAll, Drag, Type, Key, ExpectText, ExpectControlSize, ExpectState, WaitState, Screenshot, Quit,
     PadPress, PadHold, PadRelease
 };
 
@@ -67,6 +70,7 @@ struct UiStep {
     std::string text;        // Type, ExpectText, Screenshot (the file)
     Vec2 from{0.f}, to{0.f}; // Drag
     double seconds = 0.0;    // Wait, Drag, WaitState
+    double pixels = 0.0;     // ExpectControlSize
     KeyCode key = KeyCode::None;
     MainState state = MainState::none;
     UiPadControl pad;        // PadPress, PadHold, PadRelease

@@ -1,6 +1,7 @@
 #include "app/UiScriptPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "platform/ui/UiScreenReader.h"
@@ -24,6 +25,25 @@ namespace {
 constexpr int kStepsPerFrame = 10000;
 // A moment of game time so that "wait 1" after 60 frames of 1/60 s is over, not one short.
 constexpr double kTimeSlack = 1e-6;
+
+// "Menu Canvas/Top Pannel/Medal Button", as tap-path takes it.
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+// "Menu Canvas/.../Back Button 34x34, ..." for the controls under `pixels` either way; empty when none is.
+std::string SmallControls(const UiScreenReader& reader, double pixels) {
+    std::string out;
+    for (const VisibleControl& c : reader.controls()) {
+        const float w = c.touchBox.z - c.touchBox.x, h = c.touchBox.w - c.touchBox.y;
+        if (w >= pixels && h >= pixels) continue;
+        out += (out.empty() ? "" : ", ") + PathOf(*c.object) + " " + std::to_string(int(std::lround(w))) + "x" +
+               std::to_string(int(std::lround(h)));
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -117,6 +137,7 @@ UiScriptPlayer::Progress UiScriptPlayer::Run(const UiStep& step) {
         case UiStepKind::Type: return Type(step);
         case UiStepKind::Key: return Key(step);
         case UiStepKind::ExpectText: return ExpectText(step);
+        case UiStepKind::ExpectControlSize: return ExpectControlSize(step);
         case UiStepKind::ExpectState:
         case UiStepKind::WaitState: return State(step);
         case UiStepKind::Screenshot: return Screenshot(step);
@@ -270,6 +291,15 @@ UiScriptPlayer::Progress UiScriptPlayer::Key(const UiStep& step) {
 UiScriptPlayer::Progress UiScriptPlayer::ExpectText(const UiStep& step) {
     if (UiScreenReader(ui_).HasText(step.text)) return Progress::NextStep;
     return WaitOrFail(step, kUiScriptTargetWait, "expect-text: \"" + Printable(step.text) + "\" is not on screen");
+}
+
+UiScriptPlayer::Progress UiScriptPlayer::ExpectControlSize(const UiStep& step) {
+    const std::string small = SmallControls(UiScreenReader(ui_), step.pixels);
+    if (small.empty()) return Progress::NextStep;
+    // A screen that is still opening may show its controls scaled down for a moment.
+    if (sinceStepStart() + kTimeSlack < kUiScriptTargetWait) return Progress::NextFrame;
+    Fail(step, "expect-control-size: under " + std::to_string(int(step.pixels)) + " pixels: " + small);
+    return Progress::NextFrame;
 }
 
 UiScriptPlayer::Progress UiScriptPlayer::State(const UiStep& step) {

@@ -61,6 +61,7 @@ private:
     Progress Type(const UiStep& step);
     Progress Key(const UiStep& step);
     Progress ExpectText(const UiStep& step);
+    Progress ExpectControlSize(const UiStep& step);
     Progress State(const UiStep& step);
     Progress Screenshot(const UiStep& step);
     Progress Pad(const UiStep& step);

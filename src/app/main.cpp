@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/core/HeapCount.h"
+#include "platform/json/ContentCache.h"
 
 int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--profile") == 0) rl::heap_count::StartCounting();
 #endif
-    return rl::RunApp(argc, argv);
+    const int code = rl::RunApp(argc, argv);
+    // What this run parsed is kept for the next one.
+    rl::ContentCache::SaveShared();
+    return code;
 }

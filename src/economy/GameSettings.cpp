@@ -34,9 +34,43 @@ bool ReadRaceKeys(const GameSettings& settings, RaceKeys& keys) {
     return true;
 }
 
+bool RacePad::Binds(const PadControl& control) const {
+    return throttle == control || clutch == control || brake == control || gearUp == control || gearDown == control;
+}
+
+bool RacePad::ClutchHeld(const Gamepad& pad) const {
+    const PadControl spare = PadControl::Button(PadButton::LeftShoulder);
+    return clutch.Held(pad) || (!Binds(spare) && spare.Held(pad));
+}
+
+bool RacePad::GearUpPressed(const Gamepad& pad) const {
+    const PadControl spare = PadControl::Button(PadButton::RightShoulder);
+    return gearUp.Pressed(pad) || (!Binds(spare) && spare.Pressed(pad));
+}
+
+bool ReadRacePad(const GameSettings& settings, RacePad& pad) {
+    RacePad read;
+    const std::array<std::pair<const std::string*, PadControl*>, 5> names{{
+        {&settings.padThrottle, &read.throttle},
+        {&settings.padClutch, &read.clutch},
+        {&settings.padBrake, &read.brake},
+        {&settings.padGearUp, &read.gearUp},
+        {&settings.padGearDown, &read.gearDown},
+    }};
+    for (const auto& [name, control] : names)
+        if (!PadControlFromName(*name, *control)) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (*names[i].second == *names[j].second) return false;
+    pad = read;
+    return true;
+}
+
 bool IsUsable(const GameSettings& settings) {
     RaceKeys keys;
-    return IsVolume(settings.musicVolume) && IsVolume(settings.effectsVolume) && ReadRaceKeys(settings, keys);
+    RacePad pad;
+    return IsVolume(settings.musicVolume) && IsVolume(settings.effectsVolume) && ReadRaceKeys(settings, keys) &&
+           ReadRacePad(settings, pad);
 }
 
 std::string SettingsToText(const GameSettings& settings) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/input/Input.h"
+#include "platform/input/PadControl.h"
 
 namespace rl {
 
@@ -20,6 +21,13 @@ struct GameSettings {
     std::string brakeKey = "DownArrow";
     std::string gearUpKey = "LeftShift";
     std::string gearDownKey = "LeftControl";
+    // The pad's controls for the same five, by SDL's names (a file from before these were kept
+    // reads the defaults).
+    std::string padThrottle = "righttrigger";
+    std::string padClutch = "lefttrigger";
+    std::string padBrake = "b";
+    std::string padGearUp = "a";
+    std::string padGearDown = "x";
 
     template <class V>
     void Fields(V& v) {
@@ -33,6 +41,11 @@ struct GameSettings {
         v("brakeKey", brakeKey);
         v("gearUpKey", gearUpKey);
         v("gearDownKey", gearDownKey);
+        v("padThrottle", padThrottle);
+        v("padClutch", padClutch);
+        v("padBrake", padBrake);
+        v("padGearUp", padGearUp);
+        v("padGearDown", padGearDown);
     }
 
     bool operator==(const GameSettings&) const = default;
@@ -47,9 +60,25 @@ struct RaceKeys {
     KeyCode gearDown = KeyCode::LeftControl;
 };
 
+// The five race actions on the pad. The left shoulder pulls the clutch too, and the right one
+// shifts up, while neither is bound to an action of its own.
+struct RacePad {
+    PadControl throttle = PadControl::Trigger(PadAxis::TriggerRight);
+    PadControl clutch = PadControl::Trigger(PadAxis::TriggerLeft);
+    PadControl brake = PadControl::Button(PadButton::B);
+    PadControl gearUp = PadControl::Button(PadButton::A);
+    PadControl gearDown = PadControl::Button(PadButton::X);
+
+    bool Binds(const PadControl& control) const;
+    bool ClutchHeld(const Gamepad& pad) const;
+    bool GearUpPressed(const Gamepad& pad) const;
+};
+
 // The race keys of a settings record; false when a name is unknown or two actions share a key.
 bool ReadRaceKeys(const GameSettings& settings, RaceKeys& keys);
-// Whether every value is one the game can use (volumes 0..1, distinct known keys).
+// The same for the pad's controls.
+bool ReadRacePad(const GameSettings& settings, RacePad& pad);
+// Whether every value is one the game can use (volumes 0..1, distinct known keys and pad controls).
 bool IsUsable(const GameSettings& settings);
 
 // The settings file's text, and back; false when the text is not a usable settings record.

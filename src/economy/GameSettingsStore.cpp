@@ -48,7 +48,7 @@ void GameSettingsStore::Load() {
     const std::filesystem::path file = File();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        ReadRaceKeys(settings_, keys_);
+        ReadBindings();
         return;
     }
     std::string text, error;
@@ -61,7 +61,12 @@ void GameSettingsStore::Load() {
         damaged_ = true;
         Write();
     }
+    ReadBindings();
+}
+
+void GameSettingsStore::ReadBindings() {
     ReadRaceKeys(settings_, keys_);
+    ReadRacePad(settings_, pad_);
 }
 
 bool GameSettingsStore::Write() {
@@ -76,7 +81,7 @@ bool GameSettingsStore::Write() {
 bool GameSettingsStore::Change(const GameSettings& settings) {
     if (!IsUsable(settings)) return false;
     settings_ = settings;
-    ReadRaceKeys(settings_, keys_);
+    ReadBindings();
     Apply();
     return Write();
 }

@@ -25,6 +25,7 @@ public:
 
     const GameSettings& settings() const { return settings_; }
     const RaceKeys& keys() const { return keys_; }
+    const RacePad& pad() const { return pad_; }
     // Puts new settings in force and writes them; a record that is not usable is refused.
     bool Change(const GameSettings& settings);
     // The notice about a damaged file, the first time it is asked for; none after that.
@@ -38,6 +39,7 @@ public:
 
 private:
     void Load();
+    void ReadBindings();
     bool Write();
 
     Scene& scene_;
@@ -46,6 +48,7 @@ private:
     bool muted_ = false;
     GameSettings settings_;
     RaceKeys keys_;
+    RacePad pad_;
     bool damaged_ = false;
 };
 

@@ -13,10 +13,12 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyNames.h"
+#include "platform/input/PadControl.h"
 #include "platform/json/FieldIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/ui/UiFocusNavigator.h"
 
 namespace rl {
 namespace {
@@ -32,7 +34,9 @@ constexpr float kControlHeight = 78.f;
 constexpr float kRow = 82.f;
 constexpr float kVolumeStep = 0.1f;
 
-constexpr std::array<const char*, 5> kKeyActions = {"GAS", "CLUTCH", "BRAKE", "GEAR +", "GEAR -"};
+constexpr std::array<const char*, 5> kActions = {"GAS", "CLUTCH", "BRAKE", "GEAR +", "GEAR -"};
+constexpr float kBindingFont = 24.f;  // "LeftControl", "D-PAD RIGHT" fit their buttons
+constexpr float kAskingFont = 18.f;   // and so does "PRESS A BUTTON"
 
 std::string Percent(float v) { return std::to_string(int(std::lround(v * 100.f))) + "%"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -60,6 +64,16 @@ std::string* SettingsCanvasController::KeyOf(GameSettings& s, int row) {
     }
 }
 
+std::string* SettingsCanvasController::PadOf(GameSettings& s, int row) {
+    switch (row) {
+        case 0: return &s.padThrottle;
+        case 1: return &s.padClutch;
+        case 2: return &s.padBrake;
+        case 3: return &s.padGearUp;
+        default: return &s.padGearDown;
+    }
+}
+
 void SettingsCanvasController::Start() {
     Build();
     WireClick(SettingsButton, [this] { Open(); });
@@ -77,9 +91,8 @@ void SettingsCanvasController::Build() {
     GameObject& card = MakeUiPanel(dim, "Card", UiBox{Vec2(0.5f), Vec2(0.f, -2.f), Vec2(1180.f, 530.f)}, kCard, 28.f);
     Text& title = MakeUiLabel(card, "Title", UiBox{Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(600.f, 56.f)}, "SETTINGS", 40.f);
     title.fontStyle = FontStyle::Bold;
-    Button& back = MakeUiButton(card, "Back Button", UiBox{Vec2(0.f, 1.f), Vec2(24.f, -12.f), Vec2(90.f, kControlHeight)}, "<",
+    MakeUiButton(card, "Back Button", UiBox{Vec2(0.f, 1.f), Vec2(24.f, -12.f), Vec2(90.f, kControlHeight)}, "<",
                                 kControl, [this] { Close(); });
-    static_cast<void>(back);
 
     // Left: sound and comfort. Each row: a label, then its controls on the right of the column.
     auto rowLabel = [&](const char* text, float y, float x) {
@@ -122,20 +135,39 @@ void SettingsCanvasController::Build() {
                      Change(defaults);
                  });
 
-    // Right: the race keys. Tap one, then press the new key.
-    Text& keysTitle = MakeUiLabel(card, "Keys Title", UiBox{Vec2(0.f, 1.f), Vec2(630.f, top + 40.f), Vec2(460.f, 36.f)},
-                                  "RACE KEYS <size=18>(tap, then press a key)</size>", 22.f, kAccent);
-    keysTitle.alignment = TextAnchor::MiddleLeft;
-    keysTitle.fontStyle = FontStyle::Bold;
-    for (int row = 0; row < kKeyRows; ++row) {
-        const float y = top - row * kRow;
-        rowLabel(kKeyActions[size_t(row)], y, 630.f);
-        Button& b = MakeUiButton(card, std::string(kKeyActions[size_t(row)]) + " Key",
-                                 UiBox{Vec2(0.f, 1.f), Vec2(820.f, y), Vec2(316.f, kControlHeight)}, "", kControl,
-                                 [this, row] { ListenForKey(row); });
-        keyTexts_[size_t(row)] = LabelOf(b);
-    }
+    BuildBindings(card, top);
     SettingsPannel->SetActive(false);
+}
+
+void SettingsCanvasController::BuildBindings(GameObject& card, float top) {
+    // Right: each race action's key and pad control. Tap one, then press the new one.
+    auto head = [&](const char* name, const char* text, float x) {
+        Text& t = MakeUiLabel(card, name, UiBox{Vec2(0.f, 1.f), Vec2(x, top + 40.f), Vec2(200.f, 36.f)}, text, 22.f, kAccent);
+        t.alignment = TextAnchor::MiddleLeft;
+        t.fontStyle = FontStyle::Bold;
+    };
+    head("Keys Title", "RACE KEYS", 760.f);
+    head("Pad Title", "PAD", 968.f);
+    Text& status = MakeUiLabel(card, "Status", UiBox{Vec2(1.f, 1.f), Vec2(-26.f, -8.f), Vec2(420.f, 68.f)}, "", 20.f, kMuted);
+    status.alignment = TextAnchor::MiddleRight;
+    statusText_ = &status;
+    auto binding = [&](const std::string& name, Vec2 at, float width, std::function<void()> onTap) -> Text* {
+        Button& b = MakeUiButton(card, name, UiBox{Vec2(0.f, 1.f), at, Vec2(width, kControlHeight)}, "", kControl,
+                                 std::move(onTap));
+        Text* label = LabelOf(b);
+        if (label) label->fontSize = kBindingFont;
+        return label;
+    };
+    for (int row = 0; row < kRows; ++row) {
+        const float y = top - row * kRow;
+        const char* action = kActions[size_t(row)];
+        Text& label = MakeUiLabel(card, std::string(action) + " Label", UiBox{Vec2(0.f, 1.f), Vec2(612.f, y), Vec2(140.f, kControlHeight)},
+                                  action, 24.f, kMuted);
+        label.alignment = TextAnchor::MiddleLeft;
+        label.fontStyle = FontStyle::Bold;
+        keyTexts_[size_t(row)] = binding(std::string(action) + " Key", Vec2(756.f, y), 200.f, [this, row] { ListenFor(Listen::Key, row); });
+        padTexts_[size_t(row)] = binding(std::string(action) + " Pad", Vec2(964.f, y), 190.f, [this, row] { ListenFor(Listen::Pad, row); });
+    }
 }
 
 bool SettingsCanvasController::isOpen() const { return SettingsPannel && SettingsPannel->activeSelf(); }
@@ -143,7 +175,9 @@ bool SettingsCanvasController::isOpen() const { return SettingsPannel && Setting
 void SettingsCanvasController::Open() {
     if (!SettingsPannel || isOpen()) return;
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
+    listening_ = Listen::None;
     listeningRow_ = -1;
+    if (statusText_) statusText_->text.clear();
     Refresh();
     SettingsPannel->SetActive(true);
     // Like the other sub-screens of the play menu, the bottom bar waits until it is closed.
@@ -155,7 +189,9 @@ void SettingsCanvasController::Open() {
 
 void SettingsCanvasController::Close() {
     if (!isOpen()) return;
+    listening_ = Listen::None;
     listeningRow_ = -1;
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->captured = false;
     SettingsPannel->SetActive(false);
     if (CanvasManager* canvas = CanvasManager::Instance) canvas->isCanChangeMainState = couldChangeState_;
 }
@@ -169,8 +205,17 @@ void SettingsCanvasController::Refresh() {
     if (vibrationText_) vibrationText_->text = OnOff(s.vibration);
     if (hintsText_) hintsText_->text = OnOff(s.launchHints);
     GameSettings copy = s;
-    for (int row = 0; row < kKeyRows; ++row)
-        if (Text* t = keyTexts_[size_t(row)]) t->text = row == listeningRow_ ? kPressAKey : *KeyOf(copy, row);
+    for (int row = 0; row < kRows; ++row) {
+        const bool waiting = row == listeningRow_;
+        if (Text* t = keyTexts_[size_t(row)]) t->text = waiting && listening_ == Listen::Key ? kPressAKey : *KeyOf(copy, row);
+        PadControl control;
+        const std::string shown = PadControlFromName(*PadOf(copy, row), control) ? PadControlLabel(control) : *PadOf(copy, row);
+        if (Text* t = padTexts_[size_t(row)]) {
+            const bool asking = waiting && listening_ == Listen::Pad;
+            t->text = asking ? kPressAButton : shown;
+            t->fontSize = asking ? kAskingFont : kBindingFont;
+        }
+    }
 }
 
 void SettingsCanvasController::Change(const GameSettings& settings) {
@@ -186,41 +231,84 @@ void SettingsCanvasController::StepVolume(float GameSettings::*volume, float by)
     Change(s);
 }
 
-void SettingsCanvasController::ListenForKey(int row) {
+void SettingsCanvasController::ListenFor(Listen what, int row) {
     Sound();
+    listening_ = what;
     listeningRow_ = row;
+    listenFrame_ = time().frameCount;
+    // The pad's and the keys' presses are the answer now, not steps through the menu.
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->captured = true;
+    const std::string action = kActions[size_t(row)];
+    if (statusText_)
+        statusText_->text = what == Listen::Key ? "Press the new key for " + action + ". Escape cancels."
+                                                : "Press the pad button for " + action + ". START or Escape cancels.";
     Refresh();
 }
 
-void SettingsCanvasController::ReadRebindKey() {
+void SettingsCanvasController::StopListening() {
+    listening_ = Listen::None;
+    listeningRow_ = -1;
+    // The frame after, so the press that answered presses nothing in the menu.
+    captureUntil_ = time().frameCount + 1;
+}
+
+void SettingsCanvasController::ReleaseFocusCapture() {
+    UiFocusNavigator* focus = UiFocusNavigator::Instance;
+    if (focus && focus->captured && listening_ == Listen::None && time().frameCount > captureUntil_) focus->captured = false;
+}
+
+void SettingsCanvasController::Rebind(Binding of, int row, const std::string& name) {
+    GameSettings s = scene().System<GameSettingsStore>().settings();
+    std::string* target = of(s, row);
+    // A key or button another action had moves over: the two swap, so no action is left
+    // without one.
+    std::string swapped;
+    for (int other = 0; other < kRows; ++other)
+        if (other != row && *of(s, other) == name) {
+            *of(s, other) = *target;
+            swapped = kActions[size_t(other)];
+        }
+    *target = name;
+    StopListening();
+    if (statusText_)
+        statusText_->text = swapped.empty() ? std::string() : std::string(kActions[size_t(row)]) + " and " + swapped + " have swapped.";
+    Change(s);
+}
+
+void SettingsCanvasController::ReadRebind() {
     const Input& input = scene().System<Input>();
-    if (input.GetKeyDown(KeyCode::Escape)) {
-        listeningRow_ = -1;
+    const Gamepad& pad = input.pad();
+    const bool padCancels = pad.GetButtonDown(PadButton::Start) || pad.GetButtonDown(PadButton::Back);
+    // Waiting for a key, the pad's B goes back as it does everywhere; waiting for a pad
+    // button, B is one to take (the brake's own), so START cancels instead.
+    if (input.GetKeyDown(KeyCode::Escape) || padCancels || (listening_ == Listen::Key && pad.GetButtonDown(PadButton::B))) {
+        StopListening();
+        if (statusText_) statusText_->text.clear();
         Refresh();
+        return;
+    }
+    if (listening_ == Listen::Pad) {
+        PadControl control;
+        if (AnyPadControlPressed(pad, control)) Rebind(&PadOf, listeningRow_, PadControlName(control));
         return;
     }
     for (int k = int(KeyCode::None) + 1; k < int(KeyCode::Count); ++k) {
         const KeyCode key = KeyCode(k);
         if (key == KeyCode::Escape || !input.GetKeyDown(key)) continue;
-        GameSettings s = scene().System<GameSettingsStore>().settings();
-        std::string* target = KeyOf(s, listeningRow_);
-        // A key another action had moves over: the two swap, so no action is left without one.
-        for (int row = 0; row < kKeyRows; ++row)
-            if (row != listeningRow_ && *KeyOf(s, row) == KeyCodeName(key)) *KeyOf(s, row) = *target;
-        *target = KeyCodeName(key);
-        listeningRow_ = -1;
-        Change(s);
+        Rebind(&KeyOf, listeningRow_, KeyCodeName(key));
         return;
     }
 }
 
 void SettingsCanvasController::Update() {
     if (!isOpen()) return;
-    if (listeningRow_ >= 0) {
-        ReadRebindKey();
+    ReleaseFocusCapture();
+    if (listening_ != Listen::None) {
+        if (time().frameCount > listenFrame_) ReadRebind();
         return;
     }
     const Input& input = scene().System<Input>();
+    if (time().frameCount <= captureUntil_) return;  // the Escape or B that answered closes nothing
     if (input.GetKeyDown(KeyCode::Escape) || input.pad().GetButtonDown(PadButton::B)) Close();
 }
 

@@ -130,10 +130,11 @@ void InRoomMainStateController::RefreshUI() {
     RoomClient* client = room();
     SaveLoadSystem* save = SaveLoadSystem::Instance;
     const std::string snapshot = save ? save->getNetworkPackageData().ToJson() : std::string();
-    // Only the master sets distance and bet: the other player is not offered the buttons the
-    // server would refuse.
-    Show(ChangeDistanceButton, isMaster());
-    Show(ChangeBetButton, isMaster());
+    // Only the master sets distance and bet, and not in a quick match, whose distance and stake
+    // the server chose: no one is offered the buttons the server would refuse.
+    const bool canChange = isMaster() && !(client && client->InQuickMatchRoom());
+    Show(ChangeDistanceButton, canChange);
+    Show(ChangeBetButton, canChange);
     if (isMaster()) {
         if (match) match->SetRandomDaytime();
         auto tracks = TrackSO::GetLocalFile();

@@ -84,8 +84,6 @@ void InputManager::Start() {
 
 void InputManager::Update() {
     const float dt = time().deltaTime;
-    const Input& input = scene().System<Input>();
-
     if (const Slider* s = slider()) wheelieSliderValue = StepToward(wheelieSliderValue, s->value(), kWheelieFollowRate * dt);
 
     TrackPadUse();
@@ -116,19 +114,18 @@ void InputManager::ReadRidingInputs() {
     if (isPadInUse)
         if (Slider* s = slider()) s->setValue(std::clamp(kSliderRest - kSliderRest * pad.GetAxis(PadAxis::LeftY), 0.f, 1.f));
 
-    isTangGa = input.GetKey(keys.throttle) || Held(sliderPress()) || pad.GetAxis(PadAxis::TriggerRight) > 0.f;
-    isConPress = input.GetKey(keys.clutch) || Held(clutchPress()) || pad.GetAxis(PadAxis::TriggerLeft) > 0.f ||
-                 pad.GetButton(PadButton::LeftShoulder);
-    isBrake = input.GetKey(keys.brake) || Held(brakePress()) || pad.GetButton(PadButton::B);
+    const RacePad& padKeys = scene().System<GameSettingsStore>().pad();
+    isTangGa = input.GetKey(keys.throttle) || Held(sliderPress()) || padKeys.throttle.Held(pad);
+    isConPress = input.GetKey(keys.clutch) || Held(clutchPress()) || padKeys.ClutchHeld(pad);
+    isBrake = input.GetKey(keys.brake) || Held(brakePress()) || padKeys.brake.Held(pad);
 
     // Desktop shifting acts on release, pad shifting on the press, both through the same
     // actions the gear buttons run.
     // The pad's buttons shift only while the race is ridden: on the line A presses FIGHT.
     const UiFocusNavigator* menus = UiFocusNavigator::Instance;
     const bool padRides = !menus || menus->suspended;
-    const bool up = input.GetKeyUp(keys.gearUp) ||
-                    (padRides && (pad.GetButtonDown(PadButton::A) || pad.GetButtonDown(PadButton::RightShoulder)));
-    const bool down = input.GetKeyUp(keys.gearDown) || (padRides && pad.GetButtonDown(PadButton::X));
+    const bool up = input.GetKeyUp(keys.gearUp) || (padRides && padKeys.GearUpPressed(pad));
+    const bool down = input.GetKeyUp(keys.gearDown) || (padRides && padKeys.gearDown.Pressed(pad));
     if (up)
         if (const Button* b = nextGear()) b->onClick.Invoke();
     if (down)

@@ -88,7 +88,12 @@ void RacePauseController::Pause() {
     // Paused from the pad or the keys: the focus frame is on RESUME at once.
     const Input& input = scene().System<Input>();
     const bool fromKeys = input.pad().activeThisFrame() || input.GetKeyDown(KeyCode::Escape) || input.GetKeyDown(KeyCode::P);
-    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->Focus(resumeButton_, fromKeys);
+    // The menus are the player's again from this frame on, not from the next: a navigator that
+    // still took itself for suspended would drop the frame it was just asked to show.
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) {
+        focus->suspended = false;
+        focus->Focus(resumeButton_, fromKeys);
+    }
     if (UI_FXsound* sounds = UI_FXsound::Instance) sounds->PlayCanvasButtonSound();
 }
 
@@ -98,6 +103,9 @@ void RacePauseController::Resume() {
     scene().setTimeScale(1.f);
     scene().System<GameSettingsStore>().SetEffectsMuted(false);
     if (PausePannel) PausePannel->SetActive(false);
+    // And the pad's buttons are the rider's again at once: the next A shifts, it does not
+    // press whatever the focus would fall on once RESUME has gone (the home button).
+    if (UiFocusNavigator* focus = UiFocusNavigator::Instance) focus->suspended = IsRiding();
 }
 
 void RacePauseController::OnRestartButton() {

@@ -6,6 +6,7 @@
 
 #include "economy/XeLibrarySO.h"
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace rl {
 namespace {
@@ -74,6 +75,28 @@ TEST(RaceSim, DearerBikesRunTheQuarterMileSooner) {
 TEST(RaceSim, TheSameSeedGivesTheSameRace) {
     const std::string args = "--bike 3 --mission battle:2 --driver builtin:good --seed 5";
     EXPECT_EQ(Race(args), Race(args));
+}
+
+// Content kept parsed between runs must never change a race: the same races (one with the
+// rider thrown off again and again) with no cache, with the cache being made, and read from it.
+TEST(RaceSim, TheContentCacheRacesTheSameRacesAsTheJson) {
+    test::TempFolder folder;
+    const std::string script =
+        folder.Write("falls.txt", "0 autoshift 1\n0 clutch 1\n0 throttle 1\n1.1 clutch 0\n3 slider 0.8\n8 slider 0\n").string();
+    const std::string noCache = folder.Write("not-a-folder", "").string();  // a cache there cannot be made
+    const std::string cache = (folder.path() / "cache").string();
+    for (const std::string& race : std::vector<std::string>{"--bike 0 --mission battle:1 --driver builtin:good --seed 1",
+                                                             "--bike 2 --mission battle:0 --driver script:" + script + " --seed 3"}) {
+        const auto run = [&](const std::string& cacheDir) {
+            return test::RunRevline("sim race " + race + " --json", "env REVLINE_CACHE_DIR=" + cacheDir);
+        };
+        const auto [code, parsed] = run(noCache);
+        ASSERT_EQ(code, 0) << parsed;
+        if (race.find("script:") != std::string::npos) EXPECT_EQ(parsed.find("\"playerFalls\":0,"), std::string::npos) << parsed;
+        EXPECT_EQ(run(cache).second, parsed) << race;  // made
+        EXPECT_FALSE(std::filesystem::is_empty(cache)) << race;
+        EXPECT_EQ(run(cache).second, parsed) << race;  // read
+    }
 }
 
 TEST(RaceSim, AFalseStartIsPutBackAndStillFinishes) {

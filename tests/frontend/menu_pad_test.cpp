@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiFocusNavigator.h"
 #include "support/MenuFixture.h"
 #include "support/PadRide.h"
@@ -31,6 +33,21 @@ protected:
     void Step(const char* step, const std::string& expected) {
         Play(std::string("pad press ") + step + "\nwait 0.1\n");
         EXPECT_EQ(Focused(), expected) << "after " << step;
+    }
+    // The rows of a list's content, in order.
+    std::vector<const GameObject*> Rows(const std::string& content) {
+        std::vector<const GameObject*> rows;
+        for (const Transform* t : scene_->Find(content)->transform().children())
+            if (t->gameObject().activeSelf()) rows.push_back(&t->gameObject());
+        return rows;
+    }
+    // Whether the focused object lies wholly inside the viewport (a pixel of rounding allowed).
+    bool FocusedInside(const GameObject& viewport) {
+        UiSystem& ui = scene_->System<UiSystem>();
+        ui.UpdateLayout();
+        const Vec4 view = ui.NodeOf(viewport)->frame.screenBounds();
+        const Vec4 row = ui.NodeOf(*UiFocusNavigator::Instance->focused)->frame.screenBounds();
+        return row.x >= view.x - 1.f && row.y >= view.y - 1.f && row.z <= view.z + 1.f && row.w <= view.w + 1.f;
     }
 };
 
@@ -79,6 +96,68 @@ TEST_F(MenuPad, TheKeyboardWorksTheMenusToo) {
     ASSERT_EQ(Focused(), "Wheelie Training Button");
     Play("key Return\nwait 1\nexpect-text \"START\"\nkey Escape\nwait 1\n");
     EXPECT_TRUE(Shown(std::string(kPlay) + "Select Mode"));
+}
+
+// A list longer than its viewport, walked to its end by a player with the pad or the arrows:
+// every step focuses the next row, scrolled into view, and the last row is reached; and back.
+TEST_F(MenuPad, StepsAlongAListScrollItToEachNextRowAndReachTheLast) {
+    struct Case {
+        const char* name;
+        const char* open;      // script lines to the list
+        const char* toList;    // the step that brings the focus into the list
+        const char* forward;   // one step on along the list
+        const char* back;      // one step back
+        const char* viewport;  // the list's scrolling viewport
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {"wheelie trainings, pad", "tap \"WHEELIE TRAINING\"\nwait 1\n", "pad press dpdown", "pad press dpdown",
+         "pad press dpup", "Menu Canvas/Play State Pannel/Play Mission/List Pannel/Viewport", false},
+        {"item shop, arrow keys", "tap \"GARAGE\"\nwait-state GarageState\nwait 1\ntap \"ITEMS\"\nwait 1\n",
+         "key RightArrow", "key DownArrow", "key UpArrow",
+         "Menu Canvas/Garage State Pannel/Item Equipment/Shop Pannel/List", false},
+        {"nations, pad sideways", "tap \"NAME & NATION\"\nwait 1\n", "pad press dpdown", "pad press dpright",
+         "pad press dpleft", "Menu Canvas/Play State Pannel/Change Name/Panel/Nation Viewport", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Play(std::string("wait 1\n") + c.open);
+        const GameObject* viewport = scene_->Find(c.viewport);
+        ASSERT_NE(viewport, nullptr);
+        const std::vector<const GameObject*> rows = Rows(std::string(c.viewport) + "/Content");
+        ASSERT_GE(rows.size(), 6u);
+        const auto rowOf = [&]() -> int {
+            const GameObject* f = UiFocusNavigator::Instance ? UiFocusNavigator::Instance->focused : nullptr;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (f && (f == rows[i] || f->transform().IsChildOf(rows[i]->transform()))) return int(i);
+            return -1;
+        };
+        // Into the list from wherever the focus starts.
+        for (int i = 0; i < 8 && rowOf() < 0; ++i) Play(std::string(c.toList) + "\nwait 0.1\n");
+        ASSERT_GE(rowOf(), 0) << Focused();
+        for (int i = 0; i < 40 && rowOf() > 0; ++i) Play(std::string(c.back) + "\nwait 0.1\n");
+        ASSERT_EQ(rowOf(), 0) << Focused();
+        // The list is longer than it shows: its last row starts out of view.
+        const ScrollRect* list = viewport->GetComponent<ScrollRect>();
+        const int axis = c.horizontal ? 0 : 1;
+        ASSERT_GT(list->contentSize()[axis], list->viewportSize()[axis] + 10.f);
+        // The end of the list is 0 vertically (its bottom), 1 sideways (its right).
+        const auto atEnd = [&] { return c.horizontal ? list->horizontalNormalizedPosition() : 1.f - list->verticalNormalizedPosition(); };
+        for (int want = 1; want < int(rows.size()); ++want) {
+            Play(std::string(c.forward) + "\nwait 0.1\n");
+            ASSERT_EQ(rowOf(), want) << Focused();
+            EXPECT_TRUE(FocusedInside(*viewport)) << "row " << want;
+        }
+        EXPECT_GT(atEnd(), 0.99f);
+        // And back: the first row comes back into view.
+        for (int want = int(rows.size()) - 2; want >= 0; --want) Play(std::string(c.back) + "\nwait 0.1\n");
+        EXPECT_EQ(rowOf(), 0) << Focused();
+        EXPECT_TRUE(FocusedInside(*viewport));
+        EXPECT_LT(atEnd(), 0.01f);
+        scene_.reset();
+        Resources::Clear();
+    }
 }
 
 }  // namespace

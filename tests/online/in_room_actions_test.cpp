@@ -212,6 +212,30 @@ TEST_F(InRoomActions, TheOpponentSeesTheMastersDistanceAndCannotChangeIt) {
     EXPECT_EQ(TextAt(std::string(kRoom) + "Setup Pannel/Distance Row/Value"), "804.7m");
 }
 
+// The player who waited in the quick-match queue hosts the room it opens, but the distance and
+// stake are the server's: the master is not offered change buttons that would do nothing.
+TEST_F(InRoomActions, AQuickMatchMasterIsNotOfferedTheChangeButtons) {
+    Open();
+    Click(std::string(kPlay) + "Select Mode/Online Battle Button");
+    OnlineRoomCanvasController& browser = *OnlineRoomCanvasController::Instance;
+    ASSERT_TRUE(Until([&] { return room().IsConnected() && !boxes().SingleLabelMessengerPannel->activeInHierarchy(); }));
+    Click(browser.QuickRaceButton->GetComponent<Button>());
+    ASSERT_TRUE(Until([&] { return room().InQuickMatch(); }));
+
+    other_ = std::make_unique<RoomClient>();
+    ASSERT_TRUE(other_->ConnectTo(*ParseServerAddress(server_.Address()), *RoomServiceSettingsSO::GetLocalFile(), "second-in-queue",
+                                  IdentityToken::Generate()));
+    ASSERT_TRUE(Until([&] { return other_->IsConnected(); }));
+    ASSERT_TRUE(other_->QueueQuickMatch(4000, "Second", 0));
+    ASSERT_TRUE(Until([&] { return canvas().mainState == MainState::InRoomState && other_->InRoom(); }, 30.0));
+    ASSERT_TRUE(room().IsMasterClient());
+    EXPECT_TRUE(room().InQuickMatchRoom());
+    Idle(0.5);
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Setup Pannel/Distance Row/Change Button"));
+    EXPECT_FALSE(Shown(std::string(kRoom) + "Setup Pannel/Bet Row/Change Button"));
+    EXPECT_TRUE(other_->InQuickMatchRoom());
+}
+
 // The exit button in a running online race asks first; Cancel races on, OK leaves for the play
 // menu with the stake paid and no "lost connection" box (the player chose to go).
 TEST_F(InRoomActions, LeavingARunningRaceAsksFirstAndGoesHomeQuietly) {

@@ -597,6 +597,15 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
     input.ReportText("\x01\t");  // control characters never go in
     Frame();
     EXPECT_EQ(field.text(), "R\xC3\xA9 <b>1");
+    // Quick taps inside one slow frame each take a character.
+    for (int i = 0; i < 2; ++i) {
+        input.ReportKey(KeyCode::Backspace, true);
+        input.ReportKey(KeyCode::Backspace, false);
+    }
+    Frame();
+    EXPECT_EQ(field.text(), "R\xC3\xA9 <b");
+    input.ReportText(">1");
+    Frame();
     input.ReportKey(KeyCode::Return, true);
     Frame();
     input.ReportKey(KeyCode::Return, false);
@@ -604,7 +613,7 @@ TEST_F(UiTest, TypedTextGoesIntoTheFocusedField) {
     EXPECT_FALSE(ui.wantsTextInput());
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0], "R\xC3\xA9 <b>1");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 4);
 
     // Backspace held repeats after a moment; an emptied field shows its placeholder.
     Tap({200, 120});
@@ -786,6 +795,17 @@ TEST(UiIcons, IconsAndFlagsAreDrawnAndUnknownNamesAreNot) {
     ASSERT_TRUE(stripes);
     EXPECT_EQ(stripes->At(5, 20), glm::u8vec4(0x00, 0x55, 0xA4, 255));
     EXPECT_EQ(stripes->At(55, 20), glm::u8vec4(0xEF, 0x41, 0x35, 255));
+    // The podium's steps: the winner's in the middle highest, second place left, third right.
+    const auto podium = MakeUiIcon("podium", 64);
+    ASSERT_TRUE(podium);
+    auto stepTop = [&](int x) {
+        int y = 0;
+        while (y < 64 && podium->At(x, y).w < 128) ++y;
+        return y;
+    };
+    EXPECT_LT(stepTop(32), stepTop(12));
+    EXPECT_LT(stepTop(12), stepTop(52));
+    EXPECT_EQ(podium->At(22, 60).w, 0) << "a gap between the first and second steps";
     for (const char* bad : {"nope", "flag:x:#FFFFFF", "flag:h:#FFF", "flag:h:#FFFFFF;moon=#000000", ""})
         EXPECT_FALSE(MakeUiIcon(bad, 32)) << bad;
 }

@@ -3,7 +3,12 @@
 // resumes without changing its outcome, and the touch controls give way to the pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/UiScript.h"
 #include "app/UiScriptPlayer.h"
@@ -13,6 +18,7 @@
 #include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiFocusNavigator.h"
 #include "race/InputManager.h"
 #include "race/LaunchHints.h"
 #include "race/RaceHaptics.h"
@@ -20,6 +26,7 @@
 #include "race/SignalCues.h"
 #include "support/PadRide.h"
 #include "support/RaceFixture.h"
+#include "support/ThumbSize.h"
 
 namespace rl {
 namespace {
@@ -67,6 +74,40 @@ TEST_F(RaceComfort, APadRidesARaceToTheFinishAndTheTouchControlsGiveWay) {
     EXPECT_FLOAT_EQ(ClutchAlpha(), 1.f);
 }
 
+// The layout the player set in SETTINGS is the one the race reads: gas on A, shifts on the
+// right trigger; the buttons they replaced do nothing of theirs any more.
+TEST_F(RaceComfort, ARacePadLayoutReboundInTheSettingsIsTheOneRidden) {
+    GameSettings layout;
+    layout.padThrottle = "a";
+    layout.padGearUp = "righttrigger";
+    layout.padBrake = "rightshoulder";  // no longer a spare gear-up button
+    ASSERT_TRUE(scene_->System<GameSettingsStore>().Change(layout));
+    Prepare();
+    UiScriptPlayer line = Player("tap \"FIGHT\"\npad hold lefttrigger 1\npad hold a\nwait 3.2\npad release lefttrigger\nwait 1.5\n"
+                                 "pad hold righttrigger 1\nwait 0.2\n");
+    ASSERT_EQ(line.RunHeadless(test::kFrame), 0) << line.message();
+    EXPECT_TRUE(InputManager::Instance->isTangGa);
+    EXPECT_EQ(xe().CurrentGear, 2);
+    // Held, the trigger shifted once; let go and pulled again, once more.
+    UiScriptPlayer again = Player("wait 0.5\npad release righttrigger\nwait 0.5\npad hold righttrigger 1\nwait 0.2\n"
+                                  "pad release righttrigger\nwait 0.2\n");
+    ASSERT_EQ(again.RunHeadless(test::kFrame), 0) << again.message();
+    EXPECT_EQ(xe().CurrentGear, 3);
+    // What B and the right shoulder did before: B no longer brakes, the shoulder brakes and
+    // shifts nothing.
+    UiScriptPlayer old = Player("pad hold b\nwait 0.2\n");
+    ASSERT_EQ(old.RunHeadless(test::kFrame), 0) << old.message();
+    EXPECT_FALSE(InputManager::Instance->isBrake);
+    UiScriptPlayer brake = Player("pad release b\npad hold rightshoulder\nwait 0.2\n");
+    ASSERT_EQ(brake.RunHeadless(test::kFrame), 0) << brake.message();
+    EXPECT_TRUE(InputManager::Instance->isBrake);
+    EXPECT_EQ(xe().CurrentGear, 3);
+    UiScriptPlayer off = Player("pad release rightshoulder\npad release a\nwait 0.2\n");
+    ASSERT_EQ(off.RunHeadless(test::kFrame), 0) << off.message();
+    EXPECT_FALSE(InputManager::Instance->isTangGa);
+    EXPECT_FALSE(InputManager::Instance->isBrake);
+}
+
 TEST_F(RaceComfort, APauseStopsTheRaceAndItsSoundAndTheFinishTimeStaysTheSame) {
     Prepare();
     AddDriver();
@@ -95,6 +136,46 @@ TEST_F(RaceComfort, APauseStopsTheRaceAndItsSoundAndTheFinishTimeStaysTheSame) {
     EXPECT_GT(player()->Out_Timer(), timer);
     ASSERT_TRUE(RunUntil([] { return game()->missionRaceResult().time > 0.f; }, 40.f));
     EXPECT_EQ(game()->missionRaceResult().time, unpaused);
+}
+
+// The pause button and the pause panel's three buttons, on a phone held sideways.
+TEST_F(RaceComfort, ThePauseButtonAndPanelAreThumbSizedOnAPhoneHeldSideways) {
+    Prepare();
+    UiScriptPlayer fight = Player("tap \"FIGHT\"\nwait 0.5\n");
+    ASSERT_EQ(fight.RunHeadless(test::kFrame), 0) << fight.message();
+    UiSystem& ui = scene_->System<UiSystem>();
+    ASSERT_TRUE(pause().PauseButton->activeInHierarchy());
+    EXPECT_EQ(test::ExpectThumbSizedOnAPhone(ui, *pause().PauseButton), 1);
+    UiScriptPlayer paused = Player("tap \"II\"\nwait 0.3\nexpect-text \"RESUME\"\n");
+    ASSERT_EQ(paused.RunHeadless(test::kFrame), 0) << paused.message();
+    EXPECT_EQ(test::ExpectThumbSizedOnAPhone(ui, *pause().PausePannel), 3);  // RESUME, RESTART, HOME
+}
+
+// Paused from the keys or the pad, the focus frame is on RESUME at once: the next press resumes.
+TEST_F(RaceComfort, PausedFromTheKeysOrThePadTheNextPressResumes) {
+    for (const char* pauseAndPress : {"key P\nwait 0.2\nkey Return\nwait 0.2\n", "pad press start\nwait 0.2\npad press a\nwait 0.2\n"}) {
+        SCOPED_TRACE(pauseAndPress);
+        Fresh();
+        Prepare();
+        AddDriver();
+        Run(6.f);
+        UiScriptPlayer paused = Player(std::string(pauseAndPress, std::strchr(pauseAndPress, '\n') + 1) + "wait 0.2\n");
+        ASSERT_EQ(paused.RunHeadless(test::kFrame), 0) << paused.message();
+        ASSERT_TRUE(pause().isPaused);
+        EXPECT_TRUE(UiFocusNavigator::Instance->isShowing());
+        EXPECT_EQ(UiFocusNavigator::Instance->focused->name(), "Resume Button");
+        UiScriptPlayer press = Player(std::strchr(pauseAndPress, '\n') + 1 + std::string("wait 0.2\n"));
+        ASSERT_EQ(press.RunHeadless(test::kFrame), 0) << press.message();
+        EXPECT_FALSE(pause().isPaused);
+    }
+    // Resumed with Start, the very next A is the rider's: a shift, not the home button the
+    // focus would fall on once RESUME has gone.
+    const int gear = xe().CurrentGear;
+    UiScriptPlayer again = Player("pad press start\nwait 0.2\npad press start\npad press a\nwait 0.5\n");
+    ASSERT_EQ(again.RunHeadless(test::kFrame), 0) << again.message();
+    EXPECT_FALSE(pause().isPaused);
+    EXPECT_EQ(game()->gameControllerState, GameControllerState::Fight);
+    EXPECT_EQ(xe().CurrentGear, gear + 1);
 }
 
 TEST_F(RaceComfort, EscapeAndALostFocusPauseAndThePanelGoesHome) {
@@ -163,27 +244,55 @@ TEST_F(LaunchHintsOnTheLine, SkipTurnsThemOff) {
     EXPECT_EQ(GamePlayCanvasManager::Instance->gameObject().GetComponent<LaunchHints>()->shown, LaunchHints::Hint::None);
 }
 
+// Each of the three moments pulses the device (a phone's vibration; the pad's rumble has its own
+// hook) with its own strength and length, and none of them does once VIBRATION is off.
 TEST_F(RaceComfort, GearChangesOverRevAndFallsRumbleUnlessSwitchedOff) {
-    Prepare();
-    AddDriver();
-    Haptics& haptics = scene_->System<Haptics>();
-    ASSERT_TRUE(RunUntil([&] { return xe().CurrentGear >= 3; }, 20.f));
-    Run(0.1f);
-    const int pulses = haptics.pulsesAsked();
-    EXPECT_GE(pulses, 2);  // each shift
-    ForceFallAt(60.f);
-    Run(0.1f);
-    EXPECT_GT(haptics.pulsesAsked(), pulses);
-    EXPECT_FLOAT_EQ(haptics.lastStrength(), RaceHaptics::kFallStrength);
-
-    GameSettings off = scene_->System<GameSettingsStore>().settings();
-    off.vibration = false;
-    scene_->System<GameSettingsStore>().Change(off);
-    Fresh();
-    Prepare();
-    AddDriver();
-    ASSERT_TRUE(RunUntil([&] { return xe().CurrentGear >= 3; }, 20.f));
-    EXPECT_EQ(scene_->System<Haptics>().pulsesAsked(), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> ride;
+        float strength;
+        int milliseconds;
+    };
+    const Case cases[] = {
+        {"a gear change", [this] {
+             AddDriver();
+             ASSERT_TRUE(RunUntil([] { return xe().CurrentGear >= 3; }, 20.f));
+             Run(0.1f);
+         }, RaceHaptics::kGearStrength, RaceHaptics::kGearMs},
+        // Never shifting, the engine runs into its over-rev in first gear.
+        {"the over-rev", [this] {
+             UiScriptPlayer p = Player("tap \"FIGHT\"\npad hold lefttrigger 1\npad hold righttrigger 1\nwait 3.2\n"
+                                         "pad release lefttrigger\nwait 4\n");
+             ASSERT_EQ(p.RunHeadless(test::kFrame), 0) << p.message();
+         }, RaceHaptics::kOverRevStrength, RaceHaptics::kOverRevMs},
+        {"a fall", [this] {
+             AddDriver();
+             Run(6.f);
+             ForceFallAt(60.f);
+             Run(0.1f);
+         }, RaceHaptics::kFallStrength, RaceHaptics::kFallMs},
+    };
+    for (const Case& c : cases) {
+        for (const bool vibration : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (vibration ? ", vibration on" : ", vibration off"));
+            Fresh();
+            GameSettings settings;
+            settings.vibration = vibration;
+            ASSERT_TRUE(scene_->System<GameSettingsStore>().Change(settings));
+            std::vector<std::pair<float, int>> pulses;
+            Haptics& haptics = scene_->System<Haptics>();
+            haptics.setDeviceBackend([&](float strength, int ms) {
+                pulses.emplace_back(strength, ms);
+                return true;
+            });
+            Prepare();
+            c.ride();
+            const bool felt = std::find(pulses.begin(), pulses.end(), std::make_pair(c.strength, c.milliseconds)) != pulses.end();
+            EXPECT_EQ(felt, vibration);
+            if (!vibration) EXPECT_EQ(haptics.pulsesAsked(), 0);
+            haptics.setDeviceBackend({});
+        }
+    }
 }
 
 }  // namespace

@@ -42,6 +42,10 @@
       const held = call('rl_web_race_controls', 'number') || 0;
       return { clutch: (held & 1) !== 0, gas: (held & 2) !== 0, brake: (held & 4) !== 0 };
     },
+    // The player's gear in a race, or null outside one.
+    get gear() { const g = call('rl_web_race_gear', 'number'); return g === null || g < 0 ? null : g; },
+    // The words on the control the pad's or the keys' focus frame is on, or null.
+    get focused() { return call('rl_web_focused', 'string') || null; },
     get interactive() { return call('rl_web_interactive', 'number') === 1; },
     get scriptExit() { return page.scriptExit; },
     // True while saves are being copied to the browser's storage (or a copy is owed).

@@ -1,6 +1,7 @@
 // The browser build played in headless Chromium at a phone's viewport, with touch: the menu,
-// a race started by a real touch and ridden by the scripted rider, saves that outlive a
-// reload, a UI script's verdict, one tab at a time, and a start without a network.
+// a race started by a real touch and ridden by the scripted rider, a pad through the page's
+// Gamepad API and the phone's vibration, saves that outlive a reload, a UI script's verdict,
+// one tab at a time, and a start without a network.
 //
 //   node --test web/test/browser.test.mjs     (after scripts/build-web; scripts/test runs it)
 //
@@ -198,6 +199,89 @@ test('a tap on the name field brings up the keyboard, and what a phone keyboard 
   await tapText(page, 'OK');
   await until(page, () => document.activeElement === null || document.activeElement.id !== 'typing', 10);
   await context.close();
+});
+
+// A pad the page's own Gamepad API reports (as a browser does for a real one, in the standard
+// layout), pressed and let go a few of the game's frames apart; and the phone's vibration, seen.
+function fakePadAndVibration() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: performance.now(), axes: [0, 0, 0, 0], buttons };
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad, null, null, null] });
+  window.testPad = {
+    set(button, down) {
+      buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp = performance.now();
+    },
+  };
+  addEventListener('load', () => {
+    const e = new Event('gamepadconnected');
+    e.gamepad = pad;
+    dispatchEvent(e);
+  });
+  window.vibrations = [];
+  Object.defineProperty(navigator, 'vibrate', { configurable: true, value: (pattern) => { window.vibrations.push(pattern); return true; } });
+}
+
+// The standard layout's buttons.
+const pad = { a: 0, b: 1, rt: 7, dpdown: 13, dpright: 15 };
+
+async function gameFrames(page, n = 3) {
+  for (let i = 0; i < n; i++) await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+async function padPress(page, button) {
+  await page.evaluate((b) => window.testPad.set(b, true), button);
+  await gameFrames(page);
+  await page.evaluate((b) => window.testPad.set(b, false), button);
+  await gameFrames(page);
+}
+
+test('a pad works the menus and rides, and a gear change vibrates the phone unless VIBRATION is off', { timeout: kTestTimeout }, async () => {
+  for (const vibration of [true, false]) {
+    const context = await browser.newContext({ ...small, serviceWorkers: 'block' });
+    await context.addInitScript(fakePadAndVibration);
+    const page = await open(context, '?no-msaa&no-shadows');
+    await until(page, menuUp, 30);
+    // SETTINGS by touch (a browser vibrates only for a page the player has touched), VIBRATION
+    // switched off or left on, and closed with the pad's B.
+    await until(page, () => window.revline.rectOf('SETTINGS') !== null, 10);
+    await tapText(page, 'SETTINGS');
+    await until(page, () => window.revline.rectOf('DEFAULTS') !== null, 10);
+    if (!vibration) {
+      await tapText(page, 'ON');  // VIBRATION's, the first of the two
+      await until(page, () => window.revline.rectOf('OFF') !== null, 10);
+    }
+    await padPress(page, pad.b);
+    await until(page, () => window.revline.rectOf('DEFAULTS') === null, 10);
+    // The d-pad shows the focus frame and moves it to BATTLE RACE; A presses it.
+    await padPress(page, pad.dpdown);
+    await until(page, () => window.revline.focused !== null, 10);
+    for (let i = 0; i < 8 && !(await page.evaluate(() => (window.revline.focused || '').includes('BATTLE RACE'))); i++) {
+      await padPress(page, i % 2 ? pad.dpdown : pad.dpright);
+    }
+    assert.match(await page.evaluate(() => window.revline.focused), /BATTLE RACE/);
+    await padPress(page, pad.a);
+    await until(page, () => window.revline.state === 'GamePlayState' && window.revline.rectOf('FIGHT') !== null, 20);
+    // On the line A is FIGHT; then the right trigger is the gas and A shifts up.
+    await until(page, () => (window.revline.focused || '').includes('FIGHT'), 10);
+    await padPress(page, pad.a);
+    await until(page, () => window.revline.rectOf('FIGHT') === null && window.revline.gear !== null, 20);
+    await page.evaluate((b) => window.testPad.set(b, true), pad.rt);
+    await until(page, () => window.revline.controls.gas, 10);
+    const gear = await page.evaluate(() => window.revline.gear);
+    await padPress(page, pad.a);
+    await until(page, (g) => window.revline.gear === g + 1, 10, gear);
+    await gameFrames(page);
+    const felt = await page.evaluate(() => window.vibrations);
+    if (vibration) {
+      assert.deepEqual(felt.slice(0, 1), [90], 'the gear change\'s pulse');
+    } else {
+      assert.deepEqual(felt, [], 'vibration is off');
+    }
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  }
 });
 
 test('a UI script runs in the page and its exit code reaches scriptExit', { timeout: kTestTimeout }, async () => {

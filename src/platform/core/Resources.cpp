@@ -77,9 +77,33 @@ std::shared_ptr<ScriptableObject> ResourceRegistry::Create(std::string_view name
     return it == factories().end() ? nullptr : it->second();
 }
 
+namespace {
+
+// The asset asked for last: the same few are asked for every frame (the match information),
+// and a look in the map compares the path with several others. Forgotten by Put and Clear.
+struct LastLoad {
+    std::string path;
+    std::shared_ptr<ScriptableObject> asset;
+    bool valid = false;
+};
+
+LastLoad& lastLoad() {
+    static LastLoad last;
+    return last;
+}
+
+}  // namespace
+
 std::shared_ptr<ScriptableObject> Resources::LoadAny(std::string_view path) {
+    LastLoad& last = lastLoad();
+    if (last.valid && last.path == path) return last.asset;
     auto& c = cache();
-    if (auto it = c.find(path); it != c.end()) return it->second;
+    if (auto it = c.find(path); it != c.end()) {
+        last.path.assign(path);
+        last.asset = it->second;
+        last.valid = true;
+        return it->second;
+    }
     std::shared_ptr<ScriptableObject> asset = LoadFromFile(path);
     if (asset) asset->resourcePath_ = std::string(path);
     // A failure is remembered too, so a missing asset is reported once, not every frame.
@@ -88,11 +112,15 @@ std::shared_ptr<ScriptableObject> Resources::LoadAny(std::string_view path) {
 }
 
 void Resources::Put(std::string_view path, std::shared_ptr<ScriptableObject> asset) {
+    lastLoad() = LastLoad{};
     if (asset) asset->resourcePath_ = std::string(path);
     cache()[std::string(path)] = std::move(asset);
 }
 
-void Resources::Clear() { cache().clear(); }
+void Resources::Clear() {
+    lastLoad() = LastLoad{};
+    cache().clear();
+}
 
 std::filesystem::path Resources::FileFor(std::string_view path) {
     return ContentFolder() / "resources" / (std::string(path) + ".json");
@@ -101,10 +129,15 @@ std::filesystem::path Resources::FileFor(std::string_view path) {
 std::filesystem::path ContentFolder() {
     if (!contentOverride().empty()) return contentOverride();
     if (const char* env = std::getenv("REVLINE_CONTENT_DIR"); env && *env) return env;
-    const std::filesystem::path exe = ExecutableFolder();
-    for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / "share/revline/content"})
-        if (IsContentFolder(candidate)) return candidate;
-    return REVLINE_DEFAULT_CONTENT_DIR;
+    // Where the executable is does not change while it runs: looked for once, not at every file
+    // (each look is a link read and a few folder checks).
+    static const std::filesystem::path found = [] {
+        const std::filesystem::path exe = ExecutableFolder();
+        for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / "share/revline/content"})
+            if (IsContentFolder(candidate)) return candidate;
+        return std::filesystem::path(REVLINE_DEFAULT_CONTENT_DIR);
+    }();
+    return found;
 }
 
 void SetContentFolder(const std::filesystem::path& folder) { contentOverride() = folder; }

@@ -5,6 +5,7 @@
 // then systems' FixedStep: the physics world steps and reports contacts) → Update → timed
 // routines → LateUpdate → systems' EndFrame (render) → objects destroyed this frame go away.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,13 +83,18 @@ public:
         if (T* s = FindSystem<T>()) return *s;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        systems_.push_back({std::cref(typeid(T)), std::move(owned)});
         return ref;
     }
     template <class T>
     T* FindSystem() const {
+        // Asked many times a frame: the type's own record first (one per program), and only then
+        // by name, which compares strings with every other system's.
+        const std::type_info& type = typeid(T);
         for (const auto& s : systems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+            if (&s.type.get() == &type) return static_cast<T*>(s.system.get());
+        for (const auto& s : systems_)
+            if (s.type.get() == type) return static_cast<T*>(s.system.get());
         return nullptr;
     }
 
@@ -123,7 +129,7 @@ private:
     void CompactComponents();
 
     struct SystemEntry {
-        std::type_index type;
+        std::reference_wrapper<const std::type_info> type;
         std::unique_ptr<SceneSystem> system;
     };
 

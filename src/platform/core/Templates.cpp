@@ -9,7 +9,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/TextFile.h"
 #include "platform/json/FieldIO.h"
 
 namespace rl {
@@ -207,11 +206,11 @@ GameObject* Templates::InstantiateText(Scene& scene, std::string_view json, std:
     return o;
 }
 
-bool Templates::LoadSceneText(Scene& scene, std::string_view json, std::string_view source) {
-    std::optional<Json> j = ParseJson(json, source);
-    if (!j) return false;
-    auto objects = j->is_object() ? j->find("objects") : j->end();
-    if (objects == j->end() || !objects->is_array()) {
+namespace {
+
+bool LoadSceneJson(Scene& scene, const Json& j, std::string_view source) {
+    auto objects = j.is_object() ? j.find("objects") : j.end();
+    if (objects == j.end() || !objects->is_array()) {
         Log::Error(std::string(source) + ": a scene holds a list named \"objects\"");
         return false;
     }
@@ -224,14 +223,17 @@ bool Templates::LoadSceneText(Scene& scene, std::string_view json, std::string_v
     return true;
 }
 
+}  // namespace
+
+bool Templates::LoadSceneText(Scene& scene, std::string_view json, std::string_view source) {
+    std::optional<Json> j = ParseJson(json, source);
+    return j && LoadSceneJson(scene, *j, source);
+}
+
 bool Templates::LoadScene(Scene& scene, std::string_view name) {
     const std::filesystem::path file = ContentFolder() / "scenes" / (std::string(name) + ".json");
-    std::string text, error;
-    if (!ReadTextFile(file, kMaxContentFileBytes, text, error)) {
-        Log::Error(file.string() + ": cannot read the scene (" + error + ")");
-        return false;
-    }
-    return LoadSceneText(scene, text, file.string());
+    std::optional<Json> j = LoadJsonFile(file.string());  // says what is wrong with the file
+    return j && LoadSceneJson(scene, *j, file.string());
 }
 
 void Templates::Clear() { cache().clear(); }

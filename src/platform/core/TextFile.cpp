@@ -1,6 +1,8 @@
 #include "platform/core/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,9 +34,16 @@ bool ReadBounded(const std::filesystem::path& file, std::size_t maxBytes, Buffer
         ::close(fd);
         return false;
     }
-    char buffer[8192];
+    // Straight into a buffer of the file's size: one read for a content file, not one per 8 KB
+    // with the text copied as it grows. One byte more, so a file that grew meanwhile is seen (and
+    // read on, held to the bound all the same).
+    const std::size_t expected = info.st_size > 0 ? std::size_t(info.st_size) : 0;
+    const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    out.resize(std::min(expected + 1, limit));
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == out.size()) out.resize(std::min(out.size() * 2, limit));
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -43,15 +52,15 @@ bool ReadBounded(const std::filesystem::path& file, std::size_t maxBytes, Buffer
             return false;
         }
         if (n == 0) break;
-        // A file that grows while it is read is held to the bound all the same.
-        if (out.size() + std::size_t(n) > maxBytes) {
+        filled += std::size_t(n);
+        if (filled > maxBytes) {
             error = TooLarge(maxBytes);
             out.clear();
             ::close(fd);
             return false;
         }
-        out.insert(out.end(), buffer, buffer + n);
     }
+    out.resize(filled);
     ::close(fd);
     return true;
 }

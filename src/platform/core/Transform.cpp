@@ -58,8 +58,10 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    worldMatrix();
-    return worldScale_;
+    if (worldValid_) return worldScale_;
+    // The same products in the same order as UpdateWorld, without the matrices: a moved body's
+    // colliders ask for their scale every physics step.
+    return parent_->lossyScale() * localScale_;
 }
 
 void Transform::setPosition(Vec3 p) {

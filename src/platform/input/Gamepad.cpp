@@ -79,6 +79,7 @@ void Gamepad::BeginFrame() {
     previous_ = held_;
     for (size_t i = 0; i < kButtons; ++i) held_[i] = pendingHeld_[i] || pressedSince_[i];
     pressedSince_ = {};
+    previousAxes_ = axes_;
     axes_ = pendingAxes_;
     connected_ = pendingConnected_;
     active_ = std::exchange(pendingActive_, false);

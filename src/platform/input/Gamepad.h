@@ -5,6 +5,7 @@
 // The window layer reports changes at any time (from SDL's controller events, or a test or
 // the scripted player directly); they take effect at the start of the next frame, like keys.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -41,6 +42,11 @@ public:
     // The axis with the dead zone taken out (0 inside it).
     float GetAxis(PadAxis a) const;
     float GetRawAxis(PadAxis a) const { return axes_[size_t(a)]; }
+    // A trigger (or stick) pushed past `travel` this frame, having been short of it: a trigger
+    // used as a button.
+    bool GetAxisPushed(PadAxis a, float travel) const {
+        return std::fabs(axes_[size_t(a)]) >= travel && std::fabs(previousAxes_[size_t(a)]) < travel;
+    }
     // Something on the pad moved or was pressed this frame: the player is using it.
     bool activeThisFrame() const { return active_; }
 
@@ -53,7 +59,7 @@ public:
 
 private:
     std::array<bool, kButtons> held_{}, previous_{}, pendingHeld_{}, pressedSince_{};
-    std::array<float, kAxes> axes_{}, pendingAxes_{};
+    std::array<float, kAxes> axes_{}, previousAxes_{}, pendingAxes_{};
     bool connected_ = false, pendingConnected_ = false;
     bool active_ = false, pendingActive_ = false;
 };

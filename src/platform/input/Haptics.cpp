@@ -10,7 +10,8 @@ void Haptics::Pulse(float strength, int milliseconds, bool padInUse) {
     strength = std::clamp(strength, 0.f, 1.f);
     lastStrength_ = strength;
     milliseconds = std::clamp(milliseconds, 1, 2000);
-    const bool took = padInUse && pad_ ? pad_(strength, milliseconds) : device_ && device_(strength, milliseconds);
+    // A pad that cannot rumble (a browser's, most often) leaves it to the device.
+    const bool took = (padInUse && pad_ && pad_(strength, milliseconds)) || (device_ && device_(strength, milliseconds));
     if (!took) return;
     ++sent_;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Short rumbles for the game's big moments (a gear change, the over-rev, a fall): on the pad
 // when one is in use and can rumble, otherwise the device's own vibration where it has one
-// (a phone's). Each platform plugs in what it can do; with nothing plugged in a pulse is
+// (a phone's, also while it rides with a pad that cannot rumble). Each platform plugs in what it can do; with nothing plugged in a pulse is
 // only counted. The player can switch them off in the settings.
 #include <functional>
 
@@ -21,7 +21,7 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
 
-    // `padInUse`: the player rides with the pad now (the pad rumbles, the phone stays still).
+    // `padInUse`: the player rides with the pad now (a pad that rumbles does, the phone stays still).
     void Pulse(float strength, int milliseconds, bool padInUse);
 
     // Pulses asked for while switched on, and those the hardware took: for tests and the log.

@@ -12,6 +12,7 @@ void Input::BeginFrame() {
     previous_ = held_;
     for (size_t k = 0; k < kKeys; ++k) held_[k] = pendingHeld_[k] || pressedSince_[k];
     pressedSince_ = {};
+    presses_ = std::exchange(pendingPresses_, {});
     mouseDelta_ = pendingMouseDelta_;
     pendingMouseDelta_ = Vec2(0.f);
     scroll_ = pendingScroll_;

@@ -45,6 +45,9 @@ public:
     bool GetKey(KeyCode key) const { return held_[Index(key)]; }
     bool GetKeyDown(KeyCode key) const { return held_[Index(key)] && !previous_[Index(key)]; }
     bool GetKeyUp(KeyCode key) const { return !held_[Index(key)] && previous_[Index(key)]; }
+    // How many times the key went down since the last frame: quick taps (a fast typist's
+    // Backspace, a slow frame) each count, where GetKeyDown sees one.
+    int GetKeyPresses(KeyCode key) const { return presses_[Index(key)]; }
     // Mouse movement this frame ("Mouse X" / "Mouse Y"), in the engine's axis units.
     float mouseX() const { return mouseDelta_.x; }
     float mouseY() const { return mouseDelta_.y; }
@@ -65,6 +68,7 @@ public:
 
     // Reporting, from the window layer or a test; seen from the next frame on.
     void ReportKey(KeyCode key, bool down) {
+        if (down && !pendingHeld_[Index(key)]) ++pendingPresses_[Index(key)];
         pendingHeld_[Index(key)] = down;
         if (down) pressedSince_[Index(key)] = true;  // a tap inside one frame still counts
     }
@@ -87,6 +91,7 @@ private:
     std::array<bool, kKeys> previous_{};
     std::array<bool, kKeys> pendingHeld_{};
     std::array<bool, kKeys> pressedSince_{};
+    std::array<int, kKeys> presses_{}, pendingPresses_{};
     Vec2 mouseDelta_{0.f}, pendingMouseDelta_{0.f};
     Vec2 mousePosition_{0.f}, pendingMousePosition_{0.f};
     std::array<bool, 3> mouseButtons_{}, pendingMouseButtons_{};

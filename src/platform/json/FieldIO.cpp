@@ -1,5 +1,7 @@
 #include "platform/json/FieldIO.h"
 
+#include "platform/json/ContentCache.h"
+
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -136,7 +138,7 @@ std::optional<Json> LoadJsonFile(const std::string& path) {
         Log::Error(path + ": cannot read the file (" + error + ")");
         return std::nullopt;
     }
-    return ParseJson(text, path);
+    return ContentCache::Shared().Parse(path, text);
 }
 
 JsonFileReads JsonFilesRead() { return {jsonFilesRead.load(), double(jsonFileMicroseconds.load()) / 1000.0}; }

@@ -279,6 +279,7 @@ void RoomClient::ClearRoom() {
     for (int32_t id : ids) RemoveObject(id);
     objects_.clear();
     roomName_.clear();
+    quickMatchRoom_ = false;
     players_.clear();
     properties_.clear();
     localActor_ = masterActor_ = 0;

@@ -116,6 +116,8 @@ public:
     // Leaving the queue is instant; a match already on its way is left at once as well.
     bool LeaveQuickMatch();
     bool InQuickMatch() const { return quickMatching_; }
+    // The room we are in was opened by the quick match: its distance and stake are the server's.
+    bool InQuickMatchRoom() const { return quickMatchRoom_; }
     int32_t rating() const { return rating_; }  // as the queue last told; 0 before
     // The last rating change the server sent, for the result panel.
     const std::optional<RatingUpdate>& lastRatingUpdate() const { return lastRating_; }
@@ -193,6 +195,7 @@ private:
     bool creating_ = false;  // a create is on its way: its join reports "created" first
     bool quickMatching_ = false;  // queued: the room the server opens is ours to enter
     bool queueLeft_ = false;      // left the queue: a match that crossed the leave is left at once
+    bool quickMatchRoom_ = false;  // the room we are in came from the queue
     int32_t rating_ = 0;
     std::optional<RatingUpdate> lastRating_;
     uint32_t ratingUpdates_ = 0;

@@ -80,6 +80,7 @@ void RoomClient::Handle(const room_event::JoinedRoom& e) {
         return;
     }
     if (state_ != ClientState::Joining) return void(Drop("joined report without a join"));
+    const bool fromQueue = quickMatching_;
     quickMatching_ = false;
     const bool selfListed = std::any_of(e.players.begin(), e.players.end(),
                                         [&](const NetPlayer& p) { return p.actorNumber == e.localActor; });
@@ -99,6 +100,7 @@ void RoomClient::Handle(const room_event::JoinedRoom& e) {
     state_ = ClientState::InRoom;
     inLobby_ = false;
     roomName_ = e.name;
+    quickMatchRoom_ = fromQueue;
     if (!creating_) roomOptions_ = e.options;
     creating_ = false;
     localActor_ = e.localActor;

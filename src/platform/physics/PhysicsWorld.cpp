@@ -154,9 +154,24 @@ private:
     const PhysicsWorld& world_;
 };
 
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms and are
+// written through when made: 4.4 MB of memory touched, a thousand page faults at every start,
+// for worlds that never have more than a few dozen touching pairs. Past these, Bullet takes
+// from the heap, with the same results.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
     explicit Bullet(const PhysicsWorld& w)
-        : dispatcher(&config, w), filter(w), world(&dispatcher, &broadphase, &solver, &config),
+        : config(SmallPools()), dispatcher(&config, w), filter(w), world(&dispatcher, &broadphase, &solver, &config),
           fixedBody(0, nullptr, nullptr) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Jointed chains (the fallen rider) come to rest instead of jittering with more passes.

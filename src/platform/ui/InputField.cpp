@@ -115,8 +115,8 @@ void InputField::Update() {
     std::string next = text_;
     // Backspace takes one character, and keeps taking them while it is held.
     const double now = time().unscaledTime;
-    if (input->GetKeyDown(KeyCode::Backspace)) {
-        EraseLastCharacter(next);
+    if (const int presses = input->GetKeyPresses(KeyCode::Backspace); presses > 0) {
+        for (int i = 0; i < presses; ++i) EraseLastCharacter(next);
         backspaceRepeat_ = now + kRepeatDelay;
     } else if (input->GetKey(KeyCode::Backspace) && now >= backspaceRepeat_) {
         EraseLastCharacter(next);

@@ -80,6 +80,36 @@ void ScrollRect::setHorizontalNormalizedPosition(float t) {
     MoveContent({wantMin - b.contentMin.x, 0.f});
 }
 
+void ScrollRect::Reveal(const GameObject& row) {
+    Bounds b;
+    if (!Measure(b)) return;
+    const UiFrame view = viewport ? viewport->frame() : FrameOf(gameObject());
+    const UiFrame target = FrameOf(row);
+    const glm::mat3 toView = glm::inverse(view.toScreen) * target.toScreen;
+    Vec2 lo(toView * glm::vec3(target.rect.min, 1.f)), hi = lo;
+    for (const Vec2& p : {Vec2(target.rect.min.x, target.rect.max().y), target.rect.max(), Vec2(target.rect.max().x, target.rect.min.y)}) {
+        const Vec2 q(toView * glm::vec3(p, 1.f));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    // A little of what is beyond comes along (the next row's edge, the list's padding), so
+    // the row does not sit flush against the mask. A row taller than the viewport shows its
+    // top (its left): where its words start.
+    constexpr float kMargin = 8.f;
+    lo -= kMargin;
+    hi += kMargin;
+    auto shift = [](float lo, float hi, float viewLo, float viewHi, bool fromTop) {
+        if (hi - lo > viewHi - viewLo) return fromTop ? viewHi - hi : viewLo - lo;
+        if (lo < viewLo) return viewLo - lo;
+        if (hi > viewHi) return viewHi - hi;
+        return 0.f;
+    };
+    Vec2 by(0.f);
+    if (horizontal) by.x = shift(lo.x, hi.x, b.viewMin.x, b.viewMax.x, false);
+    if (vertical) by.y = shift(lo.y, hi.y, b.viewMin.y, b.viewMax.y, true);
+    if (by != Vec2(0.f)) MoveContent(by);
+}
+
 void ScrollRect::MoveContent(Vec2 by) {
     RectTransform* c = Content();
     if (!c) return;

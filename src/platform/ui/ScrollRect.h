@@ -34,6 +34,10 @@ class ScrollRect : public Component, public PointerHandler {
     // The content's size in the viewport's units.
     Vec2 contentSize() const;
     Vec2 viewportSize() const;
+    // Scrolls the least that brings this object's rectangle (one of the content's rows) wholly
+    // into the viewport, as far as the content's edges allow: the pad's focus moving onto a
+    // row out of view.
+    void Reveal(const GameObject& row);
 
     void OnDrag(const PointerEvent& e) override;
     void OnScroll(const PointerEvent& e) override;

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiScreenReader.h"
@@ -40,6 +41,41 @@ const VisibleControl* Find(const UiScreenReader& reader, const GameObject* objec
     for (const VisibleControl& c : reader.controls())
         if (c.object == object) return &c;
     return nullptr;
+}
+
+// The scrolling list a control is a row of (or sits in), or null.
+ScrollRect* ListOf(const GameObject& control) {
+    for (Transform* t = control.transform().parent(); t; t = t->parent())
+        if (ScrollRect* list = t->gameObject().GetComponent<ScrollRect>(); list && list->enabled()) return list;
+    return nullptr;
+}
+
+bool InList(const GameObject& control, const ScrollRect& list) {
+    return control.transform().IsChildOf(list.transform());
+}
+
+// The rows of a list a finger could use once they are scrolled into view: every control of its
+// content, on screen or not.
+void CollectRows(const UiSystem& ui, GameObject& under, std::vector<std::pair<GameObject*, Vec2>>& out) {
+    for (Transform* child : under.transform().children()) {
+        GameObject& row = child->gameObject();
+        if (!row.activeSelf()) continue;
+        const UiNode* node = ui.NodeOf(row);
+        const Selectable* control = row.GetComponent<Selectable>();
+        if (node && control && control->enabled() && control->IsInteractable() && node->interactable &&
+            node->blocksRaycasts)
+            out.emplace_back(&row, node->frame.ToScreen(node->frame.rect.center()));
+        CollectRows(ui, row, out);
+    }
+}
+
+// Ahead in `dir` by more than a pixel; straight ahead beats far to the side, so a row's
+// neighbour comes before the next row's end. Lower is nearer; negative: not that way.
+float StepScore(Vec2 from, Vec2 to, Vec2 dir) {
+    const Vec2 d = to - from;
+    const float along = glm::dot(d, dir);
+    if (along <= 1.f) return -1.f;
+    return along + 2.f * std::fabs(d.x * dir.y - d.y * dir.x);
 }
 
 Vec2 Direction(int step) {
@@ -101,10 +137,39 @@ UiFocusNavigator::Step UiFocusNavigator::ReadStep() {
     return Step::None;
 }
 
+bool UiFocusNavigator::MoveInList(const UiScreenReader& reader, Vec2 dir) {
+    // Within a list the next row is the next row, in view or not: the list scrolls to it.
+    if (!focused || !focused->activeInHierarchy()) return false;
+    ScrollRect* list = ListOf(*focused);
+    if (!list) return false;
+    // Only a list the player can reach now: not one a box has covered.
+    const bool reachable = std::any_of(reader.controls().begin(), reader.controls().end(),
+                                       [&](const VisibleControl& c) { return InList(*c.object, *list); });
+    UiSystem& ui = scene().System<UiSystem>();
+    const UiNode* node = ui.NodeOf(*focused);
+    if (!reachable || !node) return false;
+    const Vec2 from = node->frame.ToScreen(node->frame.rect.center());
+    std::vector<std::pair<GameObject*, Vec2>> rows;
+    CollectRows(ui, list->gameObject(), rows);
+    GameObject* next = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& [row, at] : rows) {
+        const float score = row == focused ? -1.f : StepScore(from, at, dir);
+        if (score >= 0.f && score < best) {
+            best = score;
+            next = row;
+        }
+    }
+    if (!next) return false;  // the list's end: the step leaves it
+    focused = next;
+    return true;
+}
+
 bool UiFocusNavigator::Move(Step step) {
     const UiScreenReader reader(scene().System<UiSystem>());
     const std::vector<const VisibleControl*> controls = Focusable(reader);
     if (controls.empty()) return false;
+    if (step != Step::None && MoveInList(reader, Direction(int(step)))) return true;
     const VisibleControl* from = Find(reader, focused);
     if (!from) {
         // The first step only shows where the focus is: the control nearest the top left.
@@ -125,13 +190,8 @@ bool UiFocusNavigator::Move(Step step) {
     float best = std::numeric_limits<float>::max();
     for (const VisibleControl* c : controls) {
         if (c->object == from->object) continue;
-        const Vec2 d = c->center - from->center;
-        const float along = glm::dot(d, dir);
-        if (along <= 1.f) continue;
-        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
-        // Straight ahead beats far to the side: a row's neighbour before the next row's end.
-        const float score = along + 2.f * across;
-        if (score < best) {
+        const float score = StepScore(from->center, c->center, dir);
+        if (score >= 0.f && score < best) {
             best = score;
             next = c;
         }
@@ -172,6 +232,7 @@ void UiFocusNavigator::Update() {
         showing_ = false;
         return;
     }
+    if (captured) return;
     const Gamepad& pad = input.pad();
     const bool typing = scene().System<UiSystem>().wantsTextInput();
     const Step step = ReadStep();
@@ -208,18 +269,42 @@ void UiFocusNavigator::LateUpdate() {
         focused = nullptr;
         Move(Step::None);
     }
+    Reveal();
     PlaceFrame();
+}
+
+void UiFocusNavigator::Reveal() {
+    // A row the focus reached out of view (a step, or a screen's own pick) scrolls in, in every
+    // list it sits in; once, so a finger's scrolling afterwards is the player's.
+    if (!showing_ || suspended || !focused || focused->id() == revealed_ || !focused->activeInHierarchy()) return;
+    revealed_ = focused->id();
+    bool moved = false;
+    for (ScrollRect* list = ListOf(*focused); list; list = ListOf(list->gameObject())) {
+        const Vec2 before = list->normalizedPosition();
+        list->Reveal(*focused);
+        moved = moved || list->normalizedPosition() != before;
+    }
+    if (moved) scene().System<UiSystem>().UpdateLayout();
 }
 
 void UiFocusNavigator::PlaceFrame() {
     UiSystem& ui = scene().System<UiSystem>();
     const UiNode* node = showing_ && focused && focused->activeInHierarchy() ? ui.NodeOf(*focused) : nullptr;
+    Vec4 screenBox(0.f);
+    if (node) {
+        screenBox = node->frame.screenBounds();
+        // Inside the list it is a row of: a row scrolled half out shows half its frame.
+        if (node->clipped)
+            screenBox = Vec4(glm::max(Vec2(screenBox.x, screenBox.y), Vec2(node->clip.x, node->clip.y)),
+                             glm::min(Vec2(screenBox.z, screenBox.w), Vec2(node->clip.z, node->clip.w)));
+    }
+    const bool shown = node && screenBox.z > screenBox.x && screenBox.w > screenBox.y;
     for (GameObject* bar : bars_)
-        if (bar && bar->activeSelf() != (node != nullptr)) bar->SetActive(node != nullptr);
-    if (!node) return;
+        if (bar && bar->activeSelf() != shown) bar->SetActive(shown);
+    if (!shown) return;
     const Canvas* canvas = gameObject().GetComponent<Canvas>();
     const float scale = canvas ? canvas->ScaleFor(ui.screenSize()) : 1.f;
-    const Vec4 box = node->frame.screenBounds() / (scale > 0.f ? scale : 1.f);
+    const Vec4 box = screenBox / (scale > 0.f ? scale : 1.f);
     const Vec2 min = Vec2(box.x, box.y) - kFrameMargin, max = Vec2(box.z, box.w) + kFrameMargin;
     const Vec2 size = max - min;
     const std::array<std::pair<Vec2, Vec2>, 4> sides{{

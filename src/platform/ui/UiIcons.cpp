@@ -105,6 +105,16 @@ std::optional<Sdf> Symbol(std::string_view name) {
             const float door = Box(p, {0.f, -0.55f}, {0.16f, 0.3f});
             return std::max(std::min(roof, walls), -door);
         });
+    if (name == "podium")
+        return Sdf([](Vec2 p) {
+            // First place in the middle and highest, second on the left, third on the right,
+            // a star over the winner's step.
+            const float first = Box(p, {0.f, -0.3f}, {0.26f, 0.58f});
+            const float second = Box(p, {-0.6f, -0.5f}, {0.26f, 0.38f});
+            const float third = Box(p, {0.6f, -0.62f}, {0.26f, 0.26f});
+            const float star = Polygon(p, StarPoints({0.f, 0.6f}, 0.34f, 0.14f));
+            return std::min({first, second, third, star});
+        });
     if (name == "restart")
         return Sdf([pi](Vec2 p) {
             const float a = std::atan2(p.y, p.x);

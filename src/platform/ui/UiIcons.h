@@ -3,7 +3,7 @@
 // image's colour) and striped flags in their own colours.
 //
 //   circle ring check cross plus minus arrow-left arrow-right arrow-up arrow-down play star
-//   coin lock gear home restart
+//   coin lock gear home restart podium
 //   flag:h:#RRGGBB,#RRGGBB,...   stripes from top to bottom (flag:v: from left to right),
 //                                optionally ";star=#RRGGBB" or ";disc=#RRGGBB" in the middle,
 //                                ";cross=#RRGGBB" or ";nordic=#RRGGBB" over the whole flag

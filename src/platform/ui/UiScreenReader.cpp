@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
@@ -52,6 +53,21 @@ const GameObject* PressedAt(const UiSystem& ui, Vec2 point) {
     return nullptr;
 }
 
+bool TakesRaycasts(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->enabled()) return true;
+    return false;
+}
+
+// The nearest object from `object` up that listens to pointers: the one its presses go to.
+const GameObject* ListenerOf(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (HasPointerHandler(t->gameObject())) return &t->gameObject();
+    return nullptr;
+}
+
+Vec4 Union(Vec4 a, Vec4 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)}; }
+
 }  // namespace
 
 std::string UiScreenReader::Flatten(std::string_view text, bool richText) {
@@ -89,9 +105,16 @@ UiScreenReader::UiScreenReader(UiSystem& ui) {
         VisibleControl control;
         control.object = &object;
         control.center = center;
+        // The parts that take a finger for it: itself when it is drawn, and what is drawn under it.
+        bool touched = false;
         // The nodes of a branch follow its root in drawing order.
         for (size_t j = i; j < nodes.size(); ++j) {
             if (j > i && !nodes[j].object->transform().IsChildOf(object.transform())) break;
+            if (nodes[j].blocksRaycasts && TakesRaycasts(*nodes[j].object) && ListenerOf(*nodes[j].object) == &object) {
+                const Vec4 box = nodes[j].frame.screenBounds();
+                control.touchBox = touched ? Union(control.touchBox, box) : box;
+                touched = true;
+            }
             if (nodeText[j].empty()) continue;
             if (!control.label.empty()) control.label += ' ';
             control.label += nodeText[j];

@@ -17,6 +17,9 @@ struct VisibleControl {
     GameObject* object = nullptr;
     std::string label;  // every visible text on and under it, tags removed, spaces folded
     Vec2 center{0.f};   // screen pixels, origin at the bottom left
+    // What a finger can press: the drawn parts of it and under it that hand their presses to
+    // it, as one box in screen pixels (left, bottom, right, top).
+    Vec4 touchBox{0.f};
 };
 
 class UiScreenReader {

@@ -19,6 +19,9 @@
 #include "platform/window/FrameLoop.h"
 #include "platform/window/FrameProfiler.h"
 #include "platform/window/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/DeviceVibration.h"
+#endif
 
 namespace rl {
 namespace {
@@ -81,6 +84,10 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     // The pad rumbles through the window that owns it; dropped again before the window goes.
     Haptics& haptics = scene.System<Haptics>();
     haptics.setPadBackend([w = window.get()](float strength, int ms) { return w->Rumble(strength, ms); });
+#ifdef __EMSCRIPTEN__
+    // A phone vibrates instead, where the browser lets a page.
+    haptics.setDeviceBackend([](float, int ms) { return VibrateDevice(ms); });
+#endif
     scene.setProfiling(options.profile);
     const auto cpuNow = [&] { return options.profile ? ThreadCpuMilliseconds() : 0.0; };
 
@@ -168,6 +175,7 @@ int RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         if (shooting && code == 0) Log::Info("screenshot written to " + options.screenshot);
         renderer.Detach();
         haptics.setPadBackend({});
+        haptics.setDeviceBackend({});
         if (options.profile) {
             if (options.interactive) {
                 std::cout << "cold start (launch to the first frame a player can use): "
