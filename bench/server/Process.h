@@ -69,20 +69,24 @@ public:
         return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
     // Resident memory of the process in bytes.
-    std::size_t residentBytes() const {
+    std::size_t residentBytes() const { return statusBytes("VmRSS:"); }
+    // Of that, the process's own memory (heap, stacks), without the mapped files and shared
+    // libraries whose pages come in as code first runs.
+    std::size_t residentAnonBytes() const { return statusBytes("RssAnon:"); }
+
+private:
+    std::size_t statusBytes(const std::string& field) const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
         std::string key;
         std::size_t kb = 0;
         while (in >> key) {
-            if (key == "VmRSS:") {
+            if (key == field) {
                 in >> kb;
                 break;
             }
         }
         return kb * 1024;
     }
-
-private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
 };

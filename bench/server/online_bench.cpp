@@ -419,6 +419,12 @@ void EchoByCores(benchmark::State& state) {
 // Resident memory of the server with idle greeted connections, then with them in rooms. The
 // crowd comes in slices of 2,000, each greeted as it connects (a crowd of 16,000 takes longer to
 // connect than the server waits for a Hello), the slices in already kept pumping.
+// bytes_per_idle_connection counts from the server's start, so it includes the pages of code
+// (SQLite's writes, the token digests) that the first Hello brings in once per process;
+// bytes_per_idle_connection_warm counts from a first slice of kWarmConnections greeted ones,
+// and anon_bytes_per_idle_connection the same without any mapped file.
+constexpr std::size_t kWarmConnections = 200;
+
 template <class CrowdT>
 void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
     const std::size_t rooms = BenchRooms(), slice = 2000;
@@ -426,10 +432,12 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
         auto server = StartServer({}, std::max<std::size_t>(4090, rooms * 2 + 64));
         const std::uint16_t port = webSocket ? WsPort() : server->port();
         const double base = static_cast<double>(server->residentBytes());
+        double warm = base, warmAnon = 0;
         std::vector<std::unique_ptr<CrowdT>> crowds;
         std::size_t held = 0;
         while (held < rooms * 2) {
-            auto crowd = std::make_unique<CrowdT>(port, std::min(slice, rooms * 2 - held));
+            const std::size_t size = held == 0 ? kWarmConnections : slice;
+            auto crowd = std::make_unique<CrowdT>(port, std::min(size, rooms * 2 - held));
             if (crowd->connected() != crowd->size() || !GreetAndPair(*crowd, false, held)) {
                 state.SkipWithError(("the crowd could not connect (" + std::to_string(held + crowd->connected()) + " of " +
                                      std::to_string(rooms * 2) + " connected, or not all welcomed)")
@@ -439,9 +447,16 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
             held += crowd->size();
             crowds.push_back(std::move(crowd));
             for (auto& c : crowds) c->pump(0, nullptr);
+            if (crowds.size() == 1) {
+                crowds.front()->pump(200, nullptr);
+                warm = static_cast<double>(server->residentBytes());
+                warmAnon = static_cast<double>(server->residentAnonBytes());
+            }
         }
         for (auto& c : crowds) c->pump(crowds.size() > 1 ? 20 : 200, nullptr);
         const double connected = static_cast<double>(server->residentBytes());
+        const double connectedAnon = static_cast<double>(server->residentAnonBytes());
+        const double afterWarm = static_cast<double>(std::max<std::size_t>(1, held - crowds.front()->size()));
         std::size_t first = 0;
         for (auto& c : crowds) {
             CrowdT& crowd = *c;
@@ -465,6 +480,8 @@ void MemoryPerConnectionAndRoomOver(benchmark::State& state, bool webSocket) {
         state.counters["rss_base_MB"] = base / 1e6;
         state.counters["connections"] = static_cast<double>(held);
         state.counters["bytes_per_idle_connection"] = (connected - base) / static_cast<double>(held);
+        state.counters["bytes_per_idle_connection_warm"] = (connected - warm) / afterWarm;
+        state.counters["anon_bytes_per_idle_connection"] = (connectedAnon - warmAnon) / afterWarm;
         state.counters["bytes_per_room"] = (inRooms - connected) / static_cast<double>(rooms);
     }
 }
@@ -509,109 +526,198 @@ constexpr const char* kChatText =
 
 // Both sides count the same: lines received by the subscribers (the publisher's own copy not
 // among them), from the first publish to the last delivery, the server and redis-server each
-// alone on the idlest core, and the clients in this one thread.
-void ReportFanOut(benchmark::State& state, std::size_t subscribers, std::size_t delivered, double seconds) {
-    state.counters["subscribers"] = static_cast<double>(subscribers);
-    state.counters["delivered"] = static_cast<double>(delivered);
-    state.counters["deliveries_per_s"] = static_cast<double>(delivered) / seconds;
-    // Messages that reached every subscriber, per second.
-    state.counters["messages_per_s"] = static_cast<double>(delivered) / static_cast<double>(subscribers) / seconds;
+// alone on the idlest core, and the clients in this one thread. A round is 200 messages; each
+// side runs REVLINE_BENCH_CHAT_ROUNDS (5) of them, and the figures are the median round's.
+struct FanOutRound {
+    std::size_t delivered = 0;
+    double seconds = 0, cpuSeconds = 0;
+    double rate() const { return seconds > 0 ? static_cast<double>(delivered) / seconds : 0; }
+};
+
+constexpr std::size_t kChatMessagesPerRound = 200;
+std::size_t ChatRounds() { return std::max<std::size_t>(1, Setting("REVLINE_BENCH_CHAT_ROUNDS", 5)); }
+std::size_t ChatSubscribers() { return Setting("REVLINE_BENCH_SUBSCRIBERS", 1000); }
+
+FanOutRound MedianRound(std::vector<FanOutRound> rounds) {
+    std::sort(rounds.begin(), rounds.end(), [](const FanOutRound& a, const FanOutRound& b) { return a.rate() < b.rate(); });
+    return rounds.empty() ? FanOutRound{} : rounds[rounds.size() / 2];
 }
 
-void ChatFanOut(benchmark::State& state) {
-    const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
-    const std::size_t messages = 200;
-    const Cores cores = PickCores(EnetThreads());
-    for (auto _ : state) {
-        auto server = StartServer(cores.servers);
-        Crowd crowd(server->port(), subscribers + 1, 64);  // peer 0 publishes
-        if (crowd.connected() != crowd.size() || !GreetAndPair(crowd, false)) {
-            state.SkipWithError("the crowd could not connect");
-            return;
-        }
-        std::size_t subscribed = 0, delivered = 0;
+void ReportFanOut(benchmark::State& state, const std::string& prefix, std::size_t subscribers, const FanOutRound& r) {
+    // The server's CPU time over the fan-out: near 1 when the server is what the round waits for.
+    state.counters[prefix + "server_core_use"] = r.seconds > 0 ? r.cpuSeconds / r.seconds : 0;
+    state.counters[prefix + "delivered"] = static_cast<double>(r.delivered);
+    state.counters[prefix + "deliveries_per_s"] = r.rate();
+    // Messages that reached every subscriber, per second.
+    state.counters[prefix + "messages_per_s"] = r.rate() / static_cast<double>(subscribers);
+}
+
+// revline-server with its subscribers (peer 0 of the crowd publishes).
+class ServerChat {
+public:
+    ServerChat(const Cores& cores, std::size_t subscribers)
+        : subscribers_(subscribers), server_(StartServer(cores.servers)), crowd_(server_->port(), subscribers + 1, 64) {
+        if (crowd_.connected() != crowd_.size() || !GreetAndPair(crowd_, false)) return;
+        std::size_t subscribed = 0;
+        auto receive = [&](std::size_t, std::span<const std::uint8_t> bytes) {
+            auto m = proto::Decode(bytes);
+            if (m && std::holds_alternative<proto::ChatSubscribed>(*m)) ++subscribed;
+        };
+        for (std::size_t i = 0; i < crowd_.size(); ++i) crowd_.send(i, Bytes(proto::ChatSubscribe{"WORLD", 0}), true);
+        crowd_.flush();
+        ready_ = crowd_.pumpUntil([&] { return subscribed == crowd_.size(); }, receive);
+    }
+    // Empty once every subscriber is in.
+    std::string problem() const { return ready_ ? "" : "the crowd could not connect to revline-server"; }
+    FanOutRound round() {
+        FanOutRound r;
         double last = 0;
         auto receive = [&](std::size_t peer, std::span<const std::uint8_t> bytes) {
+            if (peer == 0) return;
             auto m = proto::Decode(bytes);
             if (!m) return;
-            if (std::holds_alternative<proto::ChatSubscribed>(*m)) ++subscribed;
-            if (peer == 0) return;
-            if (std::holds_alternative<proto::ChatMessage>(*m)) ++delivered, last = Now();
-            if (const auto* batch = std::get_if<proto::ChatMessages>(&*m)) delivered += batch->lines.size(), last = Now();
+            if (std::holds_alternative<proto::ChatMessage>(*m)) ++r.delivered, last = Now();
+            if (const auto* batch = std::get_if<proto::ChatMessages>(&*m)) r.delivered += batch->lines.size(), last = Now();
         };
-        for (std::size_t i = 0; i < crowd.size(); ++i) crowd.send(i, Bytes(proto::ChatSubscribe{"WORLD", 0}), true);
-        crowd.flush();
-        crowd.pumpUntil([&] { return subscribed == crowd.size(); }, receive);
+        const double cpuBefore = server_->cpuSeconds();
         const double start = Now();
-        for (std::size_t k = 0; k < messages; ++k) crowd.send(0, Bytes(proto::ChatPublish{"WORLD", kChatText}), true);
-        crowd.flush();
-        crowd.pumpUntil([&] { return delivered == messages * subscribers; }, receive, 120);
-        ReportFanOut(state, subscribers, delivered, last - start);
+        for (std::size_t k = 0; k < kChatMessagesPerRound; ++k) crowd_.send(0, Bytes(proto::ChatPublish{"WORLD", kChatText}), true);
+        crowd_.flush();
+        crowd_.pumpUntil([&] { return r.delivered == kChatMessagesPerRound * subscribers_; }, receive, 120);
+        r.seconds = last - start;
+        r.cpuSeconds = server_->cpuSeconds() - cpuBefore;
+        // The publisher's own copies and the acknowledgements settle before the next round.
+        crowd_.pump(20, nullptr);
+        return r;
     }
-}
 
-void ChatFanOutRedis(benchmark::State& state) {
-    const std::size_t subscribers = Setting("REVLINE_BENCH_SUBSCRIBERS", 1000);
-    const std::size_t messages = 200;
-    const Cores cores = PickCores();
-    for (auto _ : state) {
-        int port = FreeTcpPort();
-        if (port == 0) port = 20000 + getpid() % 20000;
-        Process redis({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                       "--appendonly", "no", "--maxclients", "10000"},
-                      "", cores.server);
-        redisContext* publisher = nullptr;
-        for (int i = 0; i < 1000 && !publisher; ++i) {
-            publisher = redisConnect("127.0.0.1", port);
-            if (publisher && publisher->err) {
-                redisFree(publisher);
-                publisher = nullptr;
+private:
+    std::size_t subscribers_;
+    std::unique_ptr<Process> server_;
+    Crowd crowd_;
+    bool ready_ = false;
+};
+
+// redis-server with as many subscribers, published to over one pipelined connection.
+class RedisChat {
+public:
+    RedisChat(const Cores& cores, std::size_t subscribers) : subscribers_(subscribers), port_(FreeTcpPort()) {
+        if (port_ == 0) port_ = 20000 + getpid() % 20000;
+        redis_ = std::make_unique<Process>(std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind",
+                                                                    "127.0.0.1", "--save", "", "--appendonly", "no",
+                                                                    "--maxclients", "10000"},
+                                           "", cores.server);
+        for (int i = 0; i < 1000 && !publisher_; ++i) {
+            publisher_ = redisConnect("127.0.0.1", port_);
+            if (publisher_ && publisher_->err) {
+                redisFree(publisher_);
+                publisher_ = nullptr;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
-        if (!publisher) {
-            state.SkipWithError("redis-server did not start");
-            return;
-        }
-        std::vector<redisContext*> subs;
-        std::vector<pollfd> fds;
+        if (!publisher_) return;
         for (std::size_t i = 0; i < subscribers; ++i) {
-            redisContext* c = redisConnect("127.0.0.1", port);
-            if (!c || c->err) break;
+            redisContext* c = redisConnect("127.0.0.1", port_);
+            if (!c || c->err) {
+                if (c) redisFree(c);
+                return;
+            }
             freeReplyObject(redisCommand(c, "SUBSCRIBE WORLD"));
-            subs.push_back(c);
-            fds.push_back({c->fd, POLLIN, 0});
+            subs_.push_back(c);
+            fds_.push_back({c->fd, POLLIN, 0});
         }
-        if (subs.size() != subscribers) {
-            state.SkipWithError("not every subscriber connected to redis-server");
-            return;
-        }
-        std::size_t delivered = 0;
+    }
+    ~RedisChat() {
+        for (redisContext* c : subs_) redisFree(c);
+        if (publisher_) redisFree(publisher_);
+    }
+    RedisChat(const RedisChat&) = delete;
+    RedisChat& operator=(const RedisChat&) = delete;
+    std::string problem() const {
+        if (!publisher_) return "redis-server did not start";
+        return subs_.size() == subscribers_ ? "" : "not every subscriber connected to redis-server";
+    }
+    FanOutRound round() {
+        FanOutRound r;
+        const double cpuBefore = redis_->cpuSeconds();
         const double start = Now();
         double last = start;
-        for (std::size_t k = 0; k < messages; ++k) redisAppendCommand(publisher, "PUBLISH WORLD %s", kChatText);
-        for (std::size_t k = 0; k < messages; ++k) {
+        for (std::size_t k = 0; k < kChatMessagesPerRound; ++k) redisAppendCommand(publisher_, "PUBLISH WORLD %s", kChatText);
+        for (std::size_t k = 0; k < kChatMessagesPerRound; ++k) {
             void* reply = nullptr;
-            if (redisGetReply(publisher, &reply) == REDIS_OK) freeReplyObject(reply);
+            if (redisGetReply(publisher_, &reply) == REDIS_OK) freeReplyObject(reply);
         }
         const double end = start + 120;
-        while (delivered < messages * subscribers && Now() < end) {
-            if (poll(fds.data(), fds.size(), 10) <= 0) continue;
-            for (std::size_t i = 0; i < fds.size(); ++i) {
-                if (!(fds[i].revents & POLLIN)) continue;
-                redisBufferRead(subs[i]);
+        while (r.delivered < kChatMessagesPerRound * subs_.size() && Now() < end) {
+            if (poll(fds_.data(), fds_.size(), 10) <= 0) continue;
+            for (std::size_t i = 0; i < fds_.size(); ++i) {
+                if (!(fds_[i].revents & POLLIN)) continue;
+                redisBufferRead(subs_[i]);
                 void* reply = nullptr;
-                while (redisGetReplyFromReader(subs[i], &reply) == REDIS_OK && reply) {
-                    ++delivered;
+                while (redisGetReplyFromReader(subs_[i], &reply) == REDIS_OK && reply) {
+                    ++r.delivered;
                     last = Now();
                     freeReplyObject(reply);
                     reply = nullptr;
                 }
             }
         }
-        for (redisContext* c : subs) redisFree(c);
-        redisFree(publisher);
-        ReportFanOut(state, subscribers, delivered, last - start);
+        r.seconds = last - start;
+        r.cpuSeconds = redis_->cpuSeconds() - cpuBefore;
+        return r;
+    }
+
+private:
+    std::size_t subscribers_;
+    int port_;
+    std::unique_ptr<Process> redis_;
+    redisContext* publisher_ = nullptr;
+    std::vector<redisContext*> subs_;
+    std::vector<pollfd> fds_;
+};
+
+// One side alone, its rounds one after another.
+template <class Side>
+void FanOutAlone(benchmark::State& state, const Cores& cores) {
+    const std::size_t subscribers = ChatSubscribers();
+    for (auto _ : state) {
+        Side side(cores, subscribers);
+        if (!side.problem().empty()) {
+            state.SkipWithError(side.problem().c_str());
+            return;
+        }
+        std::vector<FanOutRound> rounds;
+        for (std::size_t i = 0; i < ChatRounds(); ++i) rounds.push_back(side.round());
+        state.counters["subscribers"] = static_cast<double>(subscribers);
+        ReportFanOut(state, "", subscribers, MedianRound(rounds));
+    }
+}
+
+void ChatFanOut(benchmark::State& state) { FanOutAlone<ServerChat>(state, PickCores(EnetThreads())); }
+void ChatFanOutRedis(benchmark::State& state) { FanOutAlone<RedisChat>(state, PickCores()); }
+
+// Both at once, their rounds taking turns on the same core, so a busy moment of the shared
+// machine falls on both alike: ratio is the server's median rate over redis-server's.
+void ChatFanOutBesideRedis(benchmark::State& state) {
+    const std::size_t subscribers = ChatSubscribers();
+    const Cores cores = PickCores(EnetThreads());
+    for (auto _ : state) {
+        ServerChat chat(cores, subscribers);
+        RedisChat redis(cores, subscribers);
+        if (!chat.problem().empty() || !redis.problem().empty()) {
+            state.SkipWithError((chat.problem() + " " + redis.problem()).c_str());
+            return;
+        }
+        std::vector<FanOutRound> ours, theirs;
+        for (std::size_t i = 0; i < ChatRounds(); ++i) {
+            ours.push_back(chat.round());
+            theirs.push_back(redis.round());
+        }
+        const FanOutRound a = MedianRound(ours), b = MedianRound(theirs);
+        state.counters["subscribers"] = static_cast<double>(subscribers);
+        ReportFanOut(state, "server_", subscribers, a);
+        ReportFanOut(state, "redis_", subscribers, b);
+        state.counters["ratio"] = b.rate() > 0 ? a.rate() / b.rate() : 0;
     }
 }
 
@@ -684,6 +790,7 @@ BENCHMARK(rl::bench::RelayByCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1
 BENCHMARK(rl::bench::EchoByCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOut)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::ChatFanOutRedis)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(rl::bench::ChatFanOutBesideRedis)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::MemoryPerConnectionAndRoom)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::MemoryPerConnectionAndRoomWebSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rl::bench::WebSocketConnectionCeiling)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -26,12 +26,12 @@ void Chat::tellOthers(const Channel& channel, ConnId except, const proto::Messag
 void Chat::subscribe(Connection& c, const proto::ChatSubscribe& request) {
     auto it = channels_.find(request.channel);
     if (it == channels_.end()) return out_.deny(c.id, Kind::ChatSubscribe, Cause::UnknownChannel);
-    if (c.chatChannel == request.channel) leave(c, false);  // subscribing again re-sends the history
-    else if (!c.chatChannel.empty()) leave(c, true);
+    if (c.chatChannel && *c.chatChannel == request.channel) leave(c, false);  // subscribing again re-sends the history
+    else if (c.chatChannel) leave(c, true);
 
     Channel& channel = it->second;
     channel.subscribers.push_back({c.id, c.userId, c.protocolVersion >= proto::kChatBatchVersion});
-    c.chatChannel = request.channel;
+    c.chatChannel = &it->first;
     proto::ChatSubscribed reply{request.channel, {}};
     const std::size_t n = std::min<std::size_t>({request.historyCount, channel.history.size(), proto::kMaxChatHistory});
     reply.history.assign(channel.history.end() - static_cast<std::ptrdiff_t>(n), channel.history.end());
@@ -41,31 +41,32 @@ void Chat::subscribe(Connection& c, const proto::ChatSubscribe& request) {
 
 void Chat::unsubscribe(Connection& c, const proto::ChatUnsubscribe& request) {
     // The game unsubscribes from "" before its first subscription; that is not worth an answer.
-    if (c.chatChannel.empty() || c.chatChannel != request.channel) return;
+    if (!c.chatChannel || *c.chatChannel != request.channel) return;
     leave(c, true);
 }
 
 void Chat::leave(Connection& c, bool tellClient) {
-    auto it = channels_.find(c.chatChannel);
+    if (!c.chatChannel) return;
+    auto it = channels_.find(*c.chatChannel);
     if (it == channels_.end()) return;
     Channel& channel = it->second;
     std::erase_if(channel.subscribers, [&c](const Subscriber& s) { return s.conn == c.id; });
     // Lines still waiting for it were published while it listened: they go before the notice.
     backlog_.flush(c.id);
-    if (tellClient) out_.send(c.id, proto::ChatUnsubscribed{c.chatChannel});
-    tellOthers(channel, c.id, proto::ChatUserUnsubscribed{c.chatChannel, c.userId});
-    c.chatChannel.clear();
+    if (tellClient) out_.send(c.id, proto::ChatUnsubscribed{*c.chatChannel});
+    tellOthers(channel, c.id, proto::ChatUserUnsubscribed{*c.chatChannel, c.userId});
+    c.chatChannel = nullptr;
 }
 
 void Chat::drop(Connection& c) {
     backlog_.forget(c.id);
-    if (!c.chatChannel.empty()) leave(c, false);
+    if (c.chatChannel) leave(c, false);
 }
 
 void Chat::publish(Connection& c, const proto::ChatPublish& request) {
     auto it = channels_.find(request.channel);
     if (it == channels_.end()) return out_.deny(c.id, Kind::ChatPublish, Cause::UnknownChannel);
-    if (c.chatChannel != request.channel) return out_.deny(c.id, Kind::ChatPublish, Cause::NotSubscribed);
+    if (!c.chatChannel || *c.chatChannel != request.channel) return out_.deny(c.id, Kind::ChatPublish, Cause::NotSubscribed);
     proto::ChatLine line{c.userId, StampAuthValues(request.text, c.userId)};
     if (line.text.size() > proto::kMaxChatTextBytes) return out_.deny(c.id, Kind::ChatPublish, Cause::BadArguments);
     if (cluster_ && cluster_->publishChat(request.channel, line)) return;

@@ -83,6 +83,7 @@ std::size_t ChatBacklog::drain(ConnId conn, Queue& q, std::size_t room) {
 }
 
 void ChatBacklog::pump() {
+    behind_ = false;
     if (order_.empty()) return;
     std::size_t budget = kChatPassBytes;
     const std::size_t count = order_.size();
@@ -93,6 +94,7 @@ void ChatBacklog::pump() {
         if (it == queues_.end()) continue;
         budget -= drain(conn, it->second, std::min(budget, out_.room(conn)));
     }
+    behind_ = served < count;
     // The next pass starts with whoever this one did not reach.
     const std::size_t resume = (next_ + served) % count;
     std::vector<ConnId> still;

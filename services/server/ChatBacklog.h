@@ -20,8 +20,11 @@ namespace rl::server {
 
 // Lines one subscriber may have waiting; past this the oldest go.
 inline constexpr std::size_t kMaxChatBacklog = 256;
-// A batch stays within one ENet fragment (its MTU is 1392 less the headers).
-inline constexpr std::size_t kChatBatchBytes = 1200;
+// A batch fills one datagram and stays one ENet packet: the MTU of 1392 less the datagram's
+// header (4), the reliable command's (6) and room for the acknowledgements ENet puts in front
+// (four of 8). Every datagram costs the sender a system call, whatever it carries, so a fan-out
+// costs what its count of datagrams does.
+inline constexpr std::size_t kChatBatchBytes = 1350;
 // What the waiting lines may hand the transport in one pass, over all subscribers, so a chat
 // burst cannot hold up the rider streams behind it.
 inline constexpr std::size_t kChatPassBytes = 1024 * 1024;
@@ -50,6 +53,9 @@ public:
     // The connection is gone: its lines with it.
     void forget(ConnId conn);
     std::size_t waiting(ConnId conn) const;
+    // The last pass ran out of its budget before every waiting subscriber had its turn: the next
+    // one is due at once, not when the sockets next wake the loop.
+    bool behind() const { return behind_; }
     std::uint64_t droppedLines() const { return dropped_; }
 
 private:
@@ -68,6 +74,7 @@ private:
     std::unordered_map<ConnId, Queue> queues_;
     std::vector<ConnId> order_;  // subscribers with lines waiting, served in turn
     std::size_t next_ = 0;       // where the next pass starts in order_
+    bool behind_ = false;
     std::uint64_t dropped_ = 0;
 };
 

@@ -6,7 +6,8 @@ namespace rl::server {
 
 Connections::Connections(const ClientLimits& limits, const AddressLimits& overrides)
     : limits_(limits), rateScale_(overrides.rateScale), perConnection_(Scaled(limits.perConnection, rateScale_)),
-      perAddress_(Scaled(limits.perConnection, limits.sharedAddressFactor * rateScale_)) {
+      perAddress_(Scaled(limits.perConnection, limits.sharedAddressFactor * rateScale_)),
+      tolerance_{limits.malformedMessagesTolerated, limits.rateLimitedMessagesTolerated, limits.failedJoinsPerConnection} {
     if (overrides.maxPerAddress) limits_.maxConnectionsPerAddress = *overrides.maxPerAddress;
     if (overrides.connectRate) limits_.newConnectionsPerAddress = {*overrides.connectRate, 2 * *overrides.connectRate};
 }
@@ -24,32 +25,32 @@ Connection* Connections::open(ConnId id, const std::string& address, double now)
     if (rateLimited && !site.connectRate.take(now)) return nullptr;
     if (limits_.maxConnectionsPerAddress > 0 && site.connections >= limits_.maxConnectionsPerAddress) return nullptr;
     ++site.connections;
-    auto c = std::make_unique<Connection>();
-    c->id = id;
-    c->address = address;
-    c->openedAt = now;
-    c->site = &site;
-    c->rates = RateBuckets(perConnection_);
-    c->malformed = BucketOf(limits_.malformedMessagesTolerated);
-    c->flood = BucketOf(limits_.rateLimitedMessagesTolerated);
-    c->guesses = BucketOf(limits_.failedJoinsPerConnection);
-    Connection* raw = c.get();
-    byId_[id] = std::move(c);
-    return raw;
+    Connection& c = byId_.try_emplace(id).first->second;
+    c.id = id;
+    c.address_ = &it->first;
+    c.openedAt = now;
+    c.site = &site;
+    c.tolerance = &tolerance_;
+    c.rates = RateBuckets(perConnection_);
+    // Full at the start, as a fresh bucket is.
+    c.malformed.tokens = tolerance_.malformed.burst;
+    c.flood.tokens = tolerance_.flood.burst;
+    c.guesses.tokens = tolerance_.guesses.burst;
+    return &c;
 }
 
 void Connections::close(ConnId id, double now) {
     auto it = byId_.find(id);
     if (it == byId_.end()) return;
-    if (it->second->greeted) --greeted_;
-    it->second->site->connections--;
-    it->second->site->lastSeen = now;
+    if (it->second.greeted) --greeted_;
+    it->second.site->connections--;
+    it->second.site->lastSeen = now;
     byId_.erase(it);
 }
 
 Connection* Connections::find(ConnId id) {
     auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second.get();
+    return it == byId_.end() ? nullptr : &it->second;
 }
 
 void Connections::prune(double now) {

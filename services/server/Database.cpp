@@ -110,7 +110,10 @@ bool Database::configure(std::string& error) {
     wal.run();
     // NORMAL in WAL mode: a killed process loses nothing that was committed (only a power cut
     // may lose the last transactions), and commits need no fsync each.
-    if (!exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA foreign_keys=ON")) {
+    // SQLite's own page cache (2 MB by default) fills with the identities of the players coming
+    // in, about a hundred bytes each, until full; the system keeps the file's pages cached as well,
+    // so a small one serves the lookups of a Hello as fast.
+    if (!exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA cache_size=-256")) {
         error = "cannot configure " + path_ + ": " + lastError();
         return false;
     }

@@ -79,7 +79,7 @@ void ServerCore::leaveEarlierRoomOf(const Connection& c) {
 void ServerCore::cutOff(Connection& c, Cause cause) {
     const ConnId id = c.id;
     ++stats_.cutOffByCause[std::string(proto::CauseName(cause))];
-    log("cut off " + c.address + " #" + std::to_string(id) + ": " + std::string(proto::CauseName(cause)));
+    log("cut off " + c.address() + " #" + std::to_string(id) + ": " + std::string(proto::CauseName(cause)));
     out_.send(id, proto::Goodbye{cause});
     forget(c);
     out_.disconnect(id, cause);
@@ -88,16 +88,16 @@ void ServerCore::cutOff(Connection& c, Cause cause) {
 void ServerCore::malformed(Connection& c, const std::string& what) {
     ++stats_.droppedByKind["malformed:" + what];
     // Before Hello nothing is tolerated: an honest client's first message is always a Hello.
-    if (!c.greeted || !c.malformed.take(now_)) cutOff(c, Cause::Malformed);
+    if (!c.greeted || !c.tolerateMalformed(now_)) cutOff(c, Cause::Malformed);
 }
 
 void ServerCore::onReceive(ConnId conn, proto::Channel channel, std::span<const std::uint8_t> bytes) {
     Connection* c = connections_.find(conn);
     if (!c) return;
-    if (c->verifying) {
+    if (c->verifying()) {
         // An honest client says little before its Welcome (a redirected one: its join).
-        if (c->early.size() >= kMaxEarlyMessages) return cutOff(*c, Cause::Flooding);
-        c->early.emplace_back(channel, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        if (c->pending->early.size() >= kMaxEarlyMessages) return cutOff(*c, Cause::Flooding);
+        c->pending->early.emplace_back(channel, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         return;
     }
     ++stats_.messagesReceived;
@@ -122,7 +122,7 @@ bool ServerCore::withinRate(Connection& c, Kind kind) {
         return true;
     ++stats_.droppedByKind[std::string(proto::KindName(kind))];
     ++stats_.deniedByCause[std::string(proto::CauseName(Cause::RateLimited))];
-    if (!c.flood.take(now_)) {
+    if (!c.tolerateFlood(now_)) {
         cutOff(c, Cause::Flooding);
         return false;
     }
@@ -161,15 +161,15 @@ void ServerCore::hello(Connection& c, const proto::Hello& m) {
     if (cluster_ && cluster_->reachable()) {
         // Bound on another node to another install? Nothing it says counts, and nothing is bound
         // here, until we know.
-        c.verifying = true;
-        c.pendingToken = m.token;
+        c.pending = std::make_unique<PendingHello>();
+        c.pending->token = m.token;
         return cluster_->checkIdentity(c.id, c.userId, m.token);
     }
     admit(c, m.token);
 }
 
 void ServerCore::admit(Connection& c, const std::string& token) {
-    switch (identities_.claim(c.userId, token, c.address, now_)) {
+    switch (identities_.claim(c.userId, token, c.address(), now_)) {
         case Identities::Claim::Bound: break;
         case Identities::Claim::Taken: return cutOff(c, Cause::IdentityTaken);
         // No room for another user id, or the store cannot write: refused, nobody's id given away.
@@ -186,16 +186,13 @@ void ServerCore::admit(Connection& c, const std::string& token) {
 
 void ServerCore::identityChecked(ConnId conn, bool free) {
     Connection* c = connections_.find(conn);
-    if (!c || !c->verifying) return;
-    c->verifying = false;
-    const std::string token = std::move(c->pendingToken);
-    c->pendingToken.clear();
+    if (!c || !c->verifying()) return;
+    const std::unique_ptr<PendingHello> pending = std::move(c->pending);
+    const std::string& token = pending->token;
     if (!free) return cutOff(*c, Cause::IdentityTaken);
     admit(*c, token);
     if (!connections_.find(conn)) return;
-    auto early = std::move(c->early);
-    c->early.clear();
-    for (const auto& [channel, bytes] : early) {
+    for (const auto& [channel, bytes] : pending->early) {
         if (!connections_.find(conn)) return;  // cut off by one of them
         onReceive(conn, channel, bytes);
     }

@@ -70,6 +70,8 @@ public:
     Chat& chat() { return chat_; }
     RankedPlay& ranked() { return ranked_; }
     double now() const { return now_; }
+    // Sends are waiting that the next pass can make at once (the loop should not sleep first).
+    bool behind() const { return chat_.backlog().behind(); }
 
     // One line per connection and per refusal goes here (the executable prints it).
     void setLog(std::function<void(const std::string&)> log) {

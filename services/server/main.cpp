@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
         waitOn.assign(1, pollfd{enetFd(), POLLIN, 0});
         ws->addPollFds(waitOn);
         if (node) node->addPollFds(waitOn);
-        poll(waitOn.data(), waitOn.size(), 2);
+        poll(waitOn.data(), waitOn.size(), core.behind() ? 0 : 2);
         enetService(core, 0);
         ws->service(core);
         core.tick(clock());

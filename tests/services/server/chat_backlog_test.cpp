@@ -107,6 +107,23 @@ TEST_F(ServerChatBacklog, ALineGoesOutOnlyWhenItsSubscriberHasRoom) {
     EXPECT_EQ(core->chat().backlog().waiting(slow), 0u);
 }
 
+TEST_F(ServerChatBacklog, APassOverItsBudgetSaysTheRestIsDueAtOnce) {
+    // Eight subscribers of 200 long lines each are more than one pass hands the transport.
+    std::vector<ConnId> readers;
+    for (int i = 1; i <= 8; ++i) readers.push_back(Subscriber("1.0.0." + std::to_string(i)));
+    Clear();
+    const std::string filler(900, 'x');
+    for (int i = 0; i < 200; ++i) Send(readers[0], proto::ChatPublish{"WORLD", std::to_string(i) + filler});
+    Advance(0.01);
+    EXPECT_TRUE(core->behind()) << "subscribers wait that the next pass can serve";
+    int passes = 1;
+    for (; passes < 10 && core->behind(); ++passes) Advance(0.01);
+    EXPECT_FALSE(core->behind());
+    EXPECT_LT(passes, 10);
+    for (ConnId r : readers) EXPECT_EQ(Lines(r).size(), 200u);
+    EXPECT_FALSE(core->behind()) << "a quiet pass leaves nothing due";
+}
+
 TEST_F(ServerChatBacklog, ASubscriberThatNeverReadsKeepsOnlyItsNewestLines) {
     const ConnId talker = Subscriber("1.0.0.1"), dead = Subscriber("1.0.0.2");
     Clear();
