@@ -113,6 +113,9 @@ int RunChatCommand(const ChatCommandOptions& options) {
         for (int i = 0; !options.say.empty() && i < options.repeat && chatter.connected; ++i)
             if (chatter.client().PublishMessage(options.channel, message.ToJson())) ++published;
         ChatUntil(all, [&] { return chatter.disconnected; }, options.listenSeconds);
+        if (options.untilLines > 0)
+            ChatUntil(all, [&] { return chatter.disconnected || chatter.received.size() >= std::size_t(options.untilLines); },
+                      60.0);
         if (!options.say.empty() && published < options.repeat)
             problem = "published " + std::to_string(published) + " of " + std::to_string(options.repeat) + " messages";
     }

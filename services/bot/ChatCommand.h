@@ -21,6 +21,8 @@ struct ChatCommandOptions {
     // Room chat instead: host the friend room of this id, say the text there once another
     // player is in, and print the room's lines until the listening time is over.
     std::string room;
+    // Past the listening time, listen on (a minute at most) until this many lines were heard.
+    int untilLines = 0;
 };
 
 // 0 when it connected, subscribed and (if asked to) published; 1 otherwise.

@@ -4,7 +4,7 @@
 //   revline-bot crowd --server H:P --rooms N --hz 20 --seconds S [--json]
 //   revline-bot play --server H:P --data-dir D --host public|friend | --join public|<id> --driver builtin:good --bet B --races K [--leave-after S] [--chat TEXT]
 //   revline-bot ranked --server H:P --data-dir D --driver builtin:good --races K [--json]
-//   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--json]
+//   revline-bot chat --server H:P --channel WORLD|<nation> [--say TEXT] [--listen S] [--until N] [--json]
 //   revline-bot chat --server H:P --room ID --say TEXT [--listen S] [--json]
 //
 // Every subcommand exits 0 when all its checks passed, 1 when one failed, 2 for bad usage.
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
         ("say", "chat: a message to publish once subscribed", cxxopts::value<std::string>()->default_value(""))
         ("repeat", "chat: publish the message this many times back to back", cxxopts::value<int>()->default_value("1"))
         ("listen", "chat: seconds to listen after saying it", cxxopts::value<double>()->default_value("3"))
+        ("until", "chat: past --listen, listen on (a minute at most) until this many lines were heard",
+         cxxopts::value<int>()->default_value("0"))
         ("name", "chat: the player name on the messages", cxxopts::value<std::string>()->default_value("Bot"))
         ("nation", "chat: the nation index on the messages (chooses the flag)", cxxopts::value<int>()->default_value("0"))
         ("auth-values", "chat: the identity the message record claims (default: the bot's own user id)",
@@ -169,6 +171,8 @@ int main(int argc, char** argv) {
                                          json,
                                          args["auth-values"].as<std::string>(),
                                          args["room"].as<std::string>()};
+        chat.untilLines = args["until"].as<int>();
+        if (chat.untilLines < 0) return Usage("chat needs --until of 0 or more lines", options);
         if (chat.channel.empty() || chat.repeat < 1 || chat.repeat > 1000 || !(chat.listenSeconds >= 0) ||
             chat.listenSeconds > 3600)
             return Usage("chat needs a --channel, --repeat from 1 to 1000 and --listen from 0 to 3600 seconds", options);

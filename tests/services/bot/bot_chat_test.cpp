@@ -63,7 +63,10 @@ TEST_F(BotChat, AWebSocketAndAnEnetSubscriberHearTheSameLinesInTheSameOrder) {
     test::TempFolder folder;
     auto listen = [&](const std::string& server, const std::string& name) {
         return std::make_unique<test::ChildProcess>(
-            REVLINE_BOT_BINARY, std::vector<std::string>{"chat", "--server", server, "--json", "--channel", "France", "--listen", "8"},
+            // Past the keepalive timeout, and on until all six lines came, however slowly six
+            // speakers start on a busy machine.
+            REVLINE_BOT_BINARY,
+            std::vector<std::string>{"chat", "--server", server, "--json", "--channel", "France", "--listen", "8", "--until", "6"},
             folder.path() / name);
     };
     auto ws = listen(server_->WsAddress(), "ws.json"), enet = listen(server_->Address(), "enet.json");
@@ -72,8 +75,8 @@ TEST_F(BotChat, AWebSocketAndAnEnetSubscriberHearTheSameLinesInTheSameOrder) {
                                                  "--channel", "France", "--say", "line " + std::to_string(i), "--listen", "0"});
         EXPECT_EQ(status, 0) << out;
     }
-    ASSERT_EQ(ws->Wait(30), 0);
-    ASSERT_EQ(enet->Wait(30), 0);
+    ASSERT_EQ(ws->Wait(90), 0);
+    ASSERT_EQ(enet->Wait(90), 0);
     auto heard = [](const test::ChildProcess& p) {
         std::vector<std::string> lines;
         const nlohmann::json report = nlohmann::json::parse(p.Output(), nullptr, false);
