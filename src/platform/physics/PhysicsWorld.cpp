@@ -717,20 +717,25 @@ void PhysicsWorld::ApplyForces(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    // Parents first: writing a parent moves its children's world poses.
-    std::vector<std::pair<int, Rigidbody*>>& order = writeDepths_;
-    order.clear();
-    for (Rigidbody* rb : bodies_) {
-        if (!rb->live_ || !rb->state_->inWorld) continue;
-        int depth = 0;
-        for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
-        order.emplace_back(depth, rb);
+    // Parents first: writing a parent moves its children's world poses. The order depends only
+    // on the bodies and the hierarchy, so it is worked out again only when either changed.
+    if (writeOrderBodies_ != bodySetVersion_ || writeOrderHierarchy_ != Transform::hierarchyVersion()) {
+        std::vector<std::pair<int, Rigidbody*>>& order = writeDepths_;
+        order.clear();
+        for (Rigidbody* rb : bodies_) {
+            int depth = 0;
+            for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+            order.emplace_back(depth, rb);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        writeOrder_.clear();
+        for (const auto& [depth, rb] : order) writeOrder_.push_back(rb);
+        writeOrderBodies_ = bodySetVersion_;
+        writeOrderHierarchy_ = Transform::hierarchyVersion();
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    writeOrder_.clear();
-    for (const auto& [depth, rb] : order) writeOrder_.push_back(rb);
 
     for (Rigidbody* rb : writeOrder_) {
+        if (!rb->live_ || !rb->state_->inWorld) continue;
         Rigidbody::State& s = *rb->state_;
         btRigidBody& body = *s.body;
         if (s.built.isKinematic) {

@@ -140,6 +140,8 @@ private:
     std::vector<ContactPair> contacts_;  // sorted by the colliders' serials
     std::vector<Rigidbody*> writeOrder_;  // parents before children
     std::vector<std::pair<int, Rigidbody*>> writeDepths_;
+    std::uint64_t writeOrderBodies_ = ~std::uint64_t(0);  // what writeOrder_ was worked out for
+    std::uint64_t writeOrderHierarchy_ = ~std::uint64_t(0);
     std::vector<ContactPair> spareContacts_;  // the step before last's, kept for its storage
     std::vector<ContactEvent> spareEvents_;
     std::uint64_t nextSerial_ = 1;
