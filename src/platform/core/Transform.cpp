@@ -7,6 +7,10 @@
 
 namespace rl {
 
+namespace {
+std::uint64_t gWorldStamps = 0;
+}
+
 void Transform::Invalidate() {
     if (!worldValid_) return;  // nothing below can be valid either
     worldValid_ = false;
@@ -28,6 +32,7 @@ void Transform::UpdateWorld() const {
     }
     worldValid_ = true;
     inverseValid_ = false;
+    worldStamp_ = ++gWorldStamps;
 }
 
 void Transform::setLocalPosition(Vec3 p) {

@@ -68,6 +68,9 @@ public:
 
     // Changes whenever any transform anywhere gets a new parent (or loses one).
     static std::uint64_t hierarchyVersion();
+    // Non-zero while the world pose is kept worked out, and new each time it is worked out
+    // again: the same non-zero stamp means the same world pose as when it was read.
+    std::uint64_t worldPoseStamp() const { return worldValid_ ? worldStamp_ : 0; }
 
 private:
     friend class GameObject;
@@ -96,6 +99,7 @@ private:
     mutable Mat4 inverseMatrix_{1.f};
     mutable Quat worldRotation_ = IdentityQuat();
     mutable Vec3 worldScale_{1.f};
+    mutable std::uint64_t worldStamp_ = 0;
 };
 
 }  // namespace rl

@@ -94,6 +94,9 @@ struct Collider::State {
     physics::ObjectTag tag;
     Vec3 syncedPosition{0.f};
     Quat syncedRotation = IdentityQuat();
+    // The transform's world stamp and the centre the synced pose was worked out from.
+    std::uint64_t syncedStamp = 0;
+    Vec3 syncedCenter{0.f};
 };
 
 struct Joint::State {

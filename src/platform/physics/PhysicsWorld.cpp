@@ -646,8 +646,14 @@ void PhysicsWorld::PushTransforms() {
         if (!c->live_ || !c->state_->object) continue;
         Collider::State& s = *c->state_;
         const Transform& t = c->transform();
+        // Most static colliders (the track) never move: their pose is not worked out again.
+        const std::uint64_t stamp = t.worldPoseStamp();
+        if (stamp != 0 && stamp == s.syncedStamp && c->center == s.syncedCenter) continue;
         const Vec3 p = t.TransformPoint(c->center);
         const Quat q = t.rotation();
+        const bool comparable = !glm::any(glm::isnan(p)) && !glm::any(glm::isnan(glm::vec4(q.x, q.y, q.z, q.w)));
+        s.syncedStamp = comparable ? t.worldPoseStamp() : 0;
+        s.syncedCenter = c->center;
         if (p == s.syncedPosition && q == s.syncedRotation) continue;
         s.object->setWorldTransform(ToBt(p, q));
         s.syncedPosition = p;
