@@ -9,6 +9,14 @@ namespace rl {
 
 namespace {
 std::uint64_t gWorldStamps = 0;
+std::uint64_t gLocalClock = 0;
+}
+
+std::uint64_t Transform::localClock() { return gLocalClock; }
+
+void Transform::LocalSet() {
+    localStamp_ = ++gLocalClock;
+    Invalidate();
 }
 
 void Transform::Invalidate() {
@@ -37,17 +45,17 @@ void Transform::UpdateWorld() const {
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    Invalidate();
+    LocalSet();
 }
 
 void Transform::setLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
-    Invalidate();
+    LocalSet();
 }
 
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    Invalidate();
+    LocalSet();
 }
 
 Vec3 Transform::position() const {
@@ -71,12 +79,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Invalidate();
+    LocalSet();
 }
 
 void Transform::setRotation(Quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    Invalidate();
+    LocalSet();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -152,7 +160,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
         localScale_ = {ps.x != 0.f ? worldScale.x / ps.x : worldScale.x, ps.y != 0.f ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0.f ? worldScale.z / ps.z : worldScale.z};
-        Invalidate();
+        LocalSet();
     }
     owner_->OnParentChanged();
 }

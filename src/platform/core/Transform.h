@@ -71,6 +71,10 @@ public:
     // Non-zero while the world pose is kept worked out, and new each time it is worked out
     // again: the same non-zero stamp means the same world pose as when it was read.
     std::uint64_t worldPoseStamp() const { return worldValid_ ? worldStamp_ : 0; }
+    // When the local pose or scale was last set, on a clock that only goes forward:
+    // localStamp() <= localClock() read earlier means it was not set since.
+    std::uint64_t localStamp() const { return localStamp_; }
+    static std::uint64_t localClock();
 
 private:
     friend class GameObject;
@@ -81,6 +85,7 @@ private:
     void Invalidate();
     bool HasZeroScale() const;
     void UpdateWorld() const;
+    void LocalSet();
     const Mat4& worldMatrix() const {
         if (!worldValid_) UpdateWorld();
         return worldMatrix_;
@@ -100,6 +105,7 @@ private:
     mutable Quat worldRotation_ = IdentityQuat();
     mutable Vec3 worldScale_{1.f};
     mutable std::uint64_t worldStamp_ = 0;
+    std::uint64_t localStamp_ = 0;
 };
 
 }  // namespace rl

@@ -88,6 +88,13 @@ struct Collider::State {
     std::uint64_t homeHierarchy = ~std::uint64_t(0), homeBodies = ~std::uint64_t(0);
     physics::ColliderBuild built;
     bool builtValid = false;
+    // On a body: what the frame in the body and the scale were last worked out from (the local
+    // clock then, the hierarchy and body set, the body's scale and the centre), so an unchanged
+    // chain is not walked through again.
+    bool frameCached = false;
+    std::uint64_t frameClock = 0, frameHierarchy = 0, frameBodies = 0;
+    Vec3 frameBodyScale{0.f}, frameCenter{0.f}, frameScale{0.f}, framePosition{0.f};
+    Quat frameRotation = IdentityQuat();
     // As a static collider:
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;

@@ -413,7 +413,7 @@ void PhysicsWorld::Prepare() {
             s.builtValid = false;
         }
         if (home) {
-            if (!s.builtValid || !(BuildOf(*c, home) == s.built)) home->state_->dirty = true;
+            if (!s.builtValid || !(BuildOnBody(*c, *home) == s.built)) home->state_->dirty = true;
         } else if (!s.object || !(BuildOf(*c, nullptr) == s.built)) {
             BuildStatic(*c);
         }
@@ -422,6 +422,36 @@ void PhysicsWorld::Prepare() {
         if (rb->live_ && rb->state_->dirty) RebuildBody(*rb);
     for (Joint* j : joints_)
         if (j->live_) BuildJoint(*j);
+}
+
+// BuildOf for a collider on a body, reusing the frame and scale while nothing they come from
+// changed: the body moving every step does not change them.
+ColliderBuild PhysicsWorld::BuildOnBody(const Collider& c, const Rigidbody& home) {
+    Collider::State& s = *c.state_;
+    const Transform& bodyT = home.transform();
+    std::uint64_t newest = 0;
+    for (const Transform* x = &c.transform(); x && x != &bodyT; x = x->parent()) newest = std::max(newest, x->localStamp());
+    const Vec3 bodyScale = bodyT.lossyScale();
+    if (s.frameCached && newest <= s.frameClock && s.frameHierarchy == Transform::hierarchyVersion() &&
+        s.frameBodies == bodySetVersion_ && bodyScale == s.frameBodyScale && c.center == s.frameCenter) {
+        ColliderBuild b;
+        b.geometry = c.geometry(s.frameScale);
+        b.trigger = c.isTrigger;
+        b.position = s.framePosition;
+        b.rotation = s.frameRotation;
+        return b;
+    }
+    const ColliderBuild b = BuildOf(c, &home);
+    s.frameCached = true;
+    s.frameClock = Transform::localClock();
+    s.frameHierarchy = Transform::hierarchyVersion();
+    s.frameBodies = bodySetVersion_;
+    s.frameBodyScale = bodyScale;
+    s.frameCenter = c.center;
+    s.frameScale = c.transform().lossyScale();
+    s.framePosition = b.position;
+    s.frameRotation = b.rotation;
+    return b;
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& rb) {

@@ -34,6 +34,9 @@ namespace rl {
 class Collider;
 class Joint;
 class Rigidbody;
+namespace physics {
+struct ColliderBuild;
+}
 
 struct RaycastHit {
     Vec3 point{0.f};
@@ -107,6 +110,7 @@ private:
     void WriteBack();
     void ReportContacts();
 
+    physics::ColliderBuild BuildOnBody(const Collider& collider, const Rigidbody& home);
     void RebuildBody(Rigidbody& body);
     void RemoveBodyFromWorld(Rigidbody& body);
     void BuildStatic(Collider& collider);
