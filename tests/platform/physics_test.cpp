@@ -336,6 +336,18 @@ TEST_F(PhysicsBody, ShapeFollowsColliderChanges) {
              leg.AddComponent<BoxCollider>();
          },
          1.5f},
+        // Changes after the body has been stepping with its frames unchanged for a while.
+        {"child collider moved down",
+         [](Rigidbody& rb) {
+             GameObject& leg = rb.scene().CreateGameObject("Leg", &rb.transform());
+             leg.AddComponent<BoxCollider>();
+             rb.scene().RunFrames(10, kStep);
+             rb.transform().setPosition({0.f, 2.f, 0.f});
+             leg.transform().setLocalPosition({0.f, -1.f, 0.f});
+         },
+         1.5f},
+        {"centre moved", [](Rigidbody& rb) { rb.GetComponent<BoxCollider>()->center = {0.f, 1.f, 0.f}; }, -0.5f},
+        {"body scaled", [](Rigidbody& rb) { rb.transform().setLocalScale({1.f, 3.f, 1.f}); }, 1.5f},
         {"rigidbody disabled: the collider stays as a static one",
          [](Rigidbody& rb) { rb.setEnabled(false); }, 0.5f},
     };
@@ -702,6 +714,27 @@ TEST_F(PhysicsRaycast, InactiveObjectsAreOutOfTheWorld) {
     EXPECT_FALSE(hits({5.f, 0.f, 0.f}));
     EXPECT_TRUE(hits({7.f, 0.f, 0.f}));
     EXPECT_EQ(world().bodyCount(), 1);
+}
+
+TEST_F(PhysicsRaycast, StaticCollidersFollowTheObjectsAboveThemAndTheirCentre) {
+    GameObject& rack = scene.CreateGameObject("Rack");
+    GameObject& wall = scene.CreateGameObject("Wall", &rack.transform());
+    wall.transform().setLocalPosition({5.f, 0.f, 0.f});
+    BoxCollider& box = wall.AddComponent<BoxCollider>();
+    auto hits = [&](float x) {
+        RaycastHit hit;
+        return world().Raycast({x, 5.f, 0.f}, -kUp, 10.f, hit);
+    };
+    scene.RunFrames(3, kStep);
+    EXPECT_TRUE(hits(5.f));
+    rack.transform().setPosition({2.f, 0.f, 0.f});
+    scene.RunFrames(3, kStep);
+    EXPECT_FALSE(hits(5.f));
+    EXPECT_TRUE(hits(7.f));
+    box.center = {2.f, 0.f, 0.f};
+    scene.RunFrames(3, kStep);
+    EXPECT_FALSE(hits(7.f));
+    EXPECT_TRUE(hits(9.f));
 }
 
 // --- joints ------------------------------------------------------------------------
