@@ -388,7 +388,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
     FontCache& f = fonts();
     for (const UiNode& n : nodes_) {
-        if (n.alpha <= 0.f) continue;
+        // Objects with nothing to draw (most groups and rows) are passed over on the kept
+        // answer, without a dynamic_cast per component.
+        if (n.alpha <= 0.f || !n.object->GetComponent<Graphic>()) continue;
         for (const auto& c : n.object->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->enabled() || c->isDestroyed()) continue;
