@@ -1,16 +1,25 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/core/GameObject.h"
 
 namespace rl {
-
 namespace {
+
+// The same bits: setting a pose to what it already is keeps the world poses worked out below
+// it (physics writes back bodies at rest, layouts place widgets where they were, every frame).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 std::uint64_t gWorldStamps = 0;
 std::uint64_t gLocalClock = 0;
-}
+
+}  // namespace
 
 std::uint64_t Transform::localClock() { return gLocalClock; }
 
@@ -44,17 +53,23 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
+    const Vec3 value = p;
+    if (SameBits(value, localPosition_)) return;
+    localPosition_ = value;
     LocalSet();
 }
 
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
+    const Quat value = glm::normalize(q);
+    if (SameBits(value, localRotation_)) return;
+    localRotation_ = value;
     LocalSet();
 }
 
 void Transform::setLocalScale(Vec3 s) {
-    localScale_ = s;
+    const Vec3 value = s;
+    if (SameBits(value, localScale_)) return;
+    localScale_ = value;
     LocalSet();
 }
 
@@ -77,13 +92,12 @@ Vec3 Transform::lossyScale() const {
     return parent_->lossyScale() * localScale_;
 }
 
-void Transform::setPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    LocalSet();
-}
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::setRotation(Quat q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    const Quat local = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (SameBits(local, localRotation_)) return;
+    localRotation_ = local;
     LocalSet();
 }
 

@@ -50,6 +50,13 @@ struct GpuBatch {
     GlObject vao, vbo;
     size_t capacity = 0;  // bytes of storage the buffer has
     std::uint64_t version = ~std::uint64_t(0);
+    // The shadow pass's kept triangles of each caster (litStart: where each begins, one past
+    // the last at the end), picked for this version of the batch and this light direction:
+    // the light and a static batch seldom change, so most frames only copy them.
+    std::uint64_t litVersion = ~std::uint64_t(0);
+    Vec3 litToLight{0.f};
+    std::vector<std::uint32_t> litIndices;
+    std::vector<std::uint32_t> litStart;
 };
 
 // A buffer that only ever grows. Rewriting storage it already has (glBufferSubData) costs a
@@ -636,12 +643,43 @@ struct Cull {
     Vec3 toLight{0.f};
 };
 
+// Writes the triangles of one member that the pass keeps from its facing test, from `to` on;
+// returns the end of what it wrote. Every triangle is copied and the write position moves on
+// only past those kept: no branch to mispredict on the facing test.
+std::uint32_t* AppendFacing(const MeshBatch& batch, const BatchMember& m, const Cull& cull, std::uint32_t* to) {
+    const std::uint32_t* indices = batch.indices.data();
+    const Vec4* planes = batch.planes.data();
+    const std::uint32_t firstTriangle = m.firstIndex / 3, triangles = m.indexCount / 3;
+    if (cull.fromEye) {
+        for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
+            const Vec4& p = planes[t];
+            const bool facing = !(p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack);
+            const std::uint32_t* from = indices + size_t(t) * 3;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to += facing ? 3 : 0;
+        }
+    } else if (cull.fromLight && m.closed) {
+        for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
+            const Vec4& p = planes[t];
+            const bool lit = !(p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack);
+            const std::uint32_t* from = indices + size_t(t) * 3;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to += lit ? 3 : 0;
+        }
+    } else {
+        to = std::copy(indices + m.firstIndex, indices + m.firstIndex + m.indexCount, to);
+    }
+    return to;
+}
+
 // Appends the kept triangles of the members in view to the pass's index stream; counts the
 // members kept and those out of view.
 void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember, const Cull& cull,
                    std::vector<std::uint32_t>& out, int& kept, int& dropped) {
-    const std::uint32_t* indices = batch.indices.data();
-    const Vec4* planes = batch.planes.data();
     // Room for every index of the members first, then written through a pointer and cut back
     // to what was kept: one size check per batch rather than one per triangle.
     size_t room = 0;
@@ -656,32 +694,46 @@ void AppendVisible(const MeshBatch& batch, size_t firstMember, size_t endMember,
             continue;
         }
         ++kept;
-        const std::uint32_t firstTriangle = m.firstIndex / 3, triangles = m.indexCount / 3;
-        // Every triangle is copied and the write position moves on only past those kept: no
-        // branch to mispredict on the facing test, and the room is there for all of them.
-        if (cull.fromEye) {
-            for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
-                const Vec4& p = planes[t];
-                const bool facing = !(p.x * cull.eye.x + p.y * cull.eye.y + p.z * cull.eye.z - p.w < -kFacingSlack);
-                const std::uint32_t* from = indices + size_t(t) * 3;
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
-                to += facing ? 3 : 0;
-            }
-        } else if (cull.fromLight && m.closed) {
-            for (std::uint32_t t = firstTriangle; t < firstTriangle + triangles; ++t) {
-                const Vec4& p = planes[t];
-                const bool lit = !(p.x * cull.toLight.x + p.y * cull.toLight.y + p.z * cull.toLight.z < -kLightFacingSlack);
-                const std::uint32_t* from = indices + size_t(t) * 3;
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
-                to += lit ? 3 : 0;
-            }
-        } else {
-            to = std::copy(indices + m.firstIndex, indices + m.firstIndex + m.indexCount, to);
+        to = AppendFacing(batch, m, cull, to);
+    }
+    out.resize(size_t(to - out.data()));
+}
+
+bool SameDirection(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The shadow pass's AppendVisible for a batch whose casters' lit triangles are kept in `gpu`
+// (worked out again when the batch or the light changed): the same triangles in the same order.
+void AppendLitCasters(const MeshBatch& batch, GpuBatch& gpu, const Cull& cull, std::vector<std::uint32_t>& out,
+                      int& kept, int& dropped) {
+    const size_t casters = batch.casterMembers;
+    if (gpu.litVersion != batch.version || !SameDirection(gpu.litToLight, cull.toLight) ||
+        gpu.litStart.size() != casters + 1) {
+        size_t room = 0;
+        for (size_t i = 0; i < casters; ++i) room += batch.members[i].indexCount;
+        gpu.litIndices.resize(room);
+        gpu.litStart.resize(casters + 1);
+        std::uint32_t* const first = gpu.litIndices.data();
+        std::uint32_t* to = first;
+        for (size_t i = 0; i < casters; ++i) {
+            gpu.litStart[i] = std::uint32_t(to - first);
+            to = AppendFacing(batch, batch.members[i], cull, to);
         }
+        gpu.litStart[casters] = std::uint32_t(to - first);
+        gpu.litIndices.resize(size_t(to - first));
+        gpu.litVersion = batch.version;
+        gpu.litToLight = cull.toLight;
+    }
+    const size_t start = out.size();
+    out.resize(start + gpu.litIndices.size());
+    std::uint32_t* to = out.data() + start;
+    for (size_t i = 0; i < casters; ++i) {
+        const BatchMember& m = batch.members[i];
+        if (!cull.frustum->IntersectsSphere(m.center, m.radius)) {
+            ++dropped;
+            continue;
+        }
+        ++kept;
+        to = std::copy(gpu.litIndices.data() + gpu.litStart[i], gpu.litIndices.data() + gpu.litStart[i + 1], to);
     }
     out.resize(size_t(to - out.data()));
 }
@@ -797,18 +849,23 @@ void Renderer::DrawShadowMap(Camera& camera, float aspect) {
     g.streamIndices.clear();
     g.spans.clear();
     int ignored = 0;
-    auto casters = [&](const std::vector<MeshBatch>& batches, const std::vector<GpuBatch>& gpus) {
+    // The static batches keep their casters' lit triangles between frames; the dynamic ones
+    // change too often for that to pay.
+    auto casters = [&](const std::vector<MeshBatch>& batches, std::vector<GpuBatch>& gpus, bool keepLit) {
         for (size_t i = 0; i < batches.size(); ++i) {
             const MeshBatch& b = batches[i];
             if (b.casterMembers == 0 || !camera.DrawsLayer(b.layer) || !lightFrustum.IntersectsSphere(b.center, b.radius))
                 continue;
             const size_t first = g.streamIndices.size();
-            AppendVisible(b, 0, b.casterMembers, cull, g.streamIndices, stats_.shadowCasters, ignored);
+            if (keepLit)
+                AppendLitCasters(b, gpus[i], cull, g.streamIndices, stats_.shadowCasters, ignored);
+            else
+                AppendVisible(b, 0, b.casterMembers, cull, g.streamIndices, stats_.shadowCasters, ignored);
             EndSpan(g.spans, &b, &gpus[i], first, g.streamIndices.size());
         }
     };
-    casters(g.batcher.staticBatches(), g.staticGpu);
-    casters(g.batcher.dynamicBatches(), g.dynamicGpu);
+    casters(g.batcher.staticBatches(), g.staticGpu, true);
+    casters(g.batcher.dynamicBatches(), g.dynamicGpu, false);
     stats_.ownCpuMs += CpuNow() - ownStart;
     if (!g.spans.empty()) {
         const GLuint stream = UploadStream(g.streams, g.streamsUsed, g.streamIndices);

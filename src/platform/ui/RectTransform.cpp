@@ -45,8 +45,15 @@ UiFrame ChildFrame(const UiFrame& parent, const RectTransform* rt, const Transfo
     const Vec3 scale = transform.localScale() * extraScale;
     const Quat q = transform.localRotation();
     // Only the turn about the screen's axis matters for a flat widget.
-    const float angle = std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z));
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float sinPart = 2.f * (q.w * q.z + q.x * q.y), cosPart = 1.f - 2.f * (q.y * q.y + q.z * q.z);
+    // Most widgets are not turned: atan2(+-0, x > 0) is that same zero, whose cosine is 1 and
+    // sine itself, so the three calls are left out with the very same result.
+    float c = 1.f, s = sinPart;
+    if (sinPart != 0.f || !(cosPart > 0.f)) {
+        const float angle = std::atan2(sinPart, cosPart);
+        c = std::cos(angle);
+        s = std::sin(angle);
+    }
     glm::mat3 local(1.f);
     local[0] = glm::vec3(c * scale.x, s * scale.x, 0.f);
     local[1] = glm::vec3(-s * scale.y, c * scale.y, 0.f);

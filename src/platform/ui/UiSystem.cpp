@@ -106,7 +106,7 @@ void UiSystem::RunLayoutGroups() {
         if (c->isActiveAndEnabled() && c->isRoot()) RunGroupsBelow(c->gameObject());
 }
 
-void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame) {
+void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame, bool parentMasks) {
     UiNode n;
     n.object = &object;
     n.frame = frame;
@@ -117,7 +117,7 @@ void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame) {
         n.interactable = p.interactable;
         n.blocksRaycasts = p.blocksRaycasts;
         // A mask clips what is below it, not itself.
-        if (p.object->GetComponent<RectMask>()) {
+        if (parentMasks) {
             const Vec4 box = p.frame.screenBounds();
             n.clip = p.clipped ? Intersect(p.clip, box) : box;
             n.clipped = true;
@@ -134,13 +134,14 @@ void UiSystem::AddNodes(GameObject& object, int parent, const UiFrame& frame) {
     if (const UiShowAnimation* a = object.GetComponent<UiShowAnimation>(); a && a->enabled()) n.alpha *= a->alpha();
     const int index = int(nodes_.size());
     nodes_.push_back(n);
-    nodeIndex_.emplace_back(&object, index);
-    for (Transform* t : object.transform().children()) {
+    const auto& children = object.transform().children();
+    const bool masks = !children.empty() && object.GetComponent<RectMask>();
+    for (Transform* t : children) {
         GameObject& child = t->gameObject();
         if (!child.activeSelf()) continue;
         const UiFrame childFrame = ChildFrame(nodes_[size_t(index)].frame, child.GetComponent<RectTransform>(),
                                               child.transform(), ShowScaleOf(child));
-        AddNodes(child, index, childFrame);
+        AddNodes(child, index, childFrame, masks);
     }
 }
 
@@ -149,9 +150,7 @@ void UiSystem::UpdateLayout() {
     RunLayoutGroups();
     const size_t before = nodes_.size();
     nodes_.clear();
-    nodeIndex_.clear();
     nodes_.reserve(before);
-    nodeIndex_.reserve(before);
     order_.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRoot()) order_.push_back(c);
@@ -159,13 +158,30 @@ void UiSystem::UpdateLayout() {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().id() < b->gameObject().id();
     });
-    for (Canvas* c : order_) AddNodes(c->gameObject(), -1, CanvasFrame(*c, screen_));
+    for (Canvas* c : order_) AddNodes(c->gameObject(), -1, CanvasFrame(*c, screen_), false);
+    IndexNodes();
+    stats_.nodes = int(nodes_.size());
+    stats_.layoutMicroseconds = MicrosecondsSince(start);
+}
+
+void UiSystem::IndexNodes() {
+    // The same objects in the same order as the last layout (most frames): the index still holds.
+    const bool same = nodeIndex_.size() == nodes_.size() && indexedObjects_.size() == nodes_.size() &&
+                      std::equal(nodes_.begin(), nodes_.end(), indexedObjects_.begin(),
+                                 [](const UiNode& n, const GameObject* o) { return n.object == o; });
+    if (same) return;
+    nodeIndex_.clear();
+    indexedObjects_.clear();
+    nodeIndex_.reserve(nodes_.size());
+    indexedObjects_.reserve(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        nodeIndex_.emplace_back(nodes_[i].object, int(i));
+        indexedObjects_.push_back(nodes_[i].object);
+    }
     std::sort(nodeIndex_.begin(), nodeIndex_.end(), [](const auto& a, const auto& b) {
         const std::less<const GameObject*> before;
         return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
     });
-    stats_.nodes = int(nodes_.size());
-    stats_.layoutMicroseconds = MicrosecondsSince(start);
 }
 
 const UiNode* UiSystem::NodeOf(const GameObject& object) const {
@@ -372,7 +388,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
     FontCache& f = fonts();
     for (const UiNode& n : nodes_) {
-        if (n.alpha <= 0.f) continue;
+        // Objects with nothing to draw (most groups and rows) are passed over on the kept
+        // answer, without a dynamic_cast per component.
+        if (n.alpha <= 0.f || !n.object->GetComponent<Graphic>()) continue;
         for (const auto& c : n.object->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->enabled() || c->isDestroyed()) continue;

@@ -113,7 +113,9 @@ private:
     };
 
     void RunLayoutGroups();
-    void AddNodes(GameObject& object, int parent, const UiFrame& parentFrame);
+    // parentMasks: the parent has a RectMask, asked once for all its children.
+    void AddNodes(GameObject& object, int parent, const UiFrame& parentFrame, bool parentMasks);
+    void IndexNodes();
     void RoutePointers(const Input& input);
     void PointerDown(int id, Vec2 at);
     void PointerMove(int id, Pointer& p, Vec2 at, Vec2 delta);
@@ -129,6 +131,7 @@ private:
     // Each node's object and index, sorted by object: rebuilt with the nodes every frame
     // without touching the heap once it has grown, which a hash map's nodes would.
     std::vector<std::pair<const GameObject*, int>> nodeIndex_;
+    std::vector<const GameObject*> indexedObjects_;  // the nodes' objects, in order, when nodeIndex_ was made
     std::vector<Canvas*> order_;  // the root canvases in drawing order, reused each layout
     std::vector<int> seenFingers_;
     bool HasNode(const GameObject& object) const;
