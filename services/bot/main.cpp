@@ -13,7 +13,7 @@
 #include <map>
 #include <optional>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "ChatCommand.h"
 #include "app/CommandLine.h"

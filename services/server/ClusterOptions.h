@@ -4,7 +4,7 @@
 // liveness expiry.
 #include <optional>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "server/RedisCluster.h"
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "files/RegularFile.h"
 #include "server/ClusterOptions.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <random>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioDevice.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 namespace rl {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "app/App.h"
 #include "app/ScriptedRider.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "app/App.h"
 #include "app/ScriptedRider.h"

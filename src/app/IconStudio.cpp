@@ -16,7 +16,7 @@
 #include <iostream>
 #include <optional>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 #include <stb_image_write.h>
 
 #include "app/App.h"

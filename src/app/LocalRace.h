@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 
 #include "app/DrivetrainSim.h"
 #include "economy/MissionType.h"

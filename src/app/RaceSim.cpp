@@ -7,7 +7,7 @@
 #include <optional>
 #include <unistd.h>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"

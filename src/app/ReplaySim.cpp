@@ -4,7 +4,7 @@
 #include <iostream>
 #include <optional>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"

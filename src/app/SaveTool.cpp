@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <cxxopts.hpp>
+#include "options/CommandLineOptions.h"
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"

@@ -71,7 +71,10 @@ TEST(DynoSim, BadInputIsRefusedWithItsReason) {
                    Case{"sim dyno --bike 3 --dash-level 99", "--dash-level must be from 1 to"},
                    Case{"sim dyno --bike 3 --script builtin:nope", "no built-in script 'builtin:nope'"},
                    Case{"sim dyno --bike 3 --seconds 0", "--seconds must be above 0"},
-                   Case{"--ads maybe --headless --frames 1", "--ads must be ok, fail-load or fail-show"}}) {
+                   Case{"--ads maybe --headless --frames 1", "--ads must be ok, fail-load or fail-show"},
+                   // A decimal with anything after it is refused, not read up to the junk.
+                   Case{"sim dyno --bike 3 --seconds 2x", "Argument ‘2x’ failed to parse"},
+                   Case{"--headless --frames 1 --frame-time 1/60", "Argument ‘1/60’ failed to parse"}}) {
         SCOPED_TRACE(c.args);
         auto [code, out] = test::RunRevline(c.args);
         EXPECT_EQ(code, 2);

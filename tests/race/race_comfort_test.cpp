@@ -289,7 +289,9 @@ TEST_F(RaceComfort, GearChangesOverRevAndFallsRumbleUnlessSwitchedOff) {
             c.ride();
             const bool felt = std::find(pulses.begin(), pulses.end(), std::make_pair(c.strength, c.milliseconds)) != pulses.end();
             EXPECT_EQ(felt, vibration);
-            if (!vibration) EXPECT_EQ(haptics.pulsesAsked(), 0);
+            if (!vibration) {
+                EXPECT_EQ(haptics.pulsesAsked(), 0);
+            }
             haptics.setDeviceBackend({});
         }
     }
