@@ -3,12 +3,30 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "protocol/Codec.h"
 
 namespace rl::server {
+
+// Starts ENet and reads the address a server listens on; on failure says why in `error` and
+// leaves ENet as it was.
+inline bool StartEnetAt(const std::string& host, std::uint16_t port, ENetAddress& address, std::string& error) {
+    if (enet_initialize() != 0) {
+        error = "ENet would not start";
+        return false;
+    }
+    address = ENetAddress{};
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
+        error = "not a host address: " + host;
+        enet_deinitialize();
+        return false;
+    }
+    address.port = port;
+    return true;
+}
 
 // Nothing a client may send is larger than a server's biggest message; a peer may not park more
 // than a megabyte of half-received data with us. One socket serves thousands of clients: ENet's

@@ -18,17 +18,8 @@ void GiveBack(ENetPacket* packet) {
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& host, std::uint16_t port, std::size_t peers,
                                                      std::string& error) {
-    if (enet_initialize() != 0) {
-        error = "ENet would not start";
-        return nullptr;
-    }
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
-        error = "not a host address: " + host;
-        enet_deinitialize();
-        return nullptr;
-    }
-    address.port = port;
+    ENetAddress address;
+    if (!StartEnetAt(host, port, address, error)) return nullptr;
     ENetHost* h = enet_host_create(&address, peers, proto::kChannelCount, 0, 0);
     if (!h) {
         error = "cannot listen on " + host + ":" + std::to_string(port) + " (in use?)";

@@ -6,25 +6,17 @@
 
 #include <limits>
 
+#include "server/EnetSetup.h"
 #include "server/ServerCore.h"
 
 namespace rl::server {
 
 std::unique_ptr<EnetWorkers> EnetWorkers::Listen(const std::string& host, std::uint16_t port, std::size_t workers,
                                                  std::size_t peersPerWorker, std::string& error) {
-    if (enet_initialize() != 0) {
-        error = "ENet would not start";
-        return nullptr;
-    }
+    ENetAddress address;
+    if (!StartEnetAt(host, port, address, error)) return nullptr;
     // ENet's clock starts at its first reading; taken here, before the threads share it.
     enet_time_get();
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
-        error = "not a host address: " + host;
-        enet_deinitialize();
-        return nullptr;
-    }
-    address.port = port;
     const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake < 0) {
         error = "no eventfd";
